@@ -1,0 +1,79 @@
+// DOS file and directory services on the host file system.
+//
+// Paths stay DOS-shaped: drive letter, backslashes, upper case. Drive C: is the
+// directory the program was started in; other drives (the diskettes A: and B:
+// among them) are host directories named by TENDRIL_DRIVE_<letter>; an unmapped
+// drive is not ready. Names resolve case-insensitively, new files and
+// directories get upper-case names, and ".." never climbs above a drive's root.
+// Every call returns a DOS error code: 0 for success.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+enum DosError : int {
+    kDosOk = 0,
+    kDosFileNotFound = 2,
+    kDosPathNotFound = 3,
+    kDosTooManyFiles = 4,
+    kDosAccessDenied = 5,
+    kDosInvalidHandle = 6,
+    kDosInvalidDrive = 15,
+    kDosWriteProtect = 19,
+    kDosDriveNotReady = 21,
+    kDosWriteFault = 29,
+    kDosReadFault = 30,
+    kDosGeneralFailure = 31,
+    kDosDiskFull = 39,   // host ENOSPC; DOS itself reported a short write
+    kDosFileExists = 80,
+};
+
+using DosHandle = int;
+
+enum class DosOpenMode { Read, Write, ReadWrite };
+enum class DosSeekFrom { Start, Current, End };
+
+// Maps drive C: to a host directory (the start directory by default).
+void SetDriveC(const std::string& hostDirectory);
+// The host path a DOS path names (resolved case-insensitively where the names
+// exist), or an error code when its drive is not mapped.
+int HostPath(const std::string& dosPath, std::string& hostPath);
+// The current directory as a DOS path ("C:\" at the start directory).
+std::string DosCurrentDirectory();
+
+int DosCreate(const std::string& path, DosHandle& handle);   // create or truncate, read/write
+int DosOpen(const std::string& path, DosOpenMode mode, DosHandle& handle);
+int DosClose(DosHandle handle);
+int DosRead(DosHandle handle, void* buffer, uint32_t count, uint32_t& done);
+int DosWrite(DosHandle handle, const void* buffer, uint32_t count, uint32_t& done);
+int DosSeek(DosHandle handle, int64_t offset, DosSeekFrom from, int64_t& position);
+int DosFileSize(DosHandle handle, int64_t& size);
+int DosTruncate(DosHandle handle, int64_t size);
+int DosCommit(DosHandle handle);  // file data and size forced to disk
+
+int DosDelete(const std::string& path);
+int DosRename(const std::string& from, const std::string& to);  // replaces the target
+int DosMakeDirectory(const std::string& path);
+bool DosFileExists(const std::string& path);
+bool DosDirectoryExists(const std::string& path);
+// Names (upper case) of the entries of a directory, files or subdirectories.
+int DosListDirectory(const std::string& path, bool directories, std::vector<std::string>& names);
+
+// Free and total bytes of a drive (1 = A:, 3 = C:).
+int DosDiskSpace(int drive, uint64_t& freeBytes, uint64_t& totalBytes);
+// Number of mapped diskette drives, at least 1.
+int DisketteDriveCount();
+
+// Writes a whole file atomically: a new file is written and forced to disk,
+// then renamed over the old one, so a crash leaves either the old or the new.
+int DosReplaceFile(const std::string& path, const void* data, uint32_t size);
+
+// Advisory lock on a directory, held while a book is open there. Returns false
+// when another process holds it.
+bool DosLockDirectory(const std::string& path, int& lockHandle);
+void DosUnlockDirectory(int lockHandle);
+
+}  // namespace plat

@@ -1,0 +1,99 @@
+// The machine services the program was written against (text screen memory,
+// BIOS keyboard, timer ticks, mouse driver, speaker, memory, text console),
+// realised by a backend: the terminal one for users, the headless one for tests.
+// Everything above this layer sees only these DOS-shaped services.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+
+// One cell of text screen memory: code page 437 character, PC attribute.
+struct Cell {
+    uint8_t ch = ' ';
+    uint8_t attr = 0x07;
+    bool operator==(const Cell&) const = default;
+};
+
+// Text screen memory, written directly by the program. Row r, column c
+// (both 1-based) is ScreenMemory[r - 1][c - 1].
+extern Cell ScreenMemory[kRows][kColumns];
+
+// Mouse driver state as the program sees it through interrupt 33h.
+struct MouseDriverState {
+    int x = 0;          // horizontal position in driver units (8 per column)
+    int y = 0;          // vertical position in driver units (8 per row)
+    bool down = false;  // any button pressed
+};
+
+// A backend provides the services; exactly one is installed at a time.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Full-screen mode. Start returns false when no terminal can be used.
+    virtual bool Start() = 0;
+    virtual void Stop() = 0;
+
+    // Video: mode 7 is monochrome; SetVideoMode clears the screen memory.
+    virtual int VideoMode() = 0;
+    virtual void SetVideoMode(int mode) = 0;
+    // Cursor position (absolute, 1-based) and shape; start line 20h hides it.
+    virtual void SetCursorPosition(int column, int row) = 0;
+    virtual void SetCursorShape(uint8_t startLine, uint8_t endLine) = 0;
+    // Sends the cells changed since the last present to the display.
+    virtual void Present() = 0;
+
+    // BIOS keyboard: a waiting key as (scan << 8) | character.
+    virtual bool KeyAvailable() = 0;
+    virtual uint16_t ReadBiosKey() = 0;
+    // BIOS keyboard flags byte (bit 3: Alt held down).
+    virtual uint8_t KeyboardFlags() = 0;
+
+    // BIOS timer tick count, 18.2 ticks per second.
+    virtual uint32_t TickCount() = 0;
+    virtual void DelayMs(uint32_t ms) = 0;
+    // Called by every busy wait and polling loop: presents the screen and
+    // waits a little for input (real backend) or advances time (headless).
+    virtual void Idle() = 0;
+
+    // Mouse driver. Reset returns false when no mouse is available.
+    virtual bool MouseReset() = 0;
+    virtual MouseDriverState MouseState() = 0;
+    virtual void MouseSetPosition(int x, int y) = 0;
+    virtual void MouseShowPointer(bool visible, uint8_t pointerChar) = 0;
+
+    // PC speaker: a tone at a frequency in hertz, 0 for silence.
+    virtual void Sound(unsigned hertz) = 0;
+
+    // Text console, used before full-screen mode and for the fatal screens.
+    virtual void ConsoleWrite(const std::string& cp437Text) = 0;
+    virtual void ConsoleColour(uint8_t attribute) = 0;
+};
+
+// The installed backend. Tests install a headless one.
+Backend& Current();
+void Install(Backend* backend);
+
+// Convenience wrappers over the installed backend.
+inline void Present() { Current().Present(); }
+inline void Idle() { Current().Idle(); }
+inline uint32_t TickCount() { return Current().TickCount(); }
+inline void DelayMs(uint32_t ms) { Current().DelayMs(ms); }
+
+// The memory account: the program's large allocations against a budget,
+// standing in for the largest free DOS memory block.
+uint32_t LargestFreeBlock();
+bool Reserve(uint32_t bytes);   // false when the budget would be exceeded
+void Release(uint32_t bytes);
+void SetMemoryBudget(uint32_t bytes);  // tests reach the low-memory paths
+void ResetMemoryAccount();
+
+// Ends the program with the given exit code, restoring the terminal first.
+[[noreturn]] void ExitProgram(int code);
+
+}  // namespace plat

@@ -1,0 +1,18 @@
+// The numbered messages and the standard dialogs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+const std::string& MessageText(int number);  // 1 to 33
+void ShowMessage(int number);
+bool AskYesNo(const std::string& question);
+void PleaseWaitOpen(const std::string& text);
+void PleaseWaitClose(uint32_t seconds);
+void NoticeBox(int topRow, const std::string& text);
+void PressAnyKey();
+bool ChooseOption(bool current, const std::string& line1, const std::string& line2,
+                  const std::string& labelA, const std::string& labelB);
+// Returns false on Esc; choice is 1 All Plants, 2 Tag List, 3 Search List, 0 on Esc.
+bool SelectPlants(int x, int y, int& choice);
+void Beep(uint32_t ms);

@@ -1,0 +1,40 @@
+// The key reader, the mouse and the hot keys.
+#pragma once
+
+#include <cstdint>
+
+using KeyCode = uint8_t;
+
+namespace Key {
+constexpr KeyCode Backspace = 8, Tab = 9, Enter = 13, CtrlY = 25, Esc = 27;
+constexpr KeyCode ShiftTab = 143, AltQ = 144, AltT = 148, AltI = 151, AltS = 159, AltF = 161,
+                  AltH = 163, AltK = 165, AltX = 173, AltC = 174, AltN = 177;
+constexpr KeyCode F1 = 187, F2 = 188, F3 = 189, F4 = 190, F5 = 191, F9 = 195, F10 = 196;
+constexpr KeyCode Click = 197, Held = 198;
+constexpr KeyCode Home = 199, Up = 200, PgUp = 201, Left = 203, Right = 205, End = 207,
+                  Down = 208, PgDn = 209, Ins = 210, Del = 211;
+}  // namespace Key
+
+// Folds a BIOS key pair (scan << 8 | character) into a KeyCode.
+KeyCode KeyCodeFromBios(uint16_t biosKey);
+
+KeyCode ReadKey();
+bool AnyKeyOrClick();
+KeyCode PollMouse();
+KeyCode ScrollBoxHit(int x1, int y1, int x2, int y2);
+void HidePointer();
+void ShowPointer();
+void InitMouse();
+
+struct MouseStateRecord {
+    bool MousePresent = false;
+    int Column = 1;
+    int Row = 12;
+    bool Down = false;
+    uint32_t PressTime = 0;
+    uint32_t ReleaseTime = 0;
+    bool PointerHidden = true;
+};
+extern MouseStateRecord Mouse;
+
+void HotKeysBox();
