@@ -22,6 +22,11 @@ struct UiHooksRecord {
     bool (*SearchListEmpty)() = nullptr;
     std::string (*BookTitle)() = nullptr;
     void (*BookDataBox)() = nullptr;    // Alt I with DEBUG
+    // Field input's pick key (Alt C in category fields).
+    bool (*CategoryListEmpty)() = nullptr;
+    // The Quick Pick on a field's text; gives the category picked (or the
+    // text as it was on Esc).
+    std::string (*QuickPick)(const std::string& fieldText) = nullptr;
 };
 extern UiHooksRecord UiHooks;
 void ResetUiHooks();
