@@ -193,7 +193,8 @@ bool MarkUsable(const EditorBuffer& b) {
 
 EditorKeyResult CopyMarkedLine(EditorBuffer& b) {
     if (!MarkUsable(b)) return EditorKeyResult::Done;
-    return PutMarkedText(b, LineOf(b, b.MarkedLine));
+    const std::string text = LineOf(b, b.MarkedLine);  // taken before a line is opened above it
+    return PutMarkedText(b, text);
 }
 
 // Deleting the marked line first leaves the last line free, so the move
