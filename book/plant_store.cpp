@@ -65,14 +65,22 @@ void GuardKeyStart(std::string& key) {
     if (!KeyStartSortable(key)) key[0] = ' ';
 }
 
+std::string FieldWidth(const std::string& s, size_t width) {
+    std::string f = s.substr(0, width);
+    f.resize(width, ' ');
+    return f;
+}
+
 void NormalisePlant(PlantRecord& p) {
     UpperFirst(p.PlantName);
     UpperFirst(p.Description);
     for (std::string& c : p.Categories) std::transform(c.begin(), c.end(), c.begin(), LowerLetter);
-    p.PlantName = FromDisplayForm(p.PlantName, true).substr(0, kNameWidth);
-    p.Description = FromDisplayForm(p.Description, true).substr(0, kDescriptionWidth);
-    p.Zone = FromDisplayForm(p.Zone, true).substr(0, kZoneWidth);
-    for (std::string& c : p.Categories) c = FromDisplayForm(c, true).substr(0, kCategoryWidth);
+    // Fields are kept at full width, as the entry form hands them over, so
+    // that keys of one name or category are equal whoever adds the plant.
+    p.PlantName = FieldWidth(FromDisplayForm(p.PlantName, true), kNameWidth);
+    p.Description = FieldWidth(FromDisplayForm(p.Description, true), kDescriptionWidth);
+    p.Zone = FieldWidth(FromDisplayForm(p.Zone, true), kZoneWidth);
+    for (std::string& c : p.Categories) c = FieldWidth(FromDisplayForm(c, true), kCategoryWidth);
     GuardKeyStart(p.PlantName);
     for (std::string& c : p.Categories)
         if (c > BlankCategory && !KeyStartSortable(c)) c[0] = ' ';

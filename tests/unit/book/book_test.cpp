@@ -133,8 +133,8 @@ TEST_F(BookTest, TextsAndFieldsRoundTripAndDisplayFormUsesFillChar) {
     int32_t r = Add("tomato", ref, wt, {"Vegetable", "Annuals"});
     PlantRecord p;
     ReadPlant(p, r, true);
-    EXPECT_EQ(p.PlantName, "Tomato");
-    EXPECT_EQ(p.Categories[0], "vegetable");
+    EXPECT_EQ(p.PlantName, Padded("Tomato", 50)) << "stored at full width";
+    EXPECT_EQ(p.Categories[0], Padded("vegetable", 16));
     for (size_t i = 0; i < ref.size(); ++i) EXPECT_EQ(LineOf(ReferenceViewBuffer, i + 1), Padded(ref[i], 47));
     for (size_t i = 0; i < wt.size(); ++i) EXPECT_EQ(LineOf(WorkTaskViewBuffer, i + 1), Padded(wt[i], 47));
     ReadPlant(p, r, false);
@@ -147,7 +147,7 @@ TEST_F(BookTest, TextsAndFieldsRoundTripAndDisplayFormUsesFillChar) {
     // The name on disk is masked.
     RecordImage raw{};
     db::ReadRecord(BookSlot[1].Primary, r, raw.data());
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(&raw[6]), raw[5]), MaskString("Tomato"));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(&raw[6]), raw[5]), MaskString(Padded("Tomato", 50)));
 }
 
 TEST_F(BookTest, DuplicateNamesOrderedByRecordAndLocated) {
