@@ -98,7 +98,10 @@ bool ConfigRecordFromImage(const uint8_t* bytes, size_t size, ConfigRecord& reco
     r.CursorEnd = bytes[L::CursorEnd];
     r.BeeperTone = GetInt32(&bytes[L::BeeperTone]);
     r.HelpBox = bytes[L::HelpBox] != 0;
+    // The month names a table entry everywhere it is used: one outside 1 to
+    // 12 (a damaged file) is read as January rather than trusted.
     r.WorkListMonth = bytes[L::WorkListMonth];
+    if (r.WorkListMonth < 1 || r.WorkListMonth > 12) r.WorkListMonth = 1;
     r.PrinterCode = WithoutTrailingBlanks(GetString(&bytes[L::PrinterCode], kPrinterCodeMax));
     for (size_t i = 0; i < r.WorkingPlant.size(); ++i) r.WorkingPlant[i] = bytes[L::WorkingPlant + i];
     r.Reserved = bytes[L::Reserved];

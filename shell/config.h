@@ -49,7 +49,8 @@ using ConfigImage = std::array<uint8_t, kConfigRecordSize>;
 ConfigImage ConfigRecordImage(const ConfigRecord& record, uint32_t& fillerState);
 // Reads a record from a file image. False (record unchanged) when the image is
 // shorter than one record. The printer code comes back without trailing blanks
-// and every string is cut to its declared maximum.
+// and every string is cut to its declared maximum; a Work List month outside
+// 1 to 12 is read as 1.
 bool ConfigRecordFromImage(const uint8_t* bytes, size_t size, ConfigRecord& record);
 
 // Reads TENDRIL.CFG in HomePath into Config. A file that cannot be opened or

@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(size >= kConfigRecordSize, "a short file is refused");
     Require(Config.PrinterCode.size() <= kPrinterCodeMax, "printer code within 30");
     Require(Config.PrinterCode.empty() || Config.PrinterCode.back() != ' ', "no trailing blank");
+    Require(Config.WorkListMonth >= 1 && Config.WorkListMonth <= 12, "month within the year");
     for (const BookListEntry& entry : Config.Books)
         Require(entry.DirectoryName.size() <= kBookDirectoryMax && entry.Title.size() <= kBookTitleMax,
                 "book list strings within their lengths");

@@ -128,3 +128,18 @@ TEST(ConfigImage, ShortImageRefusedAndOversizedLengthsCut) {
     EXPECT_EQ(back.Books[0].DirectoryName.size(), 8u);
     EXPECT_EQ(back.Books[0].Title.size(), 30u);
 }
+
+TEST(ConfigImage, MonthOutsideTheYearReadsAsJanuary) {
+    uint32_t state = 8;
+    ConfigImage image = ConfigRecordImage(SampleRecord(), state);
+    for (uint8_t month : {0, 13, 255}) {
+        image[L::WorkListMonth] = month;
+        ConfigRecord back;
+        ASSERT_TRUE(ConfigRecordFromImage(image.data(), image.size(), back));
+        EXPECT_EQ(back.WorkListMonth, 1) << int(month);
+    }
+    image[L::WorkListMonth] = 12;
+    ConfigRecord back;
+    ASSERT_TRUE(ConfigRecordFromImage(image.data(), image.size(), back));
+    EXPECT_EQ(back.WorkListMonth, 12);
+}
