@@ -326,7 +326,9 @@ TEST(SampleData, EveryPlantOfTheSampleBookIsWellFormed) {
 }
 
 TEST(SampleData, EveryKindIsRepresentedMoreThanOnce) {
-    SampleCheck check = CheckSampleSource(ReadSampleSource());
+    std::string bytes = ReadSampleSource();
+    ASSERT_FALSE(bytes.empty()) << "sample book source not found (TENDRIL_SOURCE_DIR)";
+    SampleCheck check = CheckSampleSource(bytes);
     std::map<std::string, int> perKind;
     for (const auto& p : check.plants)
         for (const auto& c : p.categories) ++perKind[c];
