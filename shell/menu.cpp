@@ -1,5 +1,7 @@
 #include "shell/menu.h"
 
+#include <algorithm>
+
 #include "shell/config.h"
 #include "shell/globals.h"
 #include "shell/startup.h"
@@ -360,7 +362,7 @@ void MenuTurn() {
     else
         HelpLine(" ");
     KeyCode key = ReadKey();
-    if (key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 'a' + 'A');
+    key = KeyUpper(key);
     if (key == Key::Click)
         key = MouseToKey(key);
     else if (key >= 'A' && key <= 'Z')

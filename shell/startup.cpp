@@ -98,10 +98,6 @@ FrameSpec WelcomeFrame(int step) {
     return frame;
 }
 
-void WaitForKeyOrClick() {
-    while (!AnyKeyOrClick()) plat::Idle();
-}
-
 }  // namespace
 
 const std::string& WelcomeLine(int row) { return kWelcomeText[row - 1]; }
@@ -124,7 +120,7 @@ void WelcomeScreen() {
         line.resize(65, ' ');
         WriteAt(1, row, ColourSlot(kSlotWelcome), line);
     }
-    WaitForKeyOrClick();
+    WaitAnyKeyOrClick();
     PopWindow();
 }
 

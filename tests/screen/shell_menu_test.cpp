@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 #include <string>
 
 #include "shell/config.h"
 #include "shell/globals.h"
 #include "shell/menu.h"
 #include "shell/startup.h"
+#include "screen/ui_fixture.h"
 #include "support/headless_fixture.h"
 #include "ui/hooks.h"
 #include "ui/keys.h"
@@ -65,17 +67,13 @@ void InstallFakes() {
     };
 }
 
-class MenuTest : public testing_support::HeadlessTest {
+class MenuTest : public ui_testing::UiTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        ResetShellGlobals();
-        ResetUiHooks();
+        UiTest::SetUp();
+        recorder.snapshots.clear();
         ResetMenu();
-        ResetWindowStack();
-        Config = ConfigRecord{};
         Config.HelpBox = true;
-        InitVideo();
         InitMouse();
         InstallShellHooks();
         InstallFakes();
@@ -85,7 +83,16 @@ protected:
     // with a key when the help box setting shows it.
     void EnterMenu() {
         if (Config.HelpBox) term->Char(' ');
+        term->Wait(100);
         EnterMainScreen();
+    }
+
+    // Whether some presented screen showed the text anywhere in the row.
+    bool Shown(int row, const std::string& text) const {
+        for (const auto& snapshot : recorder.snapshots)
+            if (ui_testing::ScreenRowText(snapshot.screen, row).find(text) != std::string::npos)
+                return true;
+        return false;
     }
 
     // Runs the menu loop until the script is used up.
@@ -184,12 +191,21 @@ TEST_F(MenuTest, WelcomeBoxFinalGeometryAndTexts) {
     EXPECT_EQ(AttrAt(7, 4), ColourSlot(9));
     EXPECT_EQ(AttrAt(40, 12), ColourSlot(9));
     EXPECT_EQ(RowText(6, 8, 72), "  Welcome to Tendril, the Garden Record Keeper" + std::string(19, ' '));
-    EXPECT_EQ(RowText(11, 8, 72).substr(0, 57),
-              "                displays \"What do I do now\" information.");
-    EXPECT_EQ(RowText(19, 8, 72).substr(0, 62),
-              "                book title \"Tendril Sample Book\" to learn how");
-    EXPECT_EQ(RowText(20, 8, 72).substr(0, 60),
-              "                to Search for plants and set up a Work List.");
+    for (int row = 1; row <= 16; ++row) {
+        std::string line = WelcomeLine(row);
+        EXPECT_EQ(RowText(4 + row, 8, 72), line + std::string(65 - line.size(), ' ')) << row;
+    }
+    EXPECT_EQ(WelcomeLine(6), "                displays \"What do I do now\" information.");
+    EXPECT_EQ(WelcomeLine(15), "                book title \"Tendril Sample Book\" to learn how");
+    EXPECT_EQ(WelcomeLine(16), "                to Search for plants and set up a Work List.");
+    // Eight boxes, 150 ms apart, each 4 columns and 1 row larger on every side.
+    for (int step = 0; step < 8; ++step) {
+        int x1 = 35 - 4 * step, y1 = 11 - step, x2 = 45 + 4 * step;
+        std::string top = std::string(1, char(DTL)) + Repeat(DH, x2 - x1 - 1) + std::string(1, char(DTR));
+        const ui_testing::Snapshot* shown = FindShown(y1, x1, top);
+        ASSERT_NE(shown, nullptr) << "step " << step;
+        EXPECT_GE(shown->atMs - start, 150u * (step + 1)) << "step " << step;
+    }
     EXPECT_EQ(RowText(21, 8, 72), std::string(65, ' '));
     EXPECT_NE(RowText(24).find("Press any key to start using Tendril"), std::string::npos);
     EXPECT_EQ(CurrentWindow.left, 8);
@@ -410,9 +426,12 @@ TEST_F(MenuTest, ClicksOnTheBar) {
     EXPECT_EQ(Menu.CurrentEntry, kEntryPlants);
     EXPECT_FALSE(Menu.PulldownOpen);
     term->Click(15, 2);
+    RunMenu();
+    EXPECT_TRUE(Menu.PulldownOpen);
     term->Click(40, 18);  // outside the Plants frame: Esc
     RunMenu();
     EXPECT_FALSE(Menu.PulldownOpen);
+    EXPECT_EQ(RowText(5, 11, 29), std::string(19, ' '));
     term->Click(21, 2);  // between two labels: nothing
     RunMenu();
     EXPECT_EQ(Menu.CurrentEntry, kEntryPlants);
@@ -422,6 +441,7 @@ TEST_F(MenuTest, ClicksOnTheBar) {
 TEST_F(MenuTest, ClickOnTheTopCornersRunsNotePadAndHelp) {
     EnterMenu();
     term->Click(5, 2);
+    term->Wait(100);
     term->Click(77, 1);
     RunMenu();
     EXPECT_EQ(runs["NotePad"], 1);
@@ -487,6 +507,7 @@ TEST_F(MenuTest, ItemsThatNeedPlantsSayWhyNot) {
     EnterMenu();
     term->Char('p');
     term->Char('s');  // Search needs no plants
+    Esc();
     term->Char('w');
     term->Char('s');  // Select Month is on even with an empty book
     RunMenu();
@@ -605,10 +626,7 @@ TEST_F(MenuTest, MenuHelpLineTexts) {
 TEST_F(MenuTest, AltQAsksAndYesEndsWithCodeZero) {
     EnterMenu();
     Press(kScanAltQ);
-    RunMenu();
-    EXPECT_NE(RowText(12).find("Do you want to quit ?"), std::string::npos) << ScreenDump();
-    EXPECT_TRUE(Guards.QuitOpen);
-    term->Char('y');
+    term->Char('y', 100);
     try {
         MenuLoop();
         FAIL() << "the program did not end";
@@ -617,17 +635,32 @@ TEST_F(MenuTest, AltQAsksAndYesEndsWithCodeZero) {
     } catch (const plat::ScriptExhausted&) {
         FAIL() << "Yes did not end the program\n" << ScreenDump();
     }
+    EXPECT_TRUE(Shown(12, "Do you want to quit ?"));
+    EXPECT_TRUE(Shown(13, "Saving Files and Closing Database"));
     EXPECT_TRUE(term->CursorVisible());
     EXPECT_EQ(term->CursorRow(), 20);
     EXPECT_EQ(term->CursorColumn(), 1);
+    EXPECT_FALSE(term->Started()) << "the terminal is given back";
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(RowText(r), std::string(80, ' ')) << r;
+}
+
+TEST_F(MenuTest, TheQuitQuestionGuardsItselfAndItsHelpContext) {
+    EnterMenu();
+    Press(kScanAltQ);
+    Press(kScanAltQ);  // Alt Q inside the question does nothing
+    RunMenu();
+    EXPECT_TRUE(Guards.QuitOpen);
+    EXPECT_EQ(SavedScreenCount(), 1);
+    EXPECT_EQ(HelpContext, "Search");
 }
 
 TEST_F(MenuTest, QuitAnsweredNoReturnsToTheMenu) {
     EnterMenu();
     term->Char('q');
-    Enter();      // Return to DOS
-    term->Char('n');
+    Enter();  // Return to DOS
+    term->Char('n', 100);
     RunMenu();
+    EXPECT_TRUE(Shown(12, "Do you want to quit ?"));
     EXPECT_FALSE(Guards.QuitOpen);
     EXPECT_EQ(HelpContext, "6100");
     EXPECT_EQ(SavedScreenCount(), 0);
@@ -635,27 +668,29 @@ TEST_F(MenuTest, QuitAnsweredNoReturnsToTheMenu) {
 }
 
 TEST_F(MenuTest, SaveFilesAsksThenKeepsThePleaseWaitBoxThreeSeconds) {
-    for (uint32_t limit : {2800u, 3300u}) {
-        SetUp();
-        EnterMenu();
-        Press(kScanAltS);
-        RunMenu();
-        EXPECT_NE(RowText(12).find("Save files to disk ?"), std::string::npos) << ScreenDump();
-        EXPECT_TRUE(Guards.SaveOpen);
-        EXPECT_EQ(HelpContext, "Search");
-        term->Char('y');
-        term->SetIdleLimitMs(limit);
-        RunMenu();
-        if (limit < 3000) {
-            EXPECT_NE(RowText(13).find("Saving text files to disk"), std::string::npos) << ScreenDump();
-            EXPECT_TRUE(Guards.SaveOpen);
-        } else {
-            EXPECT_EQ(RowText(13).find("Saving text files to disk"), std::string::npos) << ScreenDump();
-            EXPECT_FALSE(Guards.SaveOpen);
-            EXPECT_EQ(HelpContext, "7000");
-            EXPECT_EQ(SavedScreenCount(), 0);
-        }
+    EnterMenu();
+    Press(kScanAltS);
+    RunMenu();
+    EXPECT_NE(RowText(12).find("Save files to disk ?"), std::string::npos) << ScreenDump();
+    EXPECT_TRUE(Guards.SaveOpen);
+    SetUp();
+    EnterMenu();
+    Press(kScanAltS);
+    term->Char('y');
+    RunMenu();
+    uint32_t shownAt = 0, goneAt = 0;
+    for (const auto& snapshot : recorder.snapshots) {
+        bool box = ui_testing::ScreenRowText(snapshot.screen, 13).find("Saving text files to disk") !=
+                   std::string::npos;
+        if (box && shownAt == 0) shownAt = snapshot.atMs;
+        if (!box && shownAt != 0 && goneAt == 0) goneAt = snapshot.atMs;
     }
+    ASSERT_NE(shownAt, 0u);
+    ASSERT_NE(goneAt, 0u);
+    EXPECT_GE(goneAt - shownAt, 3000u - 55u) << "three seconds, to the timer tick";
+    EXPECT_FALSE(Guards.SaveOpen);
+    EXPECT_EQ(HelpContext, "7000");
+    EXPECT_EQ(SavedScreenCount(), 0);
 }
 
 TEST_F(MenuTest, TagListBoxShowsTheTaggedNames) {
@@ -663,12 +698,10 @@ TEST_F(MenuTest, TagListBoxShowsTheTaggedNames) {
     Press(kScanAltT);
     RunMenu();
     EXPECT_NE(RowText(9).find("Tag List is empty"), std::string::npos) << ScreenDump();
-    SetUp();
     tagNames[1] = "Rosa canina";
     tagNames[1].resize(47, ' ');
     tagNames[2] = "Lavandula";
     tagNames[2].resize(47, ' ');
-    EnterMenu();
     term->Char('p');
     term->Char('t');
     RunMenu();
@@ -681,10 +714,19 @@ TEST_F(MenuTest, TagListBoxShowsTheTaggedNames) {
     EXPECT_EQ(RowText(2, 17, 27), "Rosa canina");
     EXPECT_EQ(RowText(3, 17, 25), "Lavandula");
     EXPECT_EQ(AttrAt(17, 2), ColourSlot(7));
-    term->Char(' ');
+    std::string tagged[3] = {"", tagNames[1], tagNames[2]};
+    SetUp();
+    tagNames[1] = tagged[1];
+    tagNames[2] = tagged[2];
+    EnterMenu();
+    term->Char('p');
+    term->Char('t');
+    term->Char(' ', 100);
     RunMenu();
+    EXPECT_TRUE(Shown(2, "Rosa canina"));
     EXPECT_FALSE(Guards.TagListOpen);
     EXPECT_EQ(SavedScreenCount(), 0);
+    EXPECT_EQ(CharAt(11, 4), TL) << "the Plants pulldown is back";
 }
 
 TEST_F(MenuTest, UnTagAllAsksAndClearsOnYes) {
@@ -696,21 +738,20 @@ TEST_F(MenuTest, UnTagAllAsksAndClearsOnYes) {
     SetUp();
     tagNames[1] = std::string("Salvia") + std::string(41, ' ');
     EnterMenu();
-    term->Char('p');
-    term->Char('u');
-    term->Char('n');
+    term->Type("pu");
+    term->Char('n', 100);
     RunMenu();
+    EXPECT_TRUE(Shown(12, "Clear the Tag List ?"));
     EXPECT_EQ(tagNames[1].substr(0, 6), "Salvia");
-    term->Char('u');
-    RunMenu();
-    EXPECT_NE(RowText(12).find("Clear the Tag List ?"), std::string::npos) << ScreenDump();
-    term->Char('y');
+    SetUp();
+    tagNames[1] = std::string("Salvia") + std::string(41, ' ');
+    EnterMenu();
+    term->Type("puy");
     RunMenu();
     EXPECT_EQ(tagNames[1], std::string(47, ' '));
 }
 
-TEST_F(MenuTest, AboutBoxScrolls) {
-    ASSERT_GT(AboutTextLines(), 38);
+TEST_F(MenuTest, AboutBoxLooksAsItShould) {
     EnterMenu();
     term->Char('m');
     term->Char('a');
@@ -718,37 +759,50 @@ TEST_F(MenuTest, AboutBoxScrolls) {
     EXPECT_EQ(HelpContext, "About");
     EXPECT_EQ(CharAt(12, 1), 201);
     EXPECT_EQ(CharAt(72, 22), 188);
+    EXPECT_EQ(AttrAt(12, 1), ColourSlot(3));
     EXPECT_NE(RowText(1).find(" About Tendril "), std::string::npos);
     EXPECT_EQ(RowText(22, 62, 67), " more ");
     EXPECT_EQ(AttrAt(62, 22), ColourSlot(3));
     EXPECT_EQ(AttrAt(15, 2), ColourSlot(2));
-    std::string firstLine = RowText(2, 13, 70);
-    EXPECT_EQ(firstLine, AboutPageLine(1));
+    for (int row = 1; row <= 20; ++row) EXPECT_EQ(RowText(row + 1, 13, 70), AboutPageLine(row));
     EXPECT_NE(RowText(24).find("Use Cursor keys to view scroll screen,   F10 to end..."), std::string::npos);
-    Press(kScanDown);
-    RunMenu();
-    EXPECT_EQ(RowText(2, 13, 70), AboutPageLine(2));
-    EXPECT_EQ(RowText(21, 13, 70), AboutPageLine(21));
-    Press(kScanRight);  // back one line
-    RunMenu();
-    EXPECT_EQ(RowText(2, 13, 70), firstLine);
-    Press(kScanEnd);
-    RunMenu();
-    EXPECT_EQ(RowText(22, 62, 66), " end ");
-    Press(kScanPgUp);
-    Press(kScanHome);
-    RunMenu();
-    EXPECT_EQ(RowText(2, 13, 70), firstLine);
-    Press(kScanPgDn);
-    RunMenu();
-    EXPECT_EQ(RowText(2, 13, 70), AboutPageLine(22));
-    Press(kScanPgUp);
-    RunMenu();
-    EXPECT_EQ(RowText(2, 13, 70), AboutPageLine(2)) << "back 20 lines";
-    Press(kScanLeft);  // forward one line
-    RunMenu();
-    EXPECT_EQ(RowText(2, 13, 70), AboutPageLine(3));
-    Esc();
+}
+
+TEST_F(MenuTest, AboutBoxScrolls) {
+    ASSERT_GT(AboutTextLines(), 41) << "the text should be long enough for every PgDn rule";
+    const int last = AboutTextLines();
+    struct Case {
+        std::vector<uint8_t> scans;
+        int top;
+    };
+    const Case cases[] = {
+        {{kScanDown}, 2},
+        {{kScanLeft, kScanLeft}, 3},
+        {{kScanDown, kScanRight}, 1},
+        {{kScanUp}, 1},
+        {{kScanPgDn}, 22},
+        {{kScanPgDn, kScanPgUp}, 2},
+        {{kScanDown, kScanPgUp}, 1},
+        {{kScanPgDn, kScanPgDn}, last - 19},
+        {{kScanEnd}, last - 19},
+        {{kScanEnd, kScanDown}, last - 19},
+        {{kScanEnd, kScanHome}, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        EnterMenu();
+        term->Type("ma");
+        for (uint8_t scan : c.scans) Press(scan);
+        RunMenu();
+        std::string trail;
+        for (uint8_t scan : c.scans) trail += std::to_string(scan) + " ";
+        EXPECT_EQ(RowText(2, 13, 70), AboutPageLine(c.top)) << trail;
+        EXPECT_EQ(RowText(22, 62, 66), c.top + 19 < last ? " more" : " end ") << trail;
+    }
+    SetUp();
+    EnterMenu();
+    term->Type("ma");
+    Press(kScanF10);
     RunMenu();
     EXPECT_EQ(SavedScreenCount(), 0);
     EXPECT_EQ(HelpContext, "5800");

@@ -37,23 +37,23 @@ const char* const kExpectedList =
     "\n"
     "Command Line Paramaters --------------------------------------\n"
     "\n"
-    "     NO-PRT-CHK : bypass checking printer status               \n"
-    "           MONO : force Tendril into Black & White mode        \n"
-    "        VERSION : Version and Compile Date                     \n"
-    "           VIEW : View only mode, same as:                     \n"
-    "                     TENDRIL  -NEW -WLT -NPD                   \n"
+    "     NO-PRT-CHK : bypass checking printer status              \n"
+    "           MONO : force Tendril into Black & White mode       \n"
+    "        VERSION : Version and Compile Date                    \n"
+    "           VIEW : View only mode, same as:                    \n"
+    "                     TENDRIL  -NEW -WLT -NPD                  \n"
     "\n"
-    "    Do NOT load selected features at start-up :                \n"
+    "    Do NOT load selected features at start-up :               \n"
     "\n"
-    "           -NPD : NotePad                                      \n"
-    "           -WLT : Work List                                    \n"
-    "           -NEW : New/Alter Plant                              \n"
-    "           -TIP : Tips & Hints                                 \n"
+    "           -NPD : NotePad                                     \n"
+    "           -WLT : Work List                                   \n"
+    "           -NEW : New/Alter Plant                             \n"
+    "           -TIP : Tips & Hints                                \n"
     "\n"
-    "    Load selected features at start-up :                       \n"
+    "    Load selected features at start-up :                      \n"
     "\n"
-    "           +HLP : Help Text                                    \n"
-    "           +QGU : Quick Guide                                  \n"
+    "           +HLP : Help Text                                   \n"
+    "           +QGU : Quick Guide                                 \n"
     "\n"
     "--------------------------------------------------------------\n";
 
@@ -67,8 +67,10 @@ TEST_F(CommandLineTest, HelpOrQuestionMarkFirstPrintsTheParameterListAndEnds) {
 }
 
 TEST_F(CommandLineTest, EveryTextLineOfTheListIsPaddedTo62) {
-    for (const std::string& line : ParameterListLines())
-        if (!line.empty()) EXPECT_EQ(line.size(), 62u) << '"' << line << '"';
+    for (const std::string& line : ParameterListLines()) {
+        if (line.empty()) continue;
+        EXPECT_EQ(line.size(), 62u) << '"' << line << '"';
+    }
     EXPECT_EQ(ParameterListLines().size(), 22u);
 }
 
