@@ -401,6 +401,8 @@ TEST(SampleData, BookReaderTakesEveryPlantAndWritesTheSameFile) {
     EXPECT_EQ(written, bytes);
 }
 
+namespace {
+
 std::string Trimmed(const std::string& s) {
     size_t end = s.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : s.substr(0, end + 1);
@@ -411,6 +413,8 @@ std::vector<std::string> TextOf(const EditorBuffer& buffer) {
     for (int n = 1; n <= LastUsedLine(buffer); ++n) lines.push_back(Trimmed(LineOf(buffer, n)));
     return lines;
 }
+
+}  // namespace
 
 // Imported into a new book, every plant reads back as written and the book
 // keeps exactly its default categories.
