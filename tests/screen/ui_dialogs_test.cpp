@@ -556,3 +556,17 @@ TEST_F(DialogsTest, WithToneZeroNoBoxWaitsForItsBeep) {
     PleaseWaitClose(3);
     EXPECT_EQ(term->NowMs(), t);
 }
+
+TEST_F(DialogsTest, TheLongestQuestionKeepsItsBoxOnTheScreen) {
+    const std::string q(79, 'q');
+    F1();
+    term->Char(27);
+    AskYesNo(q);
+    const Screen& s = seen[0];
+    EXPECT_EQ(Row(s, 10, 1, 1), "\xC9");
+    EXPECT_EQ(Row(s, 10, 79, 79), "\xBB");
+    EXPECT_EQ(Row(s, 12, 2, 78), std::string(77, 'q'));
+    EXPECT_EQ(Row(s, 12, 79, 80), "\xBA ");
+    EXPECT_EQ(Row(s, 14, 31, 39), "   Yes   ");
+    EXPECT_EQ(Row(s, 11, 80, 80), " ");
+}
