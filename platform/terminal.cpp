@@ -160,6 +160,9 @@ CellStyle StyleOf(uint8_t attribute, ColourMode mode) {
 
 void InitColourPairs(ColourMode mode) {
     if (mode == ColourMode::Sixteen) {
+        // Pair 0 keeps the terminal's own colours, so that putting the colours
+        // back after each update costs no more than needed.
+        use_default_colors();
         for (int a = 0; a < 128; ++a) init_pair(static_cast<short>(a + 1), AnsiColour(a & 15), AnsiColour(a >> 4));
     } else if (mode == ColourMode::Eight) {
         assume_default_colors(COLOR_WHITE, COLOR_BLACK);
