@@ -74,7 +74,7 @@ TEST_F(TerminalPipeTest, PresentSendsOnlyWhatChanged) {
     std::string step = Sent();
     EXPECT_NE(step.find('z'), std::string::npos);
     EXPECT_EQ(step.find('A'), std::string::npos);
-    EXPECT_LT(step.size(), 30u) << step;
+    EXPECT_LT(step.size(), 40u) << step;  // a position, colours, one cell, plain colours again
 }
 
 TEST_F(TerminalPipeTest, ColoursAndBlinkOfTheAttributeByte) {
