@@ -88,6 +88,34 @@ void OnFatalSignal(int sig) {
     raise(sig);
 }
 
+volatile sig_atomic_t gContinued = 0;
+
+// Stopped from outside (SIGTSTP; Ctrl Z itself is a key): the terminal is
+// handed back while stopped and taken again when the program continues.
+void OnStopSignal(int) {
+    int saved = errno;
+    RestoreFromSignal();
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    raise(SIGTSTP);
+    // Continued.
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = OnStopSignal;
+    sigaction(SIGTSTP, &sa, nullptr);
+    gContinued = 1;
+    gResized = 1;
+    if (gWakeWrite >= 0) {
+        ssize_t ignored = write(gWakeWrite, "c", 1);
+        (void)ignored;
+    }
+    errno = saved;
+}
+
 void OnResize(int) {
     int saved = errno;
     gResized = 1;
@@ -113,6 +141,9 @@ void InstallSignalHandlers() {
     sa.sa_handler = OnResize;
     sa.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &sa, nullptr);
+    sa.sa_handler = OnStopSignal;
+    sa.sa_flags = 0;
+    sigaction(SIGTSTP, &sa, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -284,6 +315,7 @@ private:
     void BuildRestoreSequence();
     void Suspend();
     void Resume();
+    void TakeTerminalBack();
     void CheckSize(bool force);
     void ShowEnlargeRequest();
     void DrawCell(int row, int column, Cell cell);
@@ -508,6 +540,20 @@ void TerminalBackend::Resume() {
     gResized = 1;
 }
 
+// After the program was stopped from outside and continued: the program's
+// terminal modes, the alternate screen and the mouse again, then a full redraw.
+void TerminalBackend::TakeTerminalBack() {
+    gContinued = 0;
+    if (!started_ || suspended_) return;
+    reset_prog_mode();
+    SendRaw(TerminfoString("smcup"));
+    if (mouseOn_) SendRaw(kMouseOn);
+    gFullScreen = 1;
+    clearok(curscr, TRUE);
+    shownValid_ = false;
+    shownCursorShape_ = -1;
+}
+
 void TerminalBackend::SetVideoMode(int mode) {
     videoMode_ = mode;
     for (auto& row : ScreenMemory)
@@ -653,6 +699,7 @@ void TerminalBackend::PumpInput(uint32_t waitMs) {
             ExitProgram(0);
         }
     }
+    if (gContinued) TakeTerminalBack();
     if (gResized) CheckSize(false);
     DecodePending();
 }
