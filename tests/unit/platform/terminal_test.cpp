@@ -181,6 +181,31 @@ TEST_F(TerminalPipeTest, OtherLocalesDrawFramesWithTheLineDrawingSet) {
     EXPECT_NE(plain, std::string::npos) << s;
 }
 
+TEST_F(TerminalPipeTest, ConsoleTextInFullScreenGoesToTheScreenAndAfterwardsToTheConsole) {
+    StartTerminal();
+    b->SetCursorPosition(1, 24);
+    b->ConsoleColour(0x0E);
+    b->ConsoleWrite("Init DbEngine\r\n");
+    b->ConsoleWrite("Critical error\r\n");
+    // Written at the cursor in the console colour; the second line scrolled the screen.
+    EXPECT_EQ(plat::ScreenMemory[22][0].ch, 'I');
+    EXPECT_EQ(plat::ScreenMemory[23][0].ch, 'C');
+    EXPECT_EQ(plat::ScreenMemory[23][0].attr, 0x0E);
+    EXPECT_EQ(plat::ScreenMemory[24][0].ch, ' ');
+    testing::internal::CaptureStdout();
+    b->Stop();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Init DbEngine\r\nCritical error\r\n");
+}
+
+TEST_F(TerminalPipeTest, SettingTheVideoModeForgetsEarlierConsoleText) {
+    StartTerminal();
+    b->ConsoleWrite("trace\n");
+    b->SetVideoMode(3);
+    testing::internal::CaptureStdout();
+    b->Stop();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST_F(TerminalPipeTest, StartRefusesWithoutATerminal) {
     plat::TerminalOptions o;
     o.inputFd = in_[0];
