@@ -376,7 +376,6 @@ private:
     int wakeRead_ = -1;
 
     bool consoleShiftState_ = false;  // Linux console: TIOCLINUX shift state
-    bool altLatched_ = false;         // F12 stands for a held Alt
 };
 
 bool TerminalBackend::Start() {
@@ -709,21 +708,7 @@ void TerminalBackend::DecodePending() {
 
 void TerminalBackend::TakeEvent(const InputEvent& event) {
     if (event.kind == InputEvent::Key) {
-        // Without the console's shift state, F12 stands for holding Alt down:
-        // the flag stays until the next key, which only releases it.
-        if (altLatched_) {
-            altLatched_ = false;
-            return;
-        }
-        if (event.biosKey == 0x8600 && !consoleShiftState_) {
-            altLatched_ = true;
-            return;
-        }
         if (keys_.size() < kKeyBufferMax) keys_.push_back(event.biosKey);
-        return;
-    }
-    if (event.kind == InputEvent::MousePress && altLatched_) {
-        altLatched_ = false;
         return;
     }
     if (event.kind == InputEvent::MouseMove && !mouseEvents_.empty() &&
@@ -758,7 +743,8 @@ uint8_t TerminalBackend::KeyboardFlags() {
         if (state & (1 << kConsoleAlt)) flags |= 0x08;
         return flags;
     }
-    return altLatched_ ? 0x08 : 0x00;
+    // Other terminals cannot tell: the key reader takes F12 for the Hot Keys box.
+    return 0;
 }
 
 // Ticks since the program started, 18.2 a second.

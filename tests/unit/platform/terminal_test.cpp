@@ -139,17 +139,14 @@ TEST_F(TerminalPipeTest, PointerIsDrawnOverTheScreenNotIntoIt) {
     EXPECT_NE(Sent().find('k'), std::string::npos);
 }
 
-TEST_F(TerminalPipeTest, F12HoldsAltUntilTheNextKey) {
+TEST_F(TerminalPipeTest, AltIsNeverHeldWhereTheTerminalCannotTell) {
+    // F12 is passed on as its key; the key reader shows the Hot Keys box for it.
     StartTerminal();
-    Type("\x1b[24~");
-    EXPECT_EQ(b->KeyboardFlags() & 0x08, 0x08);
-    EXPECT_FALSE(b->KeyAvailable());
-    Type("a");
-    EXPECT_EQ(b->KeyboardFlags() & 0x08, 0);
-    EXPECT_FALSE(b->KeyAvailable());  // the key that ends the hold is taken by it
-    Type("b");
+    Type("\x1b[24~\x1bh");
+    EXPECT_EQ(b->KeyboardFlags(), 0);
     ASSERT_TRUE(b->KeyAvailable());
-    EXPECT_EQ(b->ReadBiosKey(), 0x3062);
+    EXPECT_EQ(b->ReadBiosKey(), 0x8600);
+    EXPECT_EQ(b->ReadBiosKey(), 0x2300);
 }
 
 TEST_F(TerminalPipeTest, NoMouseWhenTheEnvironmentSaysSo) {
