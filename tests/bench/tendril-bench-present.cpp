@@ -1,9 +1,10 @@
 // Benchmark of presenting the screen: the terminal backend writes into a pipe
 // (as to an xterm-256color terminal of 80 x 25) and the bytes are counted.
 //
-// The screen is the main screen with an open pulldown; one step of the
-// selection moves the highlight from one item to the next (two items swap
-// their attributes). The bytes sent for the step are set against the least
+// The screen is the main screen with an open pulldown, drawn by the menu's own
+// code; one step of the selection is the key Down sent through the terminal
+// and taken by one turn of the menu loop (two items swap their attributes and
+// the help line changes). The bytes sent for the step are set against the least
 // the changed cells need: for each run of changed cells in a row, a cursor
 // motion (the shorter of an absolute position and a move right on the same
 // row), an SGR sequence wherever the colours differ from the ones last set
@@ -16,12 +17,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
+#include "shell/globals.h"
+#include "shell/menu.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -44,75 +49,16 @@ size_t Drain() {
     return total;
 }
 
-void Put(int column, int row, uint8_t attr, const std::string& text) {
-    for (size_t i = 0; i < text.size(); ++i)
-        ScreenMemory[row - 1][column - 1 + i] = Cell{static_cast<uint8_t>(text[i]), attr};
+// The drawing half of a turn of the menu loop.
+void DrawMenuScreen() {
+    DrawMenuBar();
+    TitleBar(Product.Name);
+    MenuHelpLine(Menu.CurrentEntry, Menu.CurrentItem[Menu.CurrentEntry]);
 }
 
-void Fill(int column, int row, int count, uint8_t ch, uint8_t attr) {
-    for (int i = 0; i < count; ++i) ScreenMemory[row - 1][column - 1 + i] = Cell{ch, attr};
-}
-
-// A menu entry: the blank, the hot letter, the rest.
-void Entry(int column, int row, const std::string& label, bool selected) {
-    Put(column, row, selected ? 0x70 : 0x03, label);
-    ScreenMemory[row - 1][column] = Cell{static_cast<uint8_t>(label[1]), static_cast<uint8_t>(selected ? 0x74 : 0x07)};
-}
-
-const std::vector<std::string> kItems = {
-    " Open Book        ", " Change Book      ", " New Book         ", " Transfer Plants  ",
-    " Export to File   ", " Print Plants     ", " General Setup    ", " Save Files       ",
-    " Return to DOS    "};
-constexpr int kPullLeft = 12, kPullTop = 3;
-
-void DrawMainScreen() {
-    for (auto& row : ScreenMemory)
-        for (auto& cell : row) cell = Cell{' ', 0x00};
-    // The frame and the top band.
-    Fill(2, 1, 78, 0xC4, 0x02);
-    Fill(2, 3, 78, 0xC4, 0x02);
-    Put(1, 1, 0x02, "\xDA");
-    Put(80, 1, 0x02, "\xBF");
-    Put(1, 3, 0x02, "\xC0");
-    Put(80, 3, 0x02, "\xD9");
-    for (int c : {1, 11, 73, 80}) Put(c, 2, 0x02, "\xB3");
-    Put(11, 1, 0x02, "\xC2");
-    Put(73, 1, 0x02, "\xC2");
-    Put(11, 3, 0x02, "\xC1");
-    Put(73, 3, 0x02, "\xC1");
-    Put(21, 1, 0x02, "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 Tendril \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4");
-    Entry(2, 2, " NotePad ", false);
-    Entry(12, 2, " Books ", true);
-    Entry(20, 2, " Plants ", false);
-    Entry(29, 2, " Search ", false);
-    Entry(38, 2, " Work List ", false);
-    Entry(50, 2, " Quick Guide ", false);
-    Entry(74, 2, " Help ", false);
-    // Rows 23 to 25.
-    Fill(2, 23, 78, 0xC4, 0x02);
-    Fill(2, 25, 78, 0xC4, 0x02);
-    Put(1, 23, 0x02, "\xDA");
-    Put(80, 23, 0x02, "\xBF");
-    Put(1, 25, 0x02, "\xC0");
-    Put(80, 25, 0x02, "\xD9");
-    Put(1, 24, 0x02, "\xB3");
-    Put(80, 24, 0x02, "\xB3");
-    Put(9, 24, 0x0E, "       Select an item with the cursor keys and press Enter      ");
-    Put(31, 25, 0x02, " My Garden Book ");
-    // The pulldown: a single frame with the items inside.
-    int right = kPullLeft + static_cast<int>(kItems[0].size()) + 1;
-    int bottom = kPullTop + static_cast<int>(kItems.size()) + 1;
-    Fill(kPullLeft + 1, kPullTop, right - kPullLeft - 1, 0xC4, 0x02);
-    Fill(kPullLeft + 1, bottom, right - kPullLeft - 1, 0xC4, 0x02);
-    Put(kPullLeft, kPullTop, 0x02, "\xC2");
-    Put(right, kPullTop, 0x02, "\xBF");
-    Put(kPullLeft, bottom, 0x02, "\xC0");
-    Put(right, bottom, 0x02, "\xD9");
-    for (int r = kPullTop + 1; r < bottom; ++r) {
-        Put(kPullLeft, r, 0x02, "\xB3");
-        Put(right, r, 0x02, "\xB3");
-    }
-    for (size_t i = 0; i < kItems.size(); ++i) Entry(kPullLeft + 1, kPullTop + 1 + static_cast<int>(i), kItems[i], i == 0);
+void SendKey(const char* bytes) {
+    ssize_t n = write(gIn[1], bytes, std::strlen(bytes));
+    (void)n;
 }
 
 // The shortest SGR that takes the terminal from colours `from` to `to`
@@ -171,20 +117,25 @@ int main(int argc, char** argv) {
     plat::Backend& b = plat::Current();
     b.SetCursorShape(0x20, 0);
 
-    DrawMainScreen();
+    InitVideo();
+    ResetMenu();
+    SelectWholeScreen();
+    ClearWindow();
+    MainFrame(1);
+    Menu.CurrentEntry = kEntryMisc;
+    Menu.PulldownOpen = true;
+    DrawMenuScreen();
     b.Present();
     size_t fullScreen = Drain();
 
     size_t sent = 0, least = 0;
     double totalUs = 0, worstUs = 0;
-    int selected = 0;
     Cell before[25][80];
     for (int i = 0; i < steps; ++i) {
         std::copy(&ScreenMemory[0][0], &ScreenMemory[0][0] + 2000, &before[0][0]);
-        int next = (selected + 1) % static_cast<int>(kItems.size());
-        Entry(kPullLeft + 1, kPullTop + 1 + selected, kItems[selected], false);
-        Entry(kPullLeft + 1, kPullTop + 1 + next, kItems[next], true);
-        selected = next;
+        SendKey("\x1b[B");
+        MenuTurn();  // draws, reads Down, moves the selection
+        DrawMenuScreen();
         auto t0 = std::chrono::steady_clock::now();
         b.Present();
         auto t1 = std::chrono::steady_clock::now();
