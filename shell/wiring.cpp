@@ -1,6 +1,8 @@
 #include "shell/wiring.h"
 
 #include "shell/globals.h"
+#include "shell/menu.h"
+#include "texts/text_features.h"
 
 void LoadConfigurationStep() {}
 void SaveConfigurationStep() {}
@@ -17,4 +19,8 @@ void ClearSearchListStep() {}
 void SetBookSlotPathsStep() {}
 std::string StartDirectoryStep() { return "C:\\"; }
 std::string NormalisedPathStep(const std::string& path) { return path; }
-void InstallSubsystemHooksStep() {}
+void InstallSubsystemHooksStep() {
+    InstallEditorHooks();
+    MenuActions.EditWorkList = EditWorkList;
+    MenuActions.ClearWorkList = ClearOldWorkList;
+}
