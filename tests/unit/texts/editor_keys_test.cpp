@@ -287,3 +287,18 @@ TEST(EditorTyping, AParagraphWrapsWordByWordAt47) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditorCursorRange, ACursorLeftOutsideTheBufferIsBroughtBack) {
+    EditorBuffer b = SmallBuffer({"a"}, {0, 9, 200});
+    b.MarkedLine = 20;
+    KeepCursorInBuffer(b);
+    ExpectCursor(b, {1, 4, 6});
+    EXPECT_EQ(b.MarkedLine, 0);
+    b.CursorColumn = 60;
+    KeepCursorInBuffer(b);
+    EXPECT_EQ(b.CursorColumn, 47);
+}
+
+}  // namespace
