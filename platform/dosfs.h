@@ -22,6 +22,7 @@ enum DosError : int {
     kDosAccessDenied = 5,
     kDosInvalidHandle = 6,
     kDosInvalidDrive = 15,
+    kDosNotSameDevice = 17,
     kDosWriteProtect = 19,
     kDosDriveNotReady = 21,
     kDosWriteFault = 29,
@@ -71,9 +72,24 @@ int DisketteDriveCount();
 // then renamed over the old one, so a crash leaves either the old or the new.
 int DosReplaceFile(const std::string& path, const void* data, uint32_t size);
 
+int DosRemoveDirectory(const std::string& path);  // the directory must be empty
+
 // Advisory lock on a directory, held while a book is open there. Returns false
-// when another process holds it.
+// when another process (or another open of the same directory) holds it. The
+// lock is an flock on the file kDosLockFileName in that directory; a directory
+// where that file cannot be made (read-only media) is not locked, lockHandle is
+// then -1 and the call succeeds.
 bool DosLockDirectory(const std::string& path, int& lockHandle);
 void DosUnlockDirectory(int lockHandle);
+
+// Host name of the lock file. It starts with a dot, so no DOS name can equal
+// it, and directory listings leave it out.
+inline constexpr const char* kDosLockFileName = ".tendril-lock";
+
+// The host error code (errno) mapped to the nearest DOS error code.
+int DosErrorFromErrno(int hostError);
+
+// Forgets the drive C: mapping (back to the start directory): for tests.
+void ResetDosFs();
 
 }  // namespace plat

@@ -36,6 +36,11 @@ struct UiHooksRecord {
     void (*BookDataBox)() = nullptr;
     // The header fields for the screen layer's own Book Data box.
     BookDataRecord (*BookData)() = nullptr;
+    // Field input's pick key (Alt C in category fields).
+    bool (*CategoryListEmpty)() = nullptr;
+    // The Quick Pick on a field's text; gives the category picked (or the
+    // text as it was on Esc).
+    std::string (*QuickPick)(const std::string& fieldText) = nullptr;
 };
 extern UiHooksRecord UiHooks;
 void ResetUiHooks();

@@ -1,0 +1,470 @@
+// DOS file services on a POSIX file system: DOS paths resolved to host paths,
+// host errors mapped to DOS codes, handles as host file descriptors.
+#include "platform/dosfs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+namespace plat {
+
+namespace {
+
+std::string driveC;          // host directory of drive C:, empty until first use
+// Files created since their directory entry was last forced to disk, by handle.
+std::map<int, std::string> unsyncedEntry;
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperName(const std::string& name) {
+    std::string s = name;
+    for (char& c : s) c = UpperAscii(c);
+    return s;
+}
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    return true;
+}
+
+const std::string& DriveCRoot() {
+    if (driveC.empty()) {
+        std::error_code ec;
+        auto cwd = std::filesystem::current_path(ec);
+        driveC = ec ? std::string(".") : cwd.string();
+    }
+    return driveC;
+}
+
+bool IsDirectory(const std::string& host) {
+    struct stat st;
+    return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const std::string& host) {
+    struct stat st;
+    return ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Exists(const std::string& host) {
+    struct stat st;
+    return ::lstat(host.c_str(), &st) == 0;
+}
+
+// Host directory of a drive letter, or the DOS error for a drive that is not there.
+int DriveRoot(char letter, std::string& root) {
+    letter = UpperAscii(letter);
+    if (letter < 'A' || letter > 'Z') return kDosInvalidDrive;
+    if (letter == 'C') {
+        root = DriveCRoot();
+    } else {
+        std::string var = std::string("TENDRIL_DRIVE_") + letter;
+        const char* value = std::getenv(var.c_str());
+        if (!value || !*value) return (letter <= 'B') ? kDosDriveNotReady : kDosInvalidDrive;
+        root = value;
+    }
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (!IsDirectory(root)) return kDosDriveNotReady;
+    return kDosOk;
+}
+
+// The entry of a host directory whose name equals name ignoring case: the
+// exact spelling first, then the upper-case one, then the first in name order.
+bool FindEntry(const std::string& dir, const std::string& name, std::string& found) {
+    if (Exists(dir + "/" + name)) {
+        found = name;
+        return true;
+    }
+    std::string upper = UpperName(name);
+    if (Exists(dir + "/" + upper)) {
+        found = upper;
+        return true;
+    }
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return false;
+    std::string best;
+    while (dirent* e = ::readdir(d)) {
+        std::string entry = e->d_name;
+        if (entry == "." || entry == "..") continue;
+        if (SameNameIgnoringCase(entry, name) && (best.empty() || entry < best)) best = entry;
+    }
+    ::closedir(d);
+    if (best.empty()) return false;
+    found = best;
+    return true;
+}
+
+bool ValidComponent(const std::string& name) {
+    for (unsigned char c : name)
+        if (c < 32 || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
+            return false;
+    return true;
+}
+
+struct Resolved {
+    char drive = 'C';
+    std::string host;
+    bool parentMissing = false;  // a directory on the way does not exist
+};
+
+int Resolve(const std::string& dosPath, Resolved& out) {
+    std::string rest = dosPath;
+    out = Resolved{};
+    if (rest.size() >= 2 && rest[1] == ':') {
+        out.drive = UpperAscii(rest[0]);
+        rest = rest.substr(2);
+    }
+    std::string root;
+    if (int rc = DriveRoot(out.drive, root)) return rc;
+
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = rest.find_first_of("\\/", start);
+        if (end == std::string::npos) end = rest.size();
+        std::string part = rest.substr(start, end - start);
+        start = end + 1;
+        // Trailing blanks are not part of a DOS name.
+        while (!part.empty() && part.back() == ' ') part.pop_back();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        if (!ValidComponent(part)) return kDosPathNotFound;
+        parts.push_back(part);
+    }
+
+    std::string host = root;
+    bool missing = false;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string name;
+        if (missing || !FindEntry(host, parts[i], name)) {
+            if (missing) out.parentMissing = true;
+            missing = true;
+            name = UpperName(parts[i]);
+        } else if (i + 1 < parts.size() && !IsDirectory(host + "/" + name)) {
+            out.parentMissing = true;
+            missing = true;
+        }
+        host += (host == "/" ? "" : "/") + name;
+    }
+    out.host = host;
+    return kDosOk;
+}
+
+std::string ParentOf(const std::string& host) {
+    size_t slash = host.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return host.substr(0, slash);
+}
+
+int SyncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return DosErrorFromErrno(errno);
+    int rc = kDosOk;
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) rc = kDosWriteFault;
+    ::close(fd);
+    return rc;
+}
+
+int NotFoundCode(const Resolved& r) { return r.parentMissing ? kDosPathNotFound : kDosFileNotFound; }
+
+}  // namespace
+
+int DosErrorFromErrno(int hostError) {
+    switch (hostError) {
+        case 0: return kDosOk;
+        case ENOENT: return kDosFileNotFound;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP: return kDosPathNotFound;
+        case EMFILE:
+        case ENFILE: return kDosTooManyFiles;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case ENOTEMPTY:
+        case EBUSY:
+        case ETXTBSY: return kDosAccessDenied;
+        case EBADF: return kDosInvalidHandle;
+        case EXDEV: return kDosNotSameDevice;
+        case EROFS: return kDosWriteProtect;
+        case ENODEV:
+        case ENXIO:
+        case ENOMEDIUM: return kDosDriveNotReady;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return kDosDiskFull;
+        case EEXIST: return kDosFileExists;
+        default: return kDosGeneralFailure;
+    }
+}
+
+void SetDriveC(const std::string& hostDirectory) { driveC = hostDirectory; }
+
+void ResetDosFs() {
+    driveC.clear();
+    unsyncedEntry.clear();
+}
+
+int HostPath(const std::string& dosPath, std::string& hostPath) {
+    Resolved r;
+    if (int rc = Resolve(dosPath, r)) return rc;
+    hostPath = r.host;
+    return kDosOk;
+}
+
+std::string DosCurrentDirectory() { return "C:\\"; }
+
+int DosCreate(const std::string& path, DosHandle& handle) {
+    handle = -1;
+    Resolved r;
+    if (int rc = Resolve(path, r)) return rc;
+    if (r.parentMissing) return kDosPathNotFound;
+    if (IsDirectory(r.host)) return kDosAccessDenied;
+    bool isNew = !Exists(r.host);
+    int fd = ::open(r.host.c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) return DosErrorFromErrno(errno);
+    if (isNew) unsyncedEntry[fd] = ParentOf(r.host);
+    handle = fd;
+    return kDosOk;
+}
+
+int DosOpen(const std::string& path, DosOpenMode mode, DosHandle& handle) {
+    handle = -1;
+    Resolved r;
+    if (int rc = Resolve(path, r)) return rc;
+    if (r.parentMissing) return kDosPathNotFound;
+    int flags = mode == DosOpenMode::Read ? O_RDONLY : mode == DosOpenMode::Write ? O_WRONLY : O_RDWR;
+    int fd = ::open(r.host.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? NotFoundCode(r) : DosErrorFromErrno(errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kDosAccessDenied;
+    }
+    handle = fd;
+    return kDosOk;
+}
+
+int DosClose(DosHandle handle) {
+    unsyncedEntry.erase(handle);
+    if (handle < 0) return kDosInvalidHandle;
+    if (::close(handle) != 0 && errno != EINTR) return DosErrorFromErrno(errno);
+    return kDosOk;
+}
+
+int DosRead(DosHandle handle, void* buffer, uint32_t count, uint32_t& done) {
+    done = 0;
+    auto* p = static_cast<char*>(buffer);
+    while (done < count) {
+        ssize_t n = ::read(handle, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno == EIO ? kDosReadFault : DosErrorFromErrno(errno);
+        }
+        if (n == 0) break;
+        done += static_cast<uint32_t>(n);
+    }
+    return kDosOk;
+}
+
+int DosWrite(DosHandle handle, const void* buffer, uint32_t count, uint32_t& done) {
+    done = 0;
+    auto* p = static_cast<const char*>(buffer);
+    while (done < count) {
+        ssize_t n = ::write(handle, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
+        }
+        if (n == 0) return kDosDiskFull;
+        done += static_cast<uint32_t>(n);
+    }
+    return kDosOk;
+}
+
+int DosSeek(DosHandle handle, int64_t offset, DosSeekFrom from, int64_t& position) {
+    int whence = from == DosSeekFrom::Start ? SEEK_SET : from == DosSeekFrom::Current ? SEEK_CUR : SEEK_END;
+    off_t at = ::lseek(handle, static_cast<off_t>(offset), whence);
+    if (at < 0) return DosErrorFromErrno(errno);
+    position = at;
+    return kDosOk;
+}
+
+int DosFileSize(DosHandle handle, int64_t& size) {
+    struct stat st;
+    if (::fstat(handle, &st) != 0) return DosErrorFromErrno(errno);
+    size = st.st_size;
+    return kDosOk;
+}
+
+int DosTruncate(DosHandle handle, int64_t size) {
+    if (::ftruncate(handle, static_cast<off_t>(size)) != 0) return DosErrorFromErrno(errno);
+    return kDosOk;
+}
+
+int DosCommit(DosHandle handle) {
+    if (::fdatasync(handle) != 0) {
+        if (errno != EINVAL || ::fsync(handle) != 0) return errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
+    }
+    // A file made since the last commit also needs its directory entry on disk.
+    auto pending = unsyncedEntry.find(handle);
+    if (pending != unsyncedEntry.end()) {
+        if (int rc = SyncDirectory(pending->second)) return rc;
+        unsyncedEntry.erase(pending);
+    }
+    return kDosOk;
+}
+
+int DosDelete(const std::string& path) {
+    Resolved r;
+    if (int rc = Resolve(path, r)) return rc;
+    if (r.parentMissing) return kDosPathNotFound;
+    if (!Exists(r.host)) return kDosFileNotFound;
+    if (IsDirectory(r.host)) return kDosAccessDenied;
+    if (::unlink(r.host.c_str()) != 0) return DosErrorFromErrno(errno);
+    return kDosOk;
+}
+
+int DosRename(const std::string& from, const std::string& to) {
+    Resolved a, b;
+    if (int rc = Resolve(from, a)) return rc;
+    if (int rc = Resolve(to, b)) return rc;
+    if (a.drive != b.drive) return kDosNotSameDevice;
+    if (a.parentMissing || b.parentMissing) return kDosPathNotFound;
+    if (!Exists(a.host)) return kDosFileNotFound;
+    if (::rename(a.host.c_str(), b.host.c_str()) != 0) return DosErrorFromErrno(errno);
+    return kDosOk;
+}
+
+int DosMakeDirectory(const std::string& path) {
+    Resolved r;
+    if (int rc = Resolve(path, r)) return rc;
+    if (r.parentMissing) return kDosPathNotFound;
+    if (::mkdir(r.host.c_str(), 0777) != 0) return errno == EEXIST ? kDosAccessDenied : DosErrorFromErrno(errno);
+    SyncDirectory(ParentOf(r.host));
+    return kDosOk;
+}
+
+int DosRemoveDirectory(const std::string& path) {
+    Resolved r;
+    if (int rc = Resolve(path, r)) return rc;
+    if (r.parentMissing || !IsDirectory(r.host)) return kDosPathNotFound;
+    // The lock file is ours, not the user's: it does not keep a directory in use.
+    ::unlink((r.host + "/" + kDosLockFileName).c_str());
+    if (::rmdir(r.host.c_str()) != 0) return errno == EEXIST ? kDosAccessDenied : DosErrorFromErrno(errno);
+    return kDosOk;
+}
+
+bool DosFileExists(const std::string& path) {
+    Resolved r;
+    return Resolve(path, r) == kDosOk && !r.parentMissing && IsRegularFile(r.host);
+}
+
+bool DosDirectoryExists(const std::string& path) {
+    Resolved r;
+    return Resolve(path, r) == kDosOk && !r.parentMissing && IsDirectory(r.host);
+}
+
+int DosListDirectory(const std::string& path, bool directories, std::vector<std::string>& names) {
+    names.clear();
+    Resolved r;
+    if (int rc = Resolve(path, r)) return rc;
+    if (r.parentMissing) return kDosPathNotFound;
+    DIR* d = ::opendir(r.host.c_str());
+    if (!d) return errno == ENOENT ? kDosPathNotFound : DosErrorFromErrno(errno);
+    while (dirent* e = ::readdir(d)) {
+        std::string entry = e->d_name;
+        if (entry.empty() || entry[0] == '.') continue;  // no DOS name starts with a dot
+        std::string full = r.host + "/" + entry;
+        if (directories ? IsDirectory(full) : IsRegularFile(full)) names.push_back(UpperName(entry));
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return kDosOk;
+}
+
+int DosDiskSpace(int drive, uint64_t& freeBytes, uint64_t& totalBytes) {
+    freeBytes = totalBytes = 0;
+    if (drive == 0) drive = 3;  // the default drive
+    if (drive < 1 || drive > 26) return kDosInvalidDrive;
+    std::string root;
+    if (int rc = DriveRoot(static_cast<char>('A' + drive - 1), root)) return rc;
+    struct statvfs vfs;
+    if (::statvfs(root.c_str(), &vfs) != 0) return DosErrorFromErrno(errno);
+    freeBytes = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+    totalBytes = static_cast<uint64_t>(vfs.f_blocks) * vfs.f_frsize;
+    return kDosOk;
+}
+
+int DisketteDriveCount() {
+    int count = 0;
+    for (const char* var : {"TENDRIL_DRIVE_A", "TENDRIL_DRIVE_B"}) {
+        const char* value = std::getenv(var);
+        if (value && *value) ++count;
+    }
+    return std::max(count, 1);
+}
+
+int DosReplaceFile(const std::string& path, const void* data, uint32_t size) {
+    Resolved r;
+    if (int rc = Resolve(path, r)) return rc;
+    if (r.parentMissing) return kDosPathNotFound;
+    if (IsDirectory(r.host)) return kDosAccessDenied;
+    std::string dir = ParentOf(r.host);
+    std::string temp = dir + "/.tendril-new-XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return DosErrorFromErrno(errno);
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    uint32_t done = 0;
+    int rc = DosWrite(fd, data, size, done);
+    if (rc == kDosOk && ::fsync(fd) != 0) rc = errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
+    if (::close(fd) != 0 && rc == kDosOk && errno != EINTR) rc = DosErrorFromErrno(errno);
+    if (rc == kDosOk && ::rename(temp.c_str(), r.host.c_str()) != 0) rc = DosErrorFromErrno(errno);
+    if (rc != kDosOk) {
+        ::unlink(temp.c_str());
+        return rc;
+    }
+    return SyncDirectory(dir);
+}
+
+bool DosLockDirectory(const std::string& path, int& lockHandle) {
+    lockHandle = -1;
+    Resolved r;
+    if (Resolve(path, r) != kDosOk || r.parentMissing || !IsDirectory(r.host)) return true;
+    std::string lockFile = r.host + "/" + kDosLockFileName;
+    int fd = ::open(lockFile.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) return true;  // read-only media: nothing to guard against writes
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        bool held = (errno == EWOULDBLOCK);
+        ::close(fd);
+        return !held;
+    }
+    lockHandle = fd;
+    return true;
+}
+
+void DosUnlockDirectory(int lockHandle) {
+    if (lockHandle < 0) return;
+    ::flock(lockHandle, LOCK_UN);
+    ::close(lockHandle);
+}
+
+}  // namespace plat
