@@ -2,6 +2,7 @@
 
 #include "shell/globals.h"
 #include "shell/menu.h"
+#include "texts/editor_files.h"
 #include "texts/text_features.h"
 
 void LoadConfigurationStep() {}
@@ -10,8 +11,8 @@ void InitDbEngineStep() {}
 int32_t OpenCurrentBookStep() { return 0; }
 void CloseCurrentBookStep() {}
 void SaveTagListStep() {}
-void SetupEditorTextsStep() {}
-void SaveEditorTextsStep() {}
+void SetupEditorTextsStep() { SetupEditorTexts(); }
+void SaveEditorTextsStep() { SaveEditorTexts(); }
 void LoadOptionalTextsStep() {}
 void ResetSearchStep() {}
 void SearchListOffStep() {}
