@@ -72,6 +72,8 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         recorder.snapshots.clear();
+        // Short: each run of the loop ends when the script has been idle this long.
+        recorder.SetIdleLimitMs(1000);
         ResetMenu();
         Config.HelpBox = true;
         InitMouse();
@@ -674,6 +676,7 @@ TEST_F(MenuTest, SaveFilesAsksThenKeepsThePleaseWaitBoxThreeSeconds) {
     EXPECT_NE(RowText(12).find("Save files to disk ?"), std::string::npos) << ScreenDump();
     EXPECT_TRUE(Guards.SaveOpen);
     SetUp();
+    recorder.SetIdleLimitMs(5000);  // longer than the Please Wait box stays
     EnterMenu();
     Press(kScanAltS);
     term->Char('y');
