@@ -67,6 +67,8 @@ public:
     bool Started() const { return started_; }
     void SetVideoModeValue(int mode) { videoMode_ = mode; }
     void SetMousePresent(bool present) { mousePresent_ = present; }
+    // The date and time the program reads (fixed, so screens are repeatable).
+    void SetDateTime(const DosDateTime& when) { dateTime_ = when; }
     // Virtual time with no script left before ScriptExhausted is thrown.
     void SetIdleLimitMs(uint32_t ms) { idleLimitMs_ = ms; }
 
@@ -91,6 +93,7 @@ public:
     void Sound(unsigned hertz) override;
     void ConsoleWrite(const std::string& cp437Text) override { console_ += cp437Text; }
     void ConsoleColour(uint8_t attribute) override { consoleAttr_ = attribute; }
+    DosDateTime DateTime() override { return dateTime_; }
 
 private:
     void Advance(uint32_t ms);
@@ -115,6 +118,7 @@ private:
     int presents_ = 0;
     std::string console_;
     std::vector<SoundEvent> sounds_;
+    DosDateTime dateTime_{2026, 3, 4, 3, 13, 5, 0};  // Wednesday, March 4,2026 13:05
 };
 
 // Installs a fresh headless backend and an exit handler that throws
