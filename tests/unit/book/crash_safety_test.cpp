@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 
+#include "book/book_check.h"
 #include "db/check.h"
 #include "support/book_fixture.h"
 
@@ -181,6 +182,8 @@ TEST_F(CrashTest, BookSurvivesKillsDuringChanges) {
         while ((n = read(pipeFds[0], buf, sizeof buf)) > 0) log.append(buf, static_cast<size_t>(n));
         close(pipeFds[0]);
 
+        BookCheckReport files = CheckBook("C:\\");
+        for (const std::string& f : files.Faults) ADD_FAILURE() << "round " << round << ": " << f;
         try {
             OpenBook(1, first);
         } catch (const plat::ProgramExited&) {
