@@ -53,11 +53,6 @@ int32_t StoreText(int slot, int32_t owner, EditorBuffer& buffer);
 void LoadText(EditorBuffer& buffer, int32_t head);
 void DeleteText(int32_t head);
 
-// The field forms of the entry form: padded to width with every blank shown
-// as the FillChar, and back (with keep, trailing blanks stay).
-std::string ToDisplayForm(const std::string& text, size_t width);
-std::string FromDisplayForm(const std::string& text, bool keep);
-
 // A key whose first character would sort outside the sentinels (below 32 or
 // above 126, or an empty name): such a name or category never reaches an index.
 bool KeyStartSortable(const std::string& key);

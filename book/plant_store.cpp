@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "book/fill_char.h"
+#include "ui/field_input.h"
 #include "book/text_chain.h"
 #include "lists/plant_lists.h"
 #include "platform/dosfs.h"
@@ -126,22 +127,6 @@ bool KeyStartSortable(const std::string& key) {
     if (key.empty()) return false;
     uint8_t c = static_cast<uint8_t>(key[0]);
     return c >= 32 && c <= 126;
-}
-
-std::string ToDisplayForm(const std::string& text, size_t width) {
-    std::string s = text;
-    width = std::min<size_t>(width, 50);
-    if (s.size() < width) s.resize(width, ' ');
-    s.resize(width);
-    std::replace(s.begin(), s.end(), ' ', FillCharByte);
-    return s;
-}
-
-std::string FromDisplayForm(const std::string& text, bool keep) {
-    std::string s = text;
-    for (size_t i = 0; i < s.size() && i < 50; ++i)
-        if (s[i] == FillCharByte) s[i] = ' ';
-    return keep ? s : TrimTrailingBlanks(s);
 }
 
 void MeasureDiskSpace(const std::string& path) {
