@@ -14,7 +14,6 @@ MenuStateRecord Menu;
 uint8_t ScreenStep = 0;
 int32_t CurrentPlant = 0;
 MenuActionsRecord MenuActions;
-TagListAccessRecord TagListAccess;
 bool BookHasTips = false;
 bool TipsTextInMemory = false;
 
@@ -172,7 +171,6 @@ void ResetMenu() {
     ScreenStep = 0;
     CurrentPlant = 0;
     MenuActions = MenuActionsRecord{};
-    TagListAccess = TagListAccessRecord{};
     BookHasTips = false;
     TipsTextInMemory = false;
 }
