@@ -94,6 +94,10 @@ constexpr HelpRow kHelpLines[kBarEntries + 1] = {
 constexpr int kSlotMenu = 10, kSlotMenuHot = 11, kSlotSelected = 12, kSlotSelectedHot = 13,
               kSlotFrame = 14;
 
+int CurrentItemOf(int entry) {
+    return entry >= 1 && entry <= kBarEntries ? Menu.CurrentItem[entry] : 0;
+}
+
 bool HasPulldown(int entry) { return entry >= kEntryPlants && entry <= kEntryQuit; }
 
 char HotLetter(const MenuBarEntry& entry) {
@@ -364,7 +368,7 @@ void MenuTurn() {
     DrawMenuBar();
     TitleBar(Product.Name);
     if (Config.HelpBox)
-        MenuHelpLine(Menu.CurrentEntry, Menu.CurrentItem[Menu.CurrentEntry < 8 ? Menu.CurrentEntry : 0]);
+        MenuHelpLine(Menu.CurrentEntry, CurrentItemOf(Menu.CurrentEntry));
     else
         HelpLine(" ");
     KeyCode key = ReadKey();

@@ -603,6 +603,21 @@ TEST_F(MenuTest, TipsEntryWithoutTipsShowsMessage29AndOpensEmpty) {
     EXPECT_NE(RowText(24).find("Press <CR> to view selected Tips & Hints"), std::string::npos);
 }
 
+TEST_F(MenuTest, ABookThatAsksForItsTipsStartsTheMenuOnThem) {
+    BookHasTips = true;
+    TipsTextInMemory = true;
+    Pulldowns[kEntryTips].Count = 1;
+    Pulldowns[kEntryTips].Items[1].Label = " Pruning  ";
+    OpenTipsPulldown();  // what opening a book with customer number 254 does
+    EnterMenu();
+    RunMenu();
+    EXPECT_EQ(Menu.CurrentEntry, kEntryTips);
+    EXPECT_TRUE(Menu.PulldownOpen);
+    EXPECT_EQ(RowText(5, 23, 32), " Pruning  ");
+    EXPECT_EQ(AttrAt(23, 5), ColourSlot(12));
+    EXPECT_EQ(HelpContext, "TIP");
+}
+
 TEST_F(MenuTest, ChangeBookRedrawsTheOpenPulldownAfresh) {
     MenuActions.ChangeBook = [](int32_t) {
         for (int r = 4; r <= 22; ++r)
@@ -701,6 +716,21 @@ TEST_F(MenuTest, TheQuitQuestionGuardsItselfAndItsHelpContext) {
     EXPECT_TRUE(Guards.QuitOpen);
     EXPECT_EQ(SavedScreenCount(), 1);
     EXPECT_EQ(HelpContext, "Search");
+}
+
+TEST_F(MenuTest, AltFEndsAtOnceWithDebugAndSavesNothing) {
+    constexpr uint8_t kScanAltF = 33;
+    TagPlant(5, "Salvia");
+    EnterMenu();
+    Press(kScanAltF);  // without DEBUG: ignored
+    RunMenu();
+    EXPECT_TRUE(BookSlot[1].Open);
+    StartOptions.Debug = true;
+    Press(kScanAltF);
+    EXPECT_THROW(MenuLoop(), plat::ProgramExited);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/TENDRIL.CFG"));
+    EXPECT_EQ(TagFileNumbers()[0], 0) << "the Tag List file is as the book was made";
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(RowText(r), std::string(80, ' ')) << r;
 }
 
 TEST_F(MenuTest, QuitAnsweredNoReturnsToTheMenu) {
