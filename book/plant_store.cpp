@@ -99,18 +99,37 @@ TextBlock ReadBlock(db::RecordFile& file, int32_t n) {
     return TextBlockFromImage(image);
 }
 
-int32_t AddBlock(db::RecordFile& file, const std::string& chunk, int32_t next, int32_t owner) {
-    BlockImage image = TextBlockImage(TextBlock{chunk, next, owner});
-    int32_t n = 0;
-    db::AddRecord(file, n, image.data());
-    return n;
+// Hands out n record numbers exactly as n adds would. When a number comes off
+// the free chain, the header is committed before the record is written: the
+// record holds the chain's next link on disk until then, and a program killed
+// in between would leave a broken chain. Killed after the commit, the record
+// is merely unreachable.
+std::vector<int32_t> ReserveDurably(db::RecordFile& file, size_t n) {
+    bool reused = false;
+    std::vector<int32_t> numbers(n);
+    for (int32_t& number : numbers) {
+        reused = reused || file.FirstFree != -1;
+        db::ReserveRecord(file, number);
+    }
+    if (reused) db::CommitRecordFile(file);
+    return numbers;
 }
 
-void CommitSlot(BookSlotRecord& s) {
-    db::CommitRecordFile(s.Primary);
+// The name entry is what makes a plant visible, so an add commits it last
+// and a removal first: a program killed between two commits leaves at worst a
+// record that nothing reaches, never a name entry whose plant or texts are
+// not (or no longer) on disk.
+void CommitAdd(BookSlotRecord& s) {
     db::CommitRecordFile(s.Text);
+    db::CommitRecordFile(s.Primary);
     db::CommitIndexFile(s.Categories);
     db::CommitIndexFile(s.Names);
+}
+
+void CommitRemove(BookSlotRecord& s) {
+    db::CommitIndexFile(s.Categories);
+    db::CommitRecordFile(s.Text);
+    db::CommitRecordFile(s.Primary);
 }
 
 uint8_t DriveOf(const std::string& path) {
@@ -144,8 +163,14 @@ int32_t StoreText(int slot, int32_t owner, EditorBuffer& buffer) {
     }
     std::vector<std::string> chunks = CutIntoChunks(StoredTextOf(lines));
     db::RecordFile& file = BookSlot[slot].Text;
+    // Blocks are numbered last chunk first, as adding them one by one would.
+    std::vector<int32_t> numbers = ReserveDurably(file, chunks.size());
     int32_t link = EndOfChain;
-    for (size_t i = chunks.size(); i-- > 0;) link = AddBlock(file, chunks[i], link, owner);
+    for (size_t i = chunks.size(), k = 0; i-- > 0; ++k) {
+        BlockImage image = TextBlockImage(TextBlock{chunks[i], link, owner});
+        db::WriteRecord(file, numbers[k], image.data());
+        link = numbers[k];
+    }
     return link;
 }
 
@@ -178,8 +203,8 @@ int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBu
     plant.ReferenceHead = 0;
     plant.WorkTaskHead = 0;
     RecordImage image = PlantRecordImage(plant, true);
-    int32_t r = 0;
-    db::AddRecord(s.Primary, r, image.data());
+    int32_t r = ReserveDurably(s.Primary, 1).front();
+    db::WriteRecord(s.Primary, r, image.data());
     if (LastUsedLine(reference) != 0) plant.ReferenceHead = StoreText(slot, r, reference);
     if (LastUsedLine(workTask) != 0) plant.WorkTaskHead = StoreText(slot, r, workTask);
     image = PlantRecordImage(plant, true);
@@ -193,7 +218,7 @@ int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBu
         std::string c = category;
         db::InsertKey(s.Categories, one, c);
     }
-    CommitSlot(s);
+    CommitAdd(s);
     MeasureDiskSpace(s.Path);
     if (slot == 1) LocatePlant(plant.PlantName, r);
     return r;
@@ -215,14 +240,17 @@ void ReadPlant(PlantRecord& plant, int32_t recordNumber, bool display) {
 int32_t RemovePlant(int32_t recordNumber) {
     BookSlotRecord& s = BookSlot[1];
     PlantRecord plant = PlantRecordFromImage(ReadImage(s.Primary, recordNumber), true);
-    if (plant.ReferenceHead > 0) DeleteText(plant.ReferenceHead);
-    if (plant.WorkTaskHead > 0) DeleteText(plant.WorkTaskHead);
+    // The name entry goes first and reaches the disk before any record is
+    // freed, so that no entry ever leads to a freed record or text.
     int32_t ref = recordNumber;
     std::string key = plant.PlantName;
     db::RemoveKey(s.Names, ref, key);
+    db::CommitIndexFile(s.Names);
+    if (plant.ReferenceHead > 0) DeleteText(plant.ReferenceHead);
+    if (plant.WorkTaskHead > 0) DeleteText(plant.WorkTaskHead);
     db::FreeRecord(s.Primary, recordNumber);
     LocatePlant(plant.PlantName, recordNumber);
-    CommitSlot(s);
+    CommitRemove(s);
     return recordNumber;
 }
 

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -16,24 +17,15 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "book/book.h"
+#include "book/book_files.h"
+#include "book/import.h"
+#include "book/tagged_layout.h"
+#include "support/book_fixture.h"
 
-// The categories a new book starts with. Kept here as a copy until the book
-// code exposes its own table.
-const std::array<const char*, 50> kDefaultCategories = {
-    "african violets", "annuals",       "aquarium",      "berry",
-    "bambo",           "bonsai",        "bulbs",         "cactus",
-    "camellias",       "container",     "cold weather",  "colorful",
-    "cool weather",    "damp weather",  "desert garden", "direct sun",
-    "dry weather",     "ferns",         "foliage",       "fragrant",
-    "fruit",           "gift",          "ground cover",  "hanging plant",
-    "herbs",           "house plants",  "hot weather",   "indoor",
-    "japanese",        "landscape",     "lawn",          "miniture",
-    "night light",     "perennial",     "orchids",       "organic",
-    "outdoor",         "rhododendrons", "rock garden",   "roses",
-    "shade",           "shrub",         "succulents",    "terrariums",
-    "tree",            "vegetable",     "vines",         "warm weather",
-    "water plant",     "wet weather"};
+using testing_support::BookTest;
+
+namespace {
 
 const std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr",
                                              "May", "Jun", "Jul", "Aug",
@@ -44,9 +36,10 @@ const std::array<const char*, 9> kKinds = {
     "tree",  "shrub",     "roses", "perennial",   "annuals",
     "bulbs", "vegetable", "herbs", "house plants"};
 
-constexpr size_t kNameMax = 50, kDescriptionMax = 50, kZoneMax = 20;
-constexpr size_t kCategoryMax = 16, kCategoryCount = 6;
-constexpr size_t kTextWidth = 47, kTextLines = 255, kExportWidth = 79;
+// Field and text limits of a stored plant.
+constexpr size_t kNameMax = kNameWidth, kDescriptionMax = kDescriptionWidth, kZoneMax = kZoneWidth;
+constexpr size_t kCategoryMax = kCategoryWidth, kMaxCategories = kCategoryCount;
+constexpr size_t kTextWidth = kEditorLineWidth, kTextLines = kEditorLineCount, kExportWidth = 79;
 constexpr size_t kMinPlants = 40, kMinTaskMonths = 4, kMinReferenceLines = 5;
 
 struct SamplePlant {
@@ -182,12 +175,12 @@ void CheckFields(const SamplePlant& p, std::vector<std::string>& problems) {
 
 void CheckCategories(const SamplePlant& p, std::vector<std::string>& problems) {
     const std::string who = "plant \"" + p.name + "\": ";
-    if (p.categories.empty() || p.categories.size() > kCategoryCount)
+    if (p.categories.empty() || p.categories.size() > kMaxCategories)
         problems.push_back(who + "needs 1 to 6 categories");
     std::set<std::string> seen;
     for (const auto& c : p.categories) {
         if (c.empty() || c.size() > kCategoryMax) problems.push_back(who + "category length");
-        if (std::find(kDefaultCategories.begin(), kDefaultCategories.end(), c) == kDefaultCategories.end())
+        if (std::find(std::begin(DefaultCategories), std::end(DefaultCategories), c) == std::end(DefaultCategories))
             problems.push_back(who + "category \"" + c + "\" is not a default category");
         if (!seen.insert(c).second) problems.push_back(who + "category \"" + c + "\" twice");
     }
@@ -392,4 +385,78 @@ TEST(SampleData, CheckerReportsTooFewPlantsAndMissingKinds) {
     EXPECT_NE(all.find("fewer than 40 plants"), std::string::npos) << all;
     EXPECT_NE(all.find("no plant of kind \"herbs\""), std::string::npos) << all;
     EXPECT_EQ(all.find("no plant of kind \"shrub\""), std::string::npos) << all;
+}
+
+// The book's own reader takes every plant, and writing them back in the
+// tagged layout gives the source byte for byte.
+TEST(SampleData, BookReaderTakesEveryPlantAndWritesTheSameFile) {
+    std::string bytes = ReadSampleSource();
+    ASSERT_FALSE(bytes.empty()) << "sample book source not found (TENDRIL_SOURCE_DIR)";
+    TaggedParseResult parsed = ParseTaggedPlants(bytes);
+    EXPECT_TRUE(parsed.Problems.empty()) << Joined(parsed.Problems);
+    EXPECT_EQ(parsed.Plants.size(), CheckSampleSource(bytes).plants.size());
+    std::string written;
+    for (const TaggedPlant& p : parsed.Plants)
+        for (const std::string& line : TaggedPlantLines(p.Plant, p.WorkTask, p.Reference)) written += line + "\r\n";
+    EXPECT_EQ(written, bytes);
+}
+
+namespace {
+
+std::string Trimmed(const std::string& s) {
+    size_t end = s.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+std::vector<std::string> TextOf(const EditorBuffer& buffer) {
+    std::vector<std::string> lines;
+    for (int n = 1; n <= LastUsedLine(buffer); ++n) lines.push_back(Trimmed(LineOf(buffer, n)));
+    return lines;
+}
+
+}  // namespace
+
+// Imported into a new book, every plant reads back as written and the book
+// keeps exactly its default categories.
+TEST_F(BookTest, SampleBookImportsAndReadsBackIntact) {
+    std::string bytes = ReadSampleSource();
+    ASSERT_FALSE(bytes.empty()) << "sample book source not found (TENDRIL_SOURCE_DIR)";
+    SampleCheck source = CheckSampleSource(bytes);
+    ImportResult imported = ImportTaggedPlants(bytes);
+    EXPECT_TRUE(imported.Problems.empty()) << Joined(imported.Problems);
+    ASSERT_EQ(imported.Added, static_cast<int>(source.plants.size()));
+    ASSERT_EQ(PlantCount(), imported.Added);
+
+    std::map<std::string, const SamplePlant*> byName;
+    for (const auto& p : source.plants) byName[p.name] = &p;
+    int32_t rec = 0;
+    std::string name;
+    FirstPlant(rec, name);
+    for (int i = 0; i < imported.Added; ++i) {
+        PlantRecord got;
+        ReadPlant(got, rec, true);
+        auto it = byName.find(Trimmed(got.PlantName));
+        ASSERT_NE(it, byName.end()) << got.PlantName;
+        const SamplePlant& want = *it->second;
+        EXPECT_EQ(Trimmed(got.Description), want.description) << want.name;
+        EXPECT_EQ(Trimmed(got.Zone), want.zone) << want.name;
+        for (size_t c = 0; c < kMaxCategories; ++c)
+            EXPECT_EQ(Trimmed(got.Categories[c]), c < want.categories.size() ? want.categories[c] : "") << want.name;
+        EXPECT_EQ(TextOf(WorkTaskViewBuffer), want.workTask) << want.name;
+        EXPECT_EQ(TextOf(ReferenceViewBuffer), want.reference) << want.name;
+        byName.erase(it);
+        StepPlant(kStepForward, rec, name);
+    }
+    EXPECT_TRUE(byName.empty());
+
+    std::string category = " ";  // below every category, above the low sentinel
+    FindCategory(category);
+    const std::string firstCategory = category;
+    int distinct = 1;
+    for (std::string next; distinct <= 100; ++distinct) {
+        StepCategory(next, kStepForward, category);
+        if (next == firstCategory) break;
+        category = next;
+    }
+    EXPECT_EQ(distinct, static_cast<int>(std::size(DefaultCategories))) << "the sample book adds no category";
 }
