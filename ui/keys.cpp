@@ -59,6 +59,8 @@ KeyCode NextInput() {
     if (plat::Current().KeyAvailable()) return KeyCodeFromBios(plat::Current().ReadBiosKey());
     if (Mouse.MousePresent) {
         KeyCode k = PollMouse();
+        // A held button gives one code per idle step, not a busy stream.
+        if (k == Key::Held) plat::Idle();
         if (k != 0) return k;
     }
     if (AltDown()) WaitWhileAltDown();
@@ -69,13 +71,6 @@ void DrawHotKeysBox() {
     PushWindow("");
     DrawFrame(FrameSpec{15, 6, 65, 16, 2, ColourSlot(6), "Hot Keys"});
     for (int i = 0; i < 6; ++i) WriteAt(5, 2 + i, ColourSlot(6), kHotKeyLines[i]);
-}
-
-// F12: the Hot Keys box for terminals that cannot report Alt held down.
-void HotKeysBoxUntilKey() {
-    DrawHotKeysBox();
-    WaitAnyKeyOrClick();
-    PopWindow();
 }
 
 bool IsUsedUp(KeyCode k) {
@@ -166,10 +161,6 @@ KeyCode ReadKey() {
         if (k == Key::Click && Mouse.Row <= 3) {
             if (Mouse.Column <= 10) k = Key::AltN;
             else if (Mouse.Column >= 74) k = Key::AltH;
-        }
-        if (k == Key::F12) {
-            HotKeysBoxUntilKey();
-            continue;
         }
         RunHotKey(k);
         if (!IsUsedUp(k)) return k;
