@@ -1,5 +1,6 @@
 #include "db/check.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "db/page_stack.h"
@@ -113,6 +114,10 @@ RecordSource ImageSource(const std::vector<uint8_t>& image, int unit) {
 }
 
 bool ReadHeaderValues(const std::vector<uint8_t>& image, int unit, HeaderValues& header, FileReport& report) {
+    if (unit < kHeaderImageSize) {
+        report.faults.push_back("record size " + Str(unit) + " below the header's 14 bytes");
+        return false;
+    }
     if (image.size() < static_cast<size_t>(kHeaderImageSize)) {
         report.faults.push_back("file shorter than its header (" + Str(image.size()) + " bytes)");
         return false;
@@ -128,7 +133,8 @@ bool ReadHeaderValues(const std::vector<uint8_t>& image, int unit, HeaderValues&
     header.RecordTotal = static_cast<int32_t>(image.size() / unit);
     report.records = header.RecordTotal;
     if (image.size() % unit != 0) report.faults.push_back("file length " + Str(image.size()) + " not whole records");
-    for (int i = kHeaderImageSize; i < unit; ++i)
+    size_t headerEnd = std::min(image.size(), static_cast<size_t>(unit));
+    for (size_t i = kHeaderImageSize; i < headerEnd; ++i)
         if (image[i] != 0) {
             report.faults.push_back("header record byte " + Str(i) + " is not zero");
             break;
