@@ -52,6 +52,8 @@ public:
     void MouseUp(uint32_t delayMs = 0);
     void MoveMouse(int column, int row, uint32_t delayMs = 0);
     void HoldAlt(uint32_t holdMs);                          // Alt pressed then released
+    void PressAlt(uint32_t delayMs = 0);                    // Alt goes down (keys may follow)
+    void ReleaseAlt(uint32_t delayMs = 0);                  // Alt goes up
     void Wait(uint32_t ms);                                 // time passes, nothing happens
     bool ScriptDone() const { return script_.empty() && keyBuffer_.empty(); }
 
@@ -67,6 +69,8 @@ public:
     bool Started() const { return started_; }
     void SetVideoModeValue(int mode) { videoMode_ = mode; }
     void SetMousePresent(bool present) { mousePresent_ = present; }
+    // The date and time the program reads (fixed, so screens are repeatable).
+    void SetDateTime(const DosDateTime& when) { dateTime_ = when; }
     // Virtual time with no script left before ScriptExhausted is thrown.
     void SetIdleLimitMs(uint32_t ms) { idleLimitMs_ = ms; }
 
@@ -91,6 +95,7 @@ public:
     void Sound(unsigned hertz) override;
     void ConsoleWrite(const std::string& cp437Text) override { console_ += cp437Text; }
     void ConsoleColour(uint8_t attribute) override { consoleAttr_ = attribute; }
+    DosDateTime DateTime() override { return dateTime_; }
 
 private:
     void Advance(uint32_t ms);
@@ -115,6 +120,7 @@ private:
     int presents_ = 0;
     std::string console_;
     std::vector<SoundEvent> sounds_;
+    DosDateTime dateTime_{2026, 3, 4, 3, 13, 5, 0};  // Wednesday, March 4,2026 13:05
 };
 
 // Installs a fresh headless backend and an exit handler that throws

@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <cstdlib>
+#include <ctime>
 
 namespace plat {
 
@@ -33,6 +34,21 @@ bool Reserve(uint32_t bytes) {
 void Release(uint32_t bytes) { reserved = bytes > reserved ? 0 : reserved - bytes; }
 
 void SetMemoryBudget(uint32_t bytes) { budget = bytes; }
+
+DosDateTime HostDateTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    DosDateTime d;
+    d.year = local.tm_year + 1900;
+    d.month = local.tm_mon + 1;
+    d.day = local.tm_mday;
+    d.dayOfWeek = local.tm_wday;
+    d.hour = local.tm_hour;
+    d.minute = local.tm_min;
+    d.second = local.tm_sec;
+    return d;
+}
 
 void ResetMemoryAccount() {
     budget = kDefaultBudget;

@@ -30,6 +30,20 @@ struct MouseDriverState {
     bool down = false;  // any button pressed
 };
 
+// DOS date and time (interrupt 21h, functions 2Ah and 2Ch).
+struct DosDateTime {
+    int year = 2000;     // four digits
+    int month = 1;       // 1 to 12
+    int day = 1;         // 1 to 31
+    int dayOfWeek = 6;   // 0 Sunday to 6 Saturday
+    int hour = 0;        // 0 to 23
+    int minute = 0;
+    int second = 0;
+};
+
+// The local date and time of the host.
+DosDateTime HostDateTime();
+
 // A backend provides the services; exactly one is installed at a time.
 class Backend {
 public:
@@ -73,6 +87,9 @@ public:
     // Text console, used before full-screen mode and for the fatal screens.
     virtual void ConsoleWrite(const std::string& cp437Text) = 0;
     virtual void ConsoleColour(uint8_t attribute) = 0;
+
+    // DOS date and time; the host's local clock unless a backend fixes it.
+    virtual DosDateTime DateTime() { return HostDateTime(); }
 };
 
 // The installed backend. Tests install a headless one.
@@ -84,6 +101,7 @@ inline void Present() { Current().Present(); }
 inline void Idle() { Current().Idle(); }
 inline uint32_t TickCount() { return Current().TickCount(); }
 inline void DelayMs(uint32_t ms) { Current().DelayMs(ms); }
+inline DosDateTime DateTime() { return Current().DateTime(); }
 
 // The memory account: the program's large allocations against a budget,
 // standing in for the largest free DOS memory block.

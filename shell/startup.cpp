@@ -1,6 +1,223 @@
 #include "shell/startup.h"
 
-#include <cstdio>
+#include "platform/platform.h"
+#include "shell/cmdline.h"
+#include "shell/config.h"
+#include "shell/console.h"
+#include "shell/datetext.h"
+#include "shell/globals.h"
+#include "shell/menu.h"
+#include "shell/wiring.h"
+#include "ui/dialogs.h"
+#include "ui/hooks.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
 
-// Placeholder until the start-up sequence lands.
-void RunTendril(int, char**) { std::puts("Tendril"); }
+namespace {
+
+constexpr int kSlotWelcome = 9;
+constexpr uint32_t kWelcomeStepMs = 150;
+constexpr int kWelcomeSteps = 8;
+constexpr uint32_t kQuitPauseMs = 400;
+constexpr uint32_t kScreenWindowBytes = 4024;
+
+const std::string kWelcomeText[16] = {
+    "",
+    "  Welcome to Tendril, the Garden Record Keeper",
+    "",
+    "",
+    "  Help Box      Appears at the bottom of your screen and",
+    "                displays \"What do I do now\" information.",
+    "",
+    "  On-Line Help  Press <Alt H> or F1 at any time to receive",
+    "                additional subject sensitive help.",
+    "",
+    "  Quick Guide   Select Misc Stuff, Quick Guide (M,Q) to learn",
+    "                detail information on using various features.",
+    "",
+    "  Sample Book   Select Misc Stuff, Change Book (M,C) and choose",
+    "                book title \"Tendril Sample Book\" to learn how",
+    "                to Search for plants and set up a Work List.",
+};
+
+bool Debug() { return StartOptions.Debug; }
+
+void DebugLine(const std::string& text) {
+    if (Debug()) ConsoleLine(text);
+}
+
+void ReadHomePath() {
+    std::string directory = StartDirectoryStep();
+    if (Debug()) ConsoleText(directory + "  -----  ");
+    HomePath = NormalisedPathStep(directory);
+    if (Debug()) ConsoleLine(HomePath);
+    SetBookSlotPathsStep();
+}
+
+uint32_t StartDbEngine() {
+    DebugLine("Init DbEngine");
+    uint32_t before = plat::LargestFreeBlock();
+    InitDbEngineStep();
+    if (Debug()) ConsoleLine("Init DbEngine " + std::to_string(before - plat::LargestFreeBlock()));
+    return before;
+}
+
+void WaitForKeyAvailable() {
+    while (!plat::Current().KeyAvailable()) plat::Idle();
+}
+
+void MemoryReport(uint32_t memoryStart) {
+    uint32_t now = plat::LargestFreeBlock();
+    ConsoleLine("Screen Memory Reqd : " + std::to_string(kScreenWindowBytes) + " kb/screen");
+    ConsoleLine();
+    ConsoleLine("Memory Start : " + RightAligned(memoryStart, 12) + " bytes");
+    ConsoleLine("Memory Now   : " + RightAligned(now, 12) + " bytes");
+    ConsoleLine("   consummed : " + RightAligned(static_cast<int64_t>(memoryStart) - now, 12) + " bytes");
+    ConsoleText("Press any key ... ");
+    WaitForKeyAvailable();
+    SelectWholeScreen();
+    ClearWindow();
+}
+
+void DrawMainScreen() {
+    ShowPointer();
+    CursorOff();
+    SelectWholeScreen();
+    ClearWindow();
+    MainFrame(1);
+}
+
+// Full-screen mode from here on; the text console stays usable for the trace.
+void StartTerminal() {
+    if (!plat::Current().Start()) plat::ExitProgram(0);
+}
+
+FrameSpec WelcomeFrame(int step) {
+    FrameSpec frame;
+    frame.x1 = static_cast<uint8_t>(35 - 4 * step);
+    frame.y1 = static_cast<uint8_t>(11 - step);
+    frame.x2 = static_cast<uint8_t>(45 + 4 * step);
+    frame.y2 = static_cast<uint8_t>(15 + step);
+    frame.style = 2;
+    frame.attribute = ColourSlot(kSlotWelcome);
+    return frame;
+}
+
+}  // namespace
+
+const std::string& WelcomeLine(int row) { return kWelcomeText[row - 1]; }
+
+void SetProductTexts() {
+    Product = ProductTexts{};
+    Product.RunDate = DateText(false);
+}
+
+void WelcomeScreen() {
+    PushWindow(std::string(1, '\0'));
+    for (int step = 0; step < kWelcomeSteps; ++step) {
+        plat::DelayMs(kWelcomeStepMs);
+        SelectWholeScreen();
+        DrawFrame(WelcomeFrame(step));
+    }
+    HelpLine("Press any key to start using Tendril");
+    for (int row = 1; row <= 16; ++row) {
+        std::string line = kWelcomeText[row - 1];
+        line.resize(65, ' ');
+        WriteAt(1, row, ColourSlot(kSlotWelcome), line);
+    }
+    WaitAnyKeyOrClick();
+    PopWindow();
+}
+
+void SaveAllFiles() {
+    Guards.SaveOpen = true;
+    std::string savedContext = HelpContext;
+    HelpContext = "Alt_S";
+    if (AskYesNo("Save files to disk ?")) {
+        PleaseWaitOpen("Saving text files to disk");
+        SaveEditorTextsStep();
+        SaveConfigurationStep();
+        SaveTagListStep();
+        PleaseWaitClose(3);
+    }
+    Guards.SaveOpen = false;
+    HelpContext = savedContext;
+}
+
+void QuitProgram() {
+    Guards.QuitOpen = true;
+    std::string savedContext = HelpContext;
+    HelpContext = "Alt_Q";
+    if (!AskYesNo("Do you want to quit ?")) {
+        HelpContext = savedContext;
+        Guards.QuitOpen = false;
+        return;
+    }
+    PleaseWaitOpen("Saving Files and Closing Database");
+    CloseCurrentBookStep();
+    SaveEditorTextsStep();
+    SaveConfigurationStep();
+    plat::DelayMs(kQuitPauseMs);
+    HidePointer();
+    SelectWholeScreen();
+    InitVideo();
+    GotoXY(1, 20);
+    CursorOn();
+    plat::ExitProgram(0);
+}
+
+void InstallShellHooks() {
+    UiHooks.SaveAllFiles = &SaveAllFiles;
+    UiHooks.QuitProgram = &QuitProgram;
+    UiHooks.TagListBox = &TagListBox;
+    InstallSubsystemHooksStep();
+}
+
+void StartTendril() {
+    StartTerminal();
+    InitVideo();
+    ReadHomePath();
+    DebugLine("Open Configuration");
+    LoadConfigurationStep();
+    uint32_t memoryStart = StartDbEngine();
+    DebugLine("Open Database");
+    CurrentPlant = OpenCurrentBookStep();
+    SetupEditorTextsStep();
+    LoadOptionalTextsStep();
+    ResetSearchStep();
+    InitMouse();
+    ResetWindowStack();
+    Guards = ReentryGuardsRecord{};
+    SearchListOffStep();
+    DefaultExportName = HomePath + "TENDRIL.TXT";
+    if (Debug()) MemoryReport(memoryStart);
+    ClearSearchListStep();
+    EnterMainScreen();
+}
+
+void EnterMainScreen() {
+    DrawMainScreen();
+    ResetMenuState();
+    if (!Debug() && Config.HelpBox) {
+        DrawMenuBar();
+        TitleBar(Product.Name);
+        WelcomeScreen();
+    }
+    Menu.CurrentItem[kEntryQuit] = 1;
+    if (Menu.StartOnTips) {
+        Menu.StartOnTips = false;
+        Menu.CurrentEntry = kEntryTips;
+        Menu.CurrentItem[kEntryTips] = 1;
+        Menu.PulldownOpen = true;
+    } else {
+        Menu.CurrentEntry = kEntryHelp;
+    }
+}
+
+void RunTendril(int argc, char** argv) {
+    SetProductTexts();
+    ParseCommandLine(argc, argv);
+    InstallShellHooks();
+    StartTendril();
+    MenuLoop();
+}

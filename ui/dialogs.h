@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-const std::string& MessageText(int number);  // 1 to 33
+constexpr int kMessageCount = 33;
+// Message 1 to 33; an empty text for any other number.
+const std::string& MessageText(int number);
 void ShowMessage(int number);
 bool AskYesNo(const std::string& question);
 void PleaseWaitOpen(const std::string& text);
@@ -16,3 +18,10 @@ bool ChooseOption(bool current, const std::string& line1, const std::string& lin
 // Returns false on Esc; choice is 1 All Plants, 2 Tag List, 3 Search List, 0 on Esc.
 bool SelectPlants(int x, int y, int& choice);
 void Beep(uint32_t ms);
+
+// The half width of a centred box for a text of the given length: the wide
+// form (length / 2 + extra) from 30 characters on, else the narrow one.
+int BoxHalfWidth(std::size_t length, int extra, int narrow);
+
+// Forgets the opening time of the newest Please Wait box.
+void ResetDialogs();

@@ -13,13 +13,20 @@ constexpr KeyCode F1 = 187, F2 = 188, F3 = 189, F4 = 190, F5 = 191, F9 = 195, F1
 constexpr KeyCode Click = 197, Held = 198;
 constexpr KeyCode Home = 199, Up = 200, PgUp = 201, Left = 203, Right = 205, End = 207,
                   Down = 208, PgDn = 209, Ins = 210, Del = 211;
+// F12 (scan code 86h, kept as it is): opens the Hot Keys box where a terminal
+// cannot report Alt held down; the box then stays until a key or click.
+constexpr KeyCode F12 = 134;
 }  // namespace Key
 
 // Folds a BIOS key pair (scan << 8 | character) into a KeyCode.
 KeyCode KeyCodeFromBios(uint16_t biosKey);
+// Upper-cases the letters a to z; every other code stays.
+KeyCode KeyUpper(KeyCode key);
 
 KeyCode ReadKey();
 bool AnyKeyOrClick();
+// Waits (idling) until AnyKeyOrClick answers true.
+void WaitAnyKeyOrClick();
 KeyCode PollMouse();
 KeyCode ScrollBoxHit(int x1, int y1, int x2, int y2);
 void HidePointer();
@@ -36,5 +43,13 @@ struct MouseStateRecord {
     bool PointerHidden = true;
 };
 extern MouseStateRecord Mouse;
+void ResetMouse();
 
 void HotKeysBox();
+// The open book's header fields in a box (Alt I with DEBUG); waits for a key.
+void BookDataBox();
+
+// Timer ticks from start to now. The BIOS count restarts from 0 at midnight
+// (after kTicksPerDay ticks); a count that went back is taken as that wrap.
+constexpr uint32_t kTicksPerDay = 0x1800B0;
+uint32_t TicksBetween(uint32_t start, uint32_t now);

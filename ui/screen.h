@@ -9,6 +9,9 @@
 // or the monochrome values.
 extern uint8_t ColourTable[36];
 uint8_t ColourSlot(int slot);
+// The two value sets, for setting up and for tests.
+uint8_t ColourValue(int slot);
+uint8_t MonoValue(int slot);
 
 // The frame character set: style 1 single, style 2 double.
 enum FramePiece { TopLeft, TopRight, BottomRight, BottomLeft, Horizontal, Vertical,
@@ -19,15 +22,22 @@ struct FrameSpec {
     uint8_t x1 = 1, y1 = 1, x2 = 80, y2 = 25;
     uint8_t style = 1;
     uint8_t attribute = 0;
-    std::string title;
+    std::string title;  // at most 50 characters
 };
 
 struct WindowRect {
     uint8_t left = 1, top = 1, right = 80, bottom = 25;
+    bool operator==(const WindowRect&) const = default;
 };
 extern WindowRect CurrentWindow;
 extern uint8_t FillAttribute;
 extern std::string HelpContext;  // at most 12 characters
+constexpr std::size_t kHelpContextMax = 12;
+
+// Screen width in columns (a setting, always 80).
+extern int Columns;
+// Video segment chosen by InitVideo: B000h in mode 7, B800h otherwise.
+extern uint16_t ScreenSegment;
 
 void InitVideo();
 void SelectWholeScreen();
@@ -40,14 +50,21 @@ void WriteAt(int column, int row, uint8_t attribute, const std::string& text);
 void WriteAbsolute(int column, int row, uint8_t attribute, const std::string& text);
 void WriteNumberAt(int column, int row, uint8_t attribute, int32_t value, int width);
 void WriteNumberAbsolute(int column, int row, uint8_t attribute, int32_t value);  // width 12
+// Decimal text of value, right-aligned in width (longer numbers are not cut).
+std::string NumberText(int32_t value, int width);
 void ClearWindow();
 void ClearWorkArea();  // rows 4 to 22 with attribute 0
 
 void DrawFrame(const FrameSpec& frame);
 void PushWindow(const std::string& helpKey);
 void PopWindow();
+// Screens saved on the window stack (pushes that could not save are not counted).
 int SavedScreenCount();
+// Pushes still open, saved or not.
+int OpenWindowCount();
 void ResetWindowStack();
+// Bytes one saved screen takes: 2000 cells, cursor, window, flags, help context.
+constexpr uint32_t kScreenWindowSize = 4024;
 
 bool EnsureMemory(uint32_t bytes);
 void CursorOn();
@@ -58,3 +75,7 @@ void MainFrame(int style);
 void TitleBar(const std::string& productName);
 void HelpLine(const std::string& text);
 void SearchListMark();
+
+// Puts the screen records (window, fill attribute, help context, cursor, colour
+// table, window stack) back to their start-up state.
+void ResetScreenState();

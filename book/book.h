@@ -1,0 +1,63 @@
+// A plant book: the two book slots with their four engine files, the plant
+// operations (add, read, remove, walk), the text store and the category list.
+// Every operation but AddPlant works on slot 1, the current book; slot 2 is a
+// transfer target. While the Search List is ON the walks follow it instead.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "book/records.h"
+#include "db/engine.h"
+#include "db/index_file.h"
+#include "db/record_file.h"
+#include "texts/editor_buffer.h"
+
+struct BookSlotRecord {
+    std::string Path;          // up to 79 characters, ending with a backslash
+    db::RecordFile Primary;        // TENDRIL.DB1
+    db::RecordFile Text;           // TENDRIL.DB2
+    db::IndexFile Categories;      // TENDRIL.DX1
+    db::IndexFile Names;           // TENDRIL.DX2
+    bool Open = false;
+    int LockHandle = -1;       // advisory lock on the book directory
+};
+// BookSlot[1] is the current book, BookSlot[2] the transfer target.
+extern std::array<BookSlotRecord, 3> BookSlot;
+
+// The free space of the last measured book drive is above 9,200 bytes.
+extern bool DiskSpaceOk;
+
+// Walk directions.
+constexpr int kStepForward = 12;
+constexpr int kStepBackward = 13;
+constexpr int kStepLocate = 14;
+
+extern const std::string LowSentinel;   // character 31
+extern const std::string HighSentinel;  // character 127
+extern const std::string BlankCategory; // 16 blanks
+
+int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBuffer& workTask);
+void ReadPlant(PlantRecord& plant, int32_t recordNumber, bool display);
+int32_t RemovePlant(int32_t recordNumber);
+void LocatePlant(const std::string& name, int32_t recordNumber);
+void StepPlant(int direction, int32_t& recordNumber, std::string& name);
+void FirstPlant(int32_t& recordNumber, std::string& name);
+int32_t PlantCount();
+void FindCategory(std::string& category);
+void StepCategory(std::string& category, int direction, const std::string& given);
+bool CategoryListEmpty();
+
+int32_t StoreText(int slot, int32_t owner, EditorBuffer& buffer);
+void LoadText(EditorBuffer& buffer, int32_t head);
+void DeleteText(int32_t head);
+
+// A key whose first character would sort outside the sentinels (below 32 or
+// above 126, or an empty name): such a name or category never reaches an index.
+bool KeyStartSortable(const std::string& key);
+// Sets DiskSpaceOk from the free space of the drive of a book path.
+void MeasureDiskSpace(const std::string& path);
+
+// Slots, flag and positions back to their start state (tests start clean).
+void ResetBookSlots();

@@ -1,0 +1,254 @@
+#include "book/book_files.h"
+
+#include <cstdio>
+
+#include "book/book.h"
+#include "book/book_errors.h"
+#include "lists/plant_lists.h"
+#include "platform/dosfs.h"
+#include "platform/platform.h"
+#include "shell/globals.h"
+#include "ui/hooks.h"
+
+BookInfo CurrentBookInfo;
+BookHooksRecord BookHooks;
+
+const char* const DefaultCategories[50] = {
+    "african violets", "annuals", "aquarium", "berry", "bambo", "bonsai", "bulbs", "cactus",
+    "camellias", "container", "cold weather", "colorful", "cool weather", "damp weather",
+    "desert garden", "direct sun", "dry weather", "ferns", "foliage", "fragrant", "fruit", "gift",
+    "ground cover", "hanging plant", "herbs", "house plants", "hot weather", "indoor", "japanese",
+    "landscape", "lawn", "miniture", "night light", "perennial", "orchids", "organic", "outdoor",
+    "rhododendrons", "rock garden", "roses", "shade", "shrub", "succulents", "terrariums", "tree",
+    "vegetable", "vines", "warm weather", "water plant", "wet weather"};
+
+namespace {
+
+const char* const kPrimaryName = "TENDRIL.DB1";
+const char* const kTextName = "TENDRIL.DB2";
+const char* const kCategoryName = "TENDRIL.DX1";
+const char* const kNameIndexName = "TENDRIL.DX2";
+const char* const kTagName = "TENDRIL.TAG";
+const char* const kTipsName = "TENDRIL.TIP";
+constexpr size_t kPathLimit = 79;
+constexpr int32_t kBookInfoRecord = 1;
+
+void EndBecauseInUse(const std::string& path) {
+    plat::Backend& console = plat::Current();
+    console.Stop();
+    console.ConsoleWrite(BookInUseLine(path) + "\n");
+    plat::ExitProgram(0);
+}
+
+void LockSlot(int slot) {
+    BookSlotRecord& s = BookSlot[slot];
+    // The same directory open in the other slot of this program is ours.
+    int other = slot == 1 ? 2 : 1;
+    if (BookSlot[other].Open && BookSlot[other].Path == s.Path) return;
+    int handle = -1;
+    if (!plat::DosLockDirectory(s.Path, handle)) EndBecauseInUse(s.Path);
+    s.LockHandle = handle;
+}
+
+void UnlockSlot(int slot) {
+    BookSlotRecord& s = BookSlot[slot];
+    plat::DosUnlockDirectory(s.LockHandle);
+    s.LockHandle = -1;
+}
+
+void OpenOrEnd(bool ok, const char* name) {
+    if (!ok || db::DbError != 0) CriticalFileError(name, db::DbError);
+}
+
+void OpenEngineFiles(BookSlotRecord& s) {
+    db::OpenRecordFile(s.Primary, s.Path + kPrimaryName, kPlantRecordSize);
+    OpenOrEnd(db::DbOk, kPrimaryName);
+    db::OpenRecordFile(s.Text, s.Path + kTextName, kTextBlockSize);
+    OpenOrEnd(db::DbOk, kTextName);
+    db::OpenIndexFile(s.Categories, s.Path + kCategoryName, kCategoryKeyLength, false);
+    OpenOrEnd(db::DbOk, kCategoryName);
+    db::OpenIndexFile(s.Names, s.Path + kNameIndexName, kNameKeyLength, true);
+    OpenOrEnd(db::DbOk, kNameIndexName);
+}
+
+void ReadTagList(const std::string& path) {
+    plat::DosHandle h;
+    if (plat::DosOpen(path + kTagName, plat::DosOpenMode::Read, h) != plat::kDosOk) {
+        ClearTagList();
+        if (plat::DosCreate(path + kTagName, h) == plat::kDosOk) plat::DosClose(h);
+        return;
+    }
+    std::vector<uint8_t> image(kTagListFileSize, 0);
+    uint32_t done = 0;
+    plat::DosRead(h, image.data(), kTagListFileSize, done);
+    plat::DosClose(h);
+    TagListFromImage(image.data(), done);
+}
+
+void DebugDatabaseSize(const BookSlotRecord& s) {
+    if (!StartOptions.Debug) return;
+    char line[64];
+    std::snprintf(line, sizeof line, "Database size : %8d\n", static_cast<int>(db::LiveRecords(s.Primary)));
+    plat::Current().ConsoleWrite(line);
+}
+
+void InsertOrEnd(db::IndexFile& index, int32_t ref, const std::string& key) {
+    std::string k = key;
+    db::InsertKey(index, ref, k);
+    if (db::DbError != 0) CreateBookError();
+}
+
+std::string PaddedCategory(const char* word) {
+    std::string c = word;
+    c.resize(kCategoryWidth, ' ');
+    return c;
+}
+
+void WriteEmptyTagFile(const std::string& path) {
+    std::vector<uint8_t> image(kTagListFileSize, 0);
+    TagListRecord saved = TagList;
+    ClearTagList();
+    image = TagListImage();
+    TagList = saved;
+    plat::DosReplaceFile(path + kTagName, image.data(), static_cast<uint32_t>(image.size()));
+}
+
+}  // namespace
+
+void NormalisePath(std::string& path) {
+    for (char& c : path)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    bool letter = !path.empty() && path[0] >= 'A' && path[0] <= 'Z';
+    if (path.size() == 1 && letter) path += ":\\";
+    else if (path.size() == 2 && letter && path[1] == ':') path += "\\";
+    if (path.size() >= 3 && path.back() != '\\') path += "\\";
+    path = path.substr(0, kPathLimit);
+}
+
+std::string BookInUseLine(const std::string& path) {
+    return "Tendril: the book in " + path +
+           " is in use by another Tendril; close it there first.";
+}
+
+std::string TipsFileName() {
+    if (BookSlot[1].Path == HomePath) return kTipsName;
+    return CurrentBookInfo.DirectoryName + "\\" + kTipsName;
+}
+
+void OpenBook(int slot, int32_t& firstPlant) {
+    BookSlotRecord& s = BookSlot[slot];
+    LockSlot(slot);
+    OpenEngineFiles(s);
+    s.Open = true;
+    db::ResetPosition(s.Names);
+    db::ResetPosition(s.Categories);
+    std::string key;
+    db::NextEntry(s.Names, firstPlant, key);
+    db::NextEntry(s.Names, firstPlant, key);
+    DebugDatabaseSize(s);
+    if (slot == 1) {
+        ReadTagList(s.Path);
+        RecordImage image{};
+        db::ReadRecord(s.Primary, kBookInfoRecord, image.data());
+        CurrentBookInfo = BookInfoFromImage(image);
+        if (BookHooks.BookOpened) BookHooks.BookOpened();
+        if (StartOptions.TipsOn && BookHooks.TipsOpened) BookHooks.TipsOpened(TipsFileName());
+    }
+    MeasureDiskSpace(s.Path);
+}
+
+void CloseBook(int slot) {
+    BookSlotRecord& s = BookSlot[slot];
+    if (slot == 1 && BookHooks.TipsClosed) BookHooks.TipsClosed();
+    if (s.Open) {
+        db::CloseRecordFile(s.Primary);
+        db::CloseRecordFile(s.Text);
+        db::CloseIndexFile(s.Names);
+        db::CloseIndexFile(s.Categories);
+    }
+    if (slot == 1) {
+        SaveTagList();
+        ClearSearchList();
+        ClearTagList();
+    }
+    s.Open = false;
+    UnlockSlot(slot);
+}
+
+void SaveTagList() {
+    std::vector<uint8_t> image = TagListImage();
+    plat::DosReplaceFile(BookSlot[1].Path + kTagName, image.data(), static_cast<uint32_t>(image.size()));
+}
+
+void CreateBook(const BookInfo& info) {
+    CreateBookAt((HomePath + info.DirectoryName + "\\").substr(0, kPathLimit), info);
+}
+
+void CreateBookAt(const std::string& path, const BookInfo& info) {
+    db::RecordFile primary, text;
+    db::IndexFile categories, names;
+    db::CreateRecordFile(primary, path + kPrimaryName, kPlantRecordSize);
+    if (!db::DbOk) CreateBookError();
+    db::CreateRecordFile(text, path + kTextName, kTextBlockSize);
+    if (!db::DbOk) CreateBookError();
+    db::CreateIndexFile(categories, path + kCategoryName, kCategoryKeyLength, false);
+    if (!db::DbOk) CreateBookError();
+    db::CreateIndexFile(names, path + kNameIndexName, kNameKeyLength, true);
+    if (!db::DbOk) CreateBookError();
+    InsertOrEnd(names, 0, LowSentinel);
+    InsertOrEnd(categories, 0, LowSentinel);
+    for (const char* word : DefaultCategories) InsertOrEnd(categories, 1, PaddedCategory(word));
+    InsertOrEnd(names, EndOfChain, HighSentinel);
+    InsertOrEnd(categories, EndOfChain, HighSentinel);
+    RecordImage image = BookInfoImage(info);
+    int32_t r = 0;
+    db::AddRecord(primary, r, image.data());
+    db::CloseRecordFile(primary);
+    db::CloseRecordFile(text);
+    db::CloseIndexFile(categories);
+    db::CloseIndexFile(names);
+    WriteEmptyTagFile(path);
+}
+
+BookSizeRecord BookSizeFigures() {
+    BookSlotRecord& s = BookSlot[1];
+    BookSizeRecord f;
+    f.IndexBytes = db::IndexFileSize(s.Categories, kCategoryKeyLength) + db::IndexFileSize(s.Names, kNameKeyLength);
+    f.DataBytes = db::RecordCount(s.Primary) * kPlantRecordSize + db::RecordCount(s.Text) * kTextBlockSize;
+    f.TotalBytes = f.IndexBytes + f.DataBytes;
+    f.Plants = db::LiveRecords(s.Primary) - 1;
+    f.AverageRecord = f.Plants > 0 ? f.TotalBytes / f.Plants : 0;
+    uint64_t freeBytes = 0, totalBytes = 0;
+    std::string path = s.Path;
+    uint8_t drive = (path.size() >= 2 && path[1] == ':') ? static_cast<uint8_t>(path[0] - 'A' + 1) : 3;
+    plat::DosDiskSpace(drive, freeBytes, totalBytes);
+    if (DiskSpaceOk && f.AverageRecord > 0) f.AdditionalCapacity = static_cast<int64_t>(freeBytes / f.AverageRecord);
+    return f;
+}
+
+namespace {
+std::string CurrentTitle() { return CurrentBookInfo.BookTitle; }
+int32_t HookedPlantCount() { return BookSlot[1].Open ? PlantCount() : 0; }
+BookDataRecord CurrentBookData() {
+    const BookInfo& b = CurrentBookInfo;
+    return BookDataRecord{b.CustomerNumber, b.BookNumber, b.ProtectedBook, b.DirectoryName, b.BookTitle,
+                          b.CompileDate};
+}
+}  // namespace
+
+void InstallBookHooks() {
+    UiHooks.PlantCount = HookedPlantCount;
+    UiHooks.TagListEmpty = TagListEmpty;
+    UiHooks.SearchListEmpty = SearchListEmpty;
+    UiHooks.SearchListOn = SearchListOn;
+    UiHooks.BookTitle = CurrentTitle;
+    UiHooks.BookData = CurrentBookData;
+}
+
+void ResetBookState() {
+    for (int slot = 1; slot <= 2; ++slot) UnlockSlot(slot);
+    ResetBookSlots();
+    ResetPlantLists();
+    CurrentBookInfo = BookInfo{};
+    BookHooks = BookHooksRecord{};
+}

@@ -1,0 +1,344 @@
+#include "book/book.h"
+
+#include <algorithm>
+
+#include "book/fill_char.h"
+#include "ui/field_input.h"
+#include "book/text_chain.h"
+#include "lists/plant_lists.h"
+#include "platform/dosfs.h"
+
+std::array<BookSlotRecord, 3> BookSlot;
+bool DiskSpaceOk = true;
+
+const std::string LowSentinel(1, '\x1F');
+const std::string HighSentinel(1, '\x7F');
+const std::string BlankCategory(kCategoryWidth, ' ');
+
+namespace {
+
+constexpr uint64_t kLeastFreeSpace = 9200;
+constexpr int kLocateStepLimit = 101;
+constexpr int kCategoryStepLimit = 501;
+// A text of 255 lines of 47 characters takes at most 245 blocks; a longer
+// chain can only be a damaged one (perhaps a cycle) and is not followed.
+constexpr int kChainBlockLimit = 1000;
+constexpr uint8_t kCurrentDrive = 3;
+
+// Forward step with the wrap-around rule: past the high sentinel the walk
+// goes on from the first real entry.
+void WrapForward(db::IndexFile& index, int32_t& ref, std::string& key) {
+    if (key != HighSentinel) return;
+    for (int i = 0; i < 3; ++i) db::NextEntry(index, ref, key);
+}
+
+void WrapBackward(db::IndexFile& index, int32_t& ref, std::string& key) {
+    if (key != LowSentinel) return;
+    for (int i = 0; i < 3; ++i) db::PreviousEntry(index, ref, key);
+}
+
+void StepIndex(db::IndexFile& index, int direction, int32_t& ref, std::string& key) {
+    if (direction == kStepBackward) {
+        db::PreviousEntry(index, ref, key);
+        WrapBackward(index, ref, key);
+    } else {
+        db::NextEntry(index, ref, key);
+        WrapForward(index, ref, key);
+    }
+}
+
+void AtLeast(db::IndexFile& index, int32_t& ref, std::string& key) {
+    db::FindKeyAtLeast(index, ref, key);
+    WrapForward(index, ref, key);
+}
+
+char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char LowerLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+void UpperFirst(std::string& s) {
+    if (!s.empty()) s[0] = UpperLetter(s[0]);
+}
+
+// An outside character at the start of a key becomes a blank, so that the
+// key stays between the sentinels whatever the caller handed in.
+void GuardKeyStart(std::string& key) {
+    if (key.empty()) key = " ";
+    if (!KeyStartSortable(key)) key[0] = ' ';
+}
+
+std::string FieldWidth(const std::string& s, size_t width) {
+    std::string f = s.substr(0, width);
+    f.resize(width, ' ');
+    return f;
+}
+
+void NormalisePlant(PlantRecord& p) {
+    UpperFirst(p.PlantName);
+    UpperFirst(p.Description);
+    for (std::string& c : p.Categories) std::transform(c.begin(), c.end(), c.begin(), LowerLetter);
+    // Fields are kept at full width, as the entry form hands them over, so
+    // that keys of one name or category are equal whoever adds the plant.
+    p.PlantName = FieldWidth(FromDisplayForm(p.PlantName, true), kNameWidth);
+    p.Description = FieldWidth(FromDisplayForm(p.Description, true), kDescriptionWidth);
+    p.Zone = FieldWidth(FromDisplayForm(p.Zone, true), kZoneWidth);
+    for (std::string& c : p.Categories) c = FieldWidth(FromDisplayForm(c, true), kCategoryWidth);
+    GuardKeyStart(p.PlantName);
+    for (std::string& c : p.Categories)
+        if (c > BlankCategory && !KeyStartSortable(c)) c[0] = ' ';
+}
+
+RecordImage ReadImage(db::RecordFile& file, int32_t n) {
+    RecordImage image{};
+    db::ReadRecord(file, n, image.data());
+    return image;
+}
+
+TextBlock ReadBlock(db::RecordFile& file, int32_t n) {
+    BlockImage image{};
+    db::ReadRecord(file, n, image.data());
+    return TextBlockFromImage(image);
+}
+
+// Hands out n record numbers exactly as n adds would. When a number comes off
+// the free chain, the header is committed before the record is written: the
+// record holds the chain's next link on disk until then, and a program killed
+// in between would leave a broken chain. Killed after the commit, the record
+// is merely unreachable.
+std::vector<int32_t> ReserveDurably(db::RecordFile& file, size_t n) {
+    bool reused = false;
+    std::vector<int32_t> numbers(n);
+    for (int32_t& number : numbers) {
+        reused = reused || file.FirstFree != -1;
+        db::ReserveRecord(file, number);
+    }
+    if (reused) db::CommitRecordFile(file);
+    return numbers;
+}
+
+// The name entry is what makes a plant visible, so an add commits it last
+// and a removal first: a program killed between two commits leaves at worst a
+// record that nothing reaches, never a name entry whose plant or texts are
+// not (or no longer) on disk.
+void CommitAdd(BookSlotRecord& s) {
+    db::CommitRecordFile(s.Text);
+    db::CommitRecordFile(s.Primary);
+    db::CommitIndexFile(s.Categories);
+    db::CommitIndexFile(s.Names);
+}
+
+void CommitRemove(BookSlotRecord& s) {
+    db::CommitIndexFile(s.Categories);
+    db::CommitRecordFile(s.Text);
+    db::CommitRecordFile(s.Primary);
+}
+
+uint8_t DriveOf(const std::string& path) {
+    if (path.size() >= 2 && path[1] == ':') {
+        char d = UpperLetter(path[0]);
+        if (d >= 'A' && d <= 'Z') return static_cast<uint8_t>(d - 'A' + 1);
+    }
+    return kCurrentDrive;
+}
+
+}  // namespace
+
+bool KeyStartSortable(const std::string& key) {
+    if (key.empty()) return false;
+    uint8_t c = static_cast<uint8_t>(key[0]);
+    return c >= 32 && c <= 126;
+}
+
+void MeasureDiskSpace(const std::string& path) {
+    uint64_t freeBytes = 0, totalBytes = 0;
+    int err = plat::DosDiskSpace(DriveOf(path), freeBytes, totalBytes);
+    DiskSpaceOk = err == plat::kDosOk && freeBytes > kLeastFreeSpace;
+}
+
+int32_t StoreText(int slot, int32_t owner, EditorBuffer& buffer) {
+    int m = LastUsedLine(buffer);
+    std::vector<std::string> lines;
+    for (int a = 1; a <= m; ++a) {
+        LineOf(buffer, a) = TrimTrailingBlanks(LineOf(buffer, a));
+        lines.push_back(LineOf(buffer, a));
+    }
+    std::vector<std::string> chunks = CutIntoChunks(StoredTextOf(lines));
+    db::RecordFile& file = BookSlot[slot].Text;
+    // Blocks are numbered last chunk first, as adding them one by one would.
+    std::vector<int32_t> numbers = ReserveDurably(file, chunks.size());
+    int32_t link = EndOfChain;
+    for (size_t i = chunks.size(), k = 0; i-- > 0; ++k) {
+        BlockImage image = TextBlockImage(TextBlock{chunks[i], link, owner});
+        db::WriteRecord(file, numbers[k], image.data());
+        link = numbers[k];
+    }
+    return link;
+}
+
+void LoadText(EditorBuffer& buffer, int32_t head) {
+    TextJoiner join;
+    StartJoin(join, buffer);
+    db::RecordFile& file = BookSlot[1].Text;
+    int32_t h = head;
+    for (int blocks = 0; h != EndOfChain && blocks < kChainBlockLimit; ++blocks) {
+        TextBlock block = ReadBlock(file, h);
+        h = block.NextBlock;
+        if (!JoinChunk(join, block.Chunk, buffer)) break;
+    }
+    for (std::string& line : buffer.Lines) line = FitLine(line, buffer.LineWidth);
+}
+
+void DeleteText(int32_t head) {
+    db::RecordFile& file = BookSlot[1].Text;
+    int32_t h = head;
+    for (int blocks = 0; h != EndOfChain && blocks < kChainBlockLimit; ++blocks) {
+        int32_t next = ReadBlock(file, h).NextBlock;
+        db::FreeRecord(file, h);
+        h = next;
+    }
+}
+
+int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBuffer& workTask) {
+    BookSlotRecord& s = BookSlot[slot];
+    NormalisePlant(plant);
+    plant.ReferenceHead = 0;
+    plant.WorkTaskHead = 0;
+    RecordImage image = PlantRecordImage(plant, true);
+    int32_t r = ReserveDurably(s.Primary, 1).front();
+    db::WriteRecord(s.Primary, r, image.data());
+    if (LastUsedLine(reference) != 0) plant.ReferenceHead = StoreText(slot, r, reference);
+    if (LastUsedLine(workTask) != 0) plant.WorkTaskHead = StoreText(slot, r, workTask);
+    image = PlantRecordImage(plant, true);
+    db::WriteRecord(s.Primary, r, image.data());
+    int32_t ref = r;
+    std::string key = plant.PlantName;
+    db::InsertKey(s.Names, ref, key);
+    for (const std::string& category : plant.Categories) {
+        if (!(category > BlankCategory)) continue;
+        int32_t one = 1;
+        std::string c = category;
+        db::InsertKey(s.Categories, one, c);
+    }
+    CommitAdd(s);
+    MeasureDiskSpace(s.Path);
+    if (slot == 1) LocatePlant(plant.PlantName, r);
+    return r;
+}
+
+void ReadPlant(PlantRecord& plant, int32_t recordNumber, bool display) {
+    ClearBuffer(ReferenceViewBuffer);
+    ClearBuffer(WorkTaskViewBuffer);
+    plant = PlantRecordFromImage(ReadImage(BookSlot[1].Primary, recordNumber), true);
+    if (plant.WorkTaskHead > 0) LoadText(WorkTaskViewBuffer, plant.WorkTaskHead);
+    if (plant.ReferenceHead > 0) LoadText(ReferenceViewBuffer, plant.ReferenceHead);
+    if (display) return;
+    plant.PlantName = ToDisplayForm(plant.PlantName, kNameWidth);
+    plant.Description = ToDisplayForm(plant.Description, kDescriptionWidth);
+    plant.Zone = ToDisplayForm(plant.Zone, kZoneWidth);
+    for (std::string& c : plant.Categories) c = ToDisplayForm(c, kCategoryWidth);
+}
+
+int32_t RemovePlant(int32_t recordNumber) {
+    BookSlotRecord& s = BookSlot[1];
+    PlantRecord plant = PlantRecordFromImage(ReadImage(s.Primary, recordNumber), true);
+    // The name entry goes first and reaches the disk before any record is
+    // freed, so that no entry ever leads to a freed record or text.
+    int32_t ref = recordNumber;
+    std::string key = plant.PlantName;
+    db::RemoveKey(s.Names, ref, key);
+    db::CommitIndexFile(s.Names);
+    if (plant.ReferenceHead > 0) DeleteText(plant.ReferenceHead);
+    if (plant.WorkTaskHead > 0) DeleteText(plant.WorkTaskHead);
+    db::FreeRecord(s.Primary, recordNumber);
+    LocatePlant(plant.PlantName, recordNumber);
+    CommitRemove(s);
+    return recordNumber;
+}
+
+void LocatePlant(const std::string& name, int32_t recordNumber) {
+    if (SearchListOn()) {
+        SearchListLocate(name, recordNumber);
+        return;
+    }
+    db::IndexFile& names = BookSlot[1].Names;
+    std::string key = name;
+    int32_t ref = 0;
+    AtLeast(names, ref, key);
+    if (ref == recordNumber) return;
+    std::string wanted = name.substr(0, kNameWidth);
+    int steps = 0;
+    do {
+        db::NextEntry(names, ref, key);
+        WrapForward(names, ref, key);
+        ++steps;
+    } while (key == wanted && ref != recordNumber && steps < kLocateStepLimit);
+}
+
+void StepPlant(int direction, int32_t& recordNumber, std::string& name) {
+    if (PlantCount() == 0) {
+        recordNumber = 0;
+        name = "EMPTY";
+        return;
+    }
+    if (SearchListOn()) {
+        const PlantListEntry& e = SearchListStep(direction);
+        recordNumber = e.RecordNumber;
+        name = e.Name;
+        return;
+    }
+    db::IndexFile& names = BookSlot[1].Names;
+    if (direction == kStepLocate)
+        AtLeast(names, recordNumber, name);
+    else
+        StepIndex(names, direction, recordNumber, name);
+}
+
+void FirstPlant(int32_t& recordNumber, std::string& name) {
+    if (SearchListOn()) {
+        const PlantListEntry& e = SearchListFirst();
+        recordNumber = e.RecordNumber;
+        name = e.Name;
+        return;
+    }
+    db::IndexFile& names = BookSlot[1].Names;
+    db::ResetPosition(names);
+    db::NextEntry(names, recordNumber, name);
+    db::NextEntry(names, recordNumber, name);
+}
+
+int32_t PlantCount() {
+    if (SearchListOn()) return SearchList.Count;
+    return db::LiveRecords(BookSlot[1].Primary) - 1;
+}
+
+void FindCategory(std::string& category) {
+    int32_t ref = 0;
+    AtLeast(BookSlot[1].Categories, ref, category);
+}
+
+void StepCategory(std::string& category, int direction, const std::string& given) {
+    std::string g = given.substr(0, kCategoryWidth);
+    db::IndexFile& list = BookSlot[1].Categories;
+    int32_t ref = 0;
+    std::string key;
+    int steps = 0;
+    do {
+        StepIndex(list, direction, ref, key);
+        ++steps;
+    } while (key == g && steps < kCategoryStepLimit);
+    category = key.substr(0, kCategoryWidth);
+}
+
+bool CategoryListEmpty() {
+    db::IndexFile& list = BookSlot[1].Categories;
+    db::ResetPosition(list);
+    int32_t ref = 0;
+    std::string key;
+    db::NextEntry(list, ref, key);
+    db::NextEntry(list, ref, key);
+    return key == HighSentinel;
+}
+
+void ResetBookSlots() {
+    for (BookSlotRecord& s : BookSlot) s = BookSlotRecord{};
+    DiskSpaceOk = true;
+}

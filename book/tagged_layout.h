@@ -1,0 +1,36 @@
+// The tagged plant layout that other programs read and write: per plant a
+// "<1>" line, the name, description and zone lines, one line of categories
+// each followed by ":", "<2>" and the Work Task lines, "<3>" and the
+// Reference lines, then an empty line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "book/records.h"
+
+struct TaggedPlant {
+    PlantRecord Plant;
+    std::vector<std::string> WorkTask;   // lines as they stand, at most 47 characters
+    std::vector<std::string> Reference;
+    int FirstLine = 0;                    // line number of its "<1>" in the file
+};
+
+struct TaggedParseResult {
+    std::vector<TaggedPlant> Plants;
+    std::vector<std::string> Problems;  // one line per plant refused, naming it
+};
+
+// Reads every plant of a tagged file (lines ending with CR LF or LF). A plant
+// that cannot be stored as it stands (a name or category outside the sorted
+// range, more lines than a text holds, a missing section) is refused with a
+// line in Problems; the others are returned.
+TaggedParseResult ParseTaggedPlants(const std::string& text);
+
+// The lines of one plant in the tagged layout (texts up to their last
+// non-blank line), as the export writes them.
+std::vector<std::string> TaggedPlantLines(const PlantRecord& plant, const std::vector<std::string>& workTask,
+                                          const std::vector<std::string>& reference);
+
+// The plant padded to its field widths, as the entry form hands it over.
+void PadPlantFields(PlantRecord& plant);

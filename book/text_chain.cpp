@@ -1,0 +1,54 @@
+#include "book/text_chain.h"
+
+#include <algorithm>
+
+namespace {
+constexpr size_t kPendingLimit = 255;  // the pending text is a 255-character string
+
+// Lines the buffer can take: its line count, within the lines it has.
+int Capacity(const EditorBuffer& buffer) {
+    return std::min<int>(buffer.LineCount, static_cast<int>(buffer.Lines.size()));
+}
+}
+
+std::string TrimTrailingBlanks(const std::string& line) {
+    size_t end = line.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : line.substr(0, end + 1);
+}
+
+std::string StoredTextOf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += TrimTrailingBlanks(line) + kLineEnd;
+    return text + kEndOfText;
+}
+
+std::vector<std::string> CutIntoChunks(const std::string& stored) {
+    std::vector<std::string> chunks;
+    size_t head = stored.size() % kChunkLength;
+    chunks.push_back(stored.substr(0, head));
+    for (size_t at = head; at < stored.size(); at += kChunkLength)
+        chunks.push_back(stored.substr(at, kChunkLength));
+    return chunks;
+}
+
+void StartJoin(TextJoiner& join, EditorBuffer& buffer) {
+    join = TextJoiner{};
+    ClearBuffer(buffer);
+}
+
+bool JoinChunk(TextJoiner& join, const std::string& chunk, EditorBuffer& buffer) {
+    if (join.Ended || join.NextLine > Capacity(buffer)) return false;
+    join.Pending = (join.Pending + chunk).substr(0, kPendingLimit);
+    size_t end = join.Pending.find(kEndOfText);
+    if (end != std::string::npos) {
+        join.Pending = join.Pending.substr(0, end) + kLineEnd;
+        join.Ended = true;
+    }
+    size_t cr;
+    while ((cr = join.Pending.find(kLineEnd)) != std::string::npos && join.NextLine <= Capacity(buffer)) {
+        SetLine(buffer, join.NextLine, join.Pending.substr(0, cr));
+        join.Pending.erase(0, cr + 1);
+        ++join.NextLine;
+    }
+    return !join.Ended && join.NextLine <= Capacity(buffer);
+}

@@ -1,0 +1,65 @@
+// The two lists of plants kept in memory: the Tag List (20 entries, kept in
+// the book's Tag List file) and the Search List (300 entries, in memory only).
+// While the Search List is ON the plant walks take their answers from it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int kTagListSize = 20;
+constexpr int kSearchListSize = 300;
+constexpr size_t kListNameWidth = 50;
+// The name of an empty entry: a blank line of 47 spaces.
+inline const std::string EmptyEntryName(47, ' ');
+
+struct PlantListEntry {
+    int32_t RecordNumber = 0;
+    std::string Name = EmptyEntryName;
+};
+
+struct TagListRecord {
+    std::array<PlantListEntry, kTagListSize> Entries;  // Entries[0] is entry 1
+};
+extern TagListRecord TagList;
+
+struct SearchListRecord {
+    std::array<PlantListEntry, kSearchListSize> Entries;  // Entries[0] is slot 1
+    uint16_t Count = 0;
+    uint16_t Position = 0;  // the slot that paging is on; 0 before the first step
+    bool On = false;
+};
+extern SearchListRecord SearchList;
+
+// Tag List.
+bool IsTagged(int32_t recordNumber);
+void TagPlant(int32_t recordNumber, const std::string& name);
+void UntagPlant(int32_t recordNumber);
+void ClearTagList();
+bool TagListEmpty();
+int TaggedCount();
+
+// The Tag List file: 20 entries of 55 bytes, 1100 bytes in all.
+constexpr uint32_t kTagListFileSize = 1100;
+std::vector<uint8_t> TagListImage();
+// Fills the Tag List from a file image of 1100 bytes; a shorter image fills
+// the entries it holds in full and leaves the rest as they were.
+void TagListFromImage(const uint8_t* data, size_t size);
+
+// Search List.
+void ClearSearchList();
+void AddToSearchList(int32_t recordNumber, const std::string& name);
+bool InSearchList(int32_t recordNumber);
+void RemoveFromSearchList(int32_t recordNumber);
+bool SearchListOn();
+bool SearchListEmpty();
+
+// The Search List's answers to the plant walks while it is ON.
+const PlantListEntry& SearchListFirst();
+// direction 12 forward, 13 backward, anything else stays.
+const PlantListEntry& SearchListStep(int direction);
+void SearchListLocate(const std::string& name, int32_t recordNumber);
+
+// Both lists back to their start-up state (tests start clean).
+void ResetPlantLists();

@@ -1,0 +1,27 @@
+// The calls the start-up and the shutdown make into the other subsystems,
+// each in one place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+void LoadConfigurationStep();
+void SaveConfigurationStep();
+void InitDbEngineStep();
+// Opens the current book into slot 1; returns its first plant.
+int32_t OpenCurrentBookStep();
+void CloseCurrentBookStep();
+void SaveTagListStep();
+void SetupEditorTextsStep();
+void SaveEditorTextsStep();
+void LoadOptionalTextsStep();
+void ResetSearchStep();
+void SearchListOffStep();
+void ClearSearchListStep();
+void SetBookSlotPathsStep();
+// The directory the program was started in, as a DOS path.
+std::string StartDirectoryStep();
+// A directory path normalised as book paths are.
+std::string NormalisedPathStep(const std::string& path);
+// The subsystems' entries into UiHooks and MenuActions.
+void InstallSubsystemHooksStep();

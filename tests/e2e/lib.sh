@@ -1,0 +1,123 @@
+# End-to-end test library: runs a program in a real terminal under tmux.
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_start [-s COLSxROWS] [-d DIR] -- command args...
+#   e2e_send KEY...            tmux key names (F1, Up, M-x, C-y, BSpace, BTab, Enter)
+#   e2e_type TEXT              literal text (escape sequences included)
+#   e2e_click COL ROW          an SGR mouse press and release at a cell
+#   e2e_wait_for TEXT [SECS]   polls the screen until TEXT shows (fails on timeout)
+#   e2e_wait_gone TEXT [SECS]  polls until TEXT is no longer on screen
+#   e2e_screen                 the screen as text; e2e_screen_escapes with colours
+#   e2e_expect TEXT / e2e_expect_not TEXT
+#   e2e_resize COLS ROWS; e2e_pane FORMAT (a tmux format, e.g. '#{alternate_on}')
+#   e2e_pid                    the process id of the pane's command
+#   e2e_pass                   ends the test successfully
+#
+# Every test has its own tmux server (socket), so tests run in parallel, and the
+# server is killed when the script ends.
+set -euo pipefail
+
+E2E_RUN=0
+E2E_SOCKET="tendril-e2e-$$-0"
+E2E_TMUX=(tmux -L "$E2E_SOCKET" -f /dev/null)
+E2E_TARGET="e2e:0.0"
+E2E_NAME="$(basename "${0%.sh}")"
+E2E_BIN="${TENDRIL_BINARY_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build}"
+
+e2e_cleanup() { "${E2E_TMUX[@]}" kill-server >/dev/null 2>&1 || true; }
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+    echo "FAIL ($E2E_NAME): $*" >&2
+    echo "--- screen ---" >&2
+    e2e_screen >&2 || true
+    echo "--------------" >&2
+    exit 1
+}
+
+e2e_start() {
+    local size="80x25" dir="$PWD"
+    while [ $# -gt 0 ]; do
+        case "$1" in
+            -s) size="$2"; shift 2 ;;
+            -d) dir="$2"; shift 2 ;;
+            --) shift; break ;;
+            *) break ;;
+        esac
+    done
+    command -v tmux >/dev/null || { echo "e2e tests need tmux" >&2; exit 1; }
+    # A server of its own for every program started.
+    e2e_cleanup
+    E2E_RUN=$((E2E_RUN + 1))
+    E2E_SOCKET="tendril-e2e-$$-$E2E_RUN"
+    E2E_TMUX=(tmux -L "$E2E_SOCKET" -f /dev/null)
+    local cols="${size%x*}" rows="${size#*x}" cmd=""
+    printf -v cmd '%q ' "$@"
+    # The pane keeps its text after the command ends, so the test can read it.
+    "${E2E_TMUX[@]}" new-session -d -s e2e -x "$cols" -y "$rows" -c "$dir" \
+        "env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 $cmd" \; \
+        set -g status off \; set -g remain-on-exit on \; set -g default-terminal xterm-256color
+    "${E2E_TMUX[@]}" resize-window -t e2e -x "$cols" -y "$rows" >/dev/null 2>&1 || true
+}
+
+e2e_send() { "${E2E_TMUX[@]}" send-keys -t "$E2E_TARGET" "$@"; }
+e2e_type() { "${E2E_TMUX[@]}" send-keys -t "$E2E_TARGET" -l "$1"; }
+e2e_click() {
+    e2e_type $'\e'"[<0;$1;$2M"
+    e2e_type $'\e'"[<0;$1;$2m"
+}
+e2e_screen() { "${E2E_TMUX[@]}" capture-pane -p -t "$E2E_TARGET"; }
+e2e_screen_escapes() { "${E2E_TMUX[@]}" capture-pane -p -e -t "$E2E_TARGET"; }
+e2e_pane() { "${E2E_TMUX[@]}" display-message -p -t "$E2E_TARGET" "$1"; }
+e2e_pid() { e2e_pane '#{pane_pid}'; }
+e2e_resize() { "${E2E_TMUX[@]}" resize-window -t e2e -x "$1" -y "$2"; }
+
+# Polling is allowed here: this is a real terminal. Polls every 20 ms.
+e2e_wait_for() {
+    local text="$1" secs="${2:-10}" i
+    for ((i = 0; i < secs * 50; i++)); do
+        e2e_screen | grep -qF -- "$text" && return 0
+        sleep 0.02
+    done
+    e2e_fail "timed out waiting for: $text"
+}
+
+e2e_wait_gone() {
+    local text="$1" secs="${2:-10}" i
+    for ((i = 0; i < secs * 50; i++)); do
+        e2e_screen | grep -qF -- "$text" || return 0
+        sleep 0.02
+    done
+    e2e_fail "still on screen: $text"
+}
+
+# Waits until the pane's command has ended.
+e2e_wait_dead() {
+    local secs="${1:-10}" i
+    for ((i = 0; i < secs * 50; i++)); do
+        [ "$(e2e_pane '#{pane_dead}')" = 1 ] && return 0
+        sleep 0.02
+    done
+    e2e_fail "the program did not end"
+}
+
+e2e_expect() { e2e_screen | grep -qF -- "$1" || e2e_fail "expected on screen: $1"; }
+e2e_expect_not() { ! e2e_screen | grep -qF -- "$1" || e2e_fail "not expected on screen: $1"; }
+e2e_equal() { [ "$1" = "$2" ] || e2e_fail "${3:-value}: expected '$2', got '$1'"; }
+
+e2e_pass() {
+    echo "PASS ($E2E_NAME)"
+    exit 0
+}
+
+# The process id of the pane command's child (the program a wrapper shell runs).
+e2e_child_pid() {
+    local parent stat pid
+    parent="$(e2e_pid)"
+    for stat in /proc/[0-9]*/stat; do
+        pid="${stat#/proc/}"; pid="${pid%/stat}"
+        read -r _ _ _ ppid _ < "$stat" 2>/dev/null || continue
+        [ "$ppid" = "$parent" ] && { echo "$pid"; return 0; }
+    done
+    return 1
+}

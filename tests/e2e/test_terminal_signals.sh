@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Every way out restores the terminal: SIGTERM, SIGHUP and SIGINT end the
+# program with exit code 0, a fault ends it with its signal; after each the
+# normal screen, the cursor, the mouse and the line discipline are back.
+source "$(dirname "$0")/lib.sh"
+
+probe="$E2E_BIN/tests/term_probe"
+
+run_and_end() {
+    local how="$1" code="$2"
+    e2e_start -- bash -c "'$probe'; echo \"EXIT=\$?\"; echo \"STTY \$(stty -a | tr ' ' '\n' | grep -xE -- '-?(icanon|echo|ixon|isig)' | tr '\n' ' ')\"; sleep 60"
+    e2e_wait_for "Terminal probe"
+    case "$how" in
+        key) e2e_send '!' ;;
+        *) kill -s "$how" "$(e2e_child_pid)" ;;
+    esac
+    e2e_wait_for "EXIT=$code"
+    e2e_wait_for "STTY "
+    e2e_expect "STTY ixon isig icanon echo"
+    e2e_equal "$(e2e_pane '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}')" "0 1 0 0" \
+        "modes after $how"
+    e2e_cleanup
+}
+
+# Stopped from outside under a shell with job control: the shell gets a normal
+# terminal; after fg the program has its screen, modes and keys back.
+stop_and_continue() {
+    e2e_start -- env PS1='$ ' bash --norc --noprofile -i
+    e2e_wait_for '$'
+    e2e_send "'$probe'" Enter
+    e2e_wait_for "Terminal probe"
+    kill -s TSTP "$(e2e_child_pid)"
+    e2e_wait_for "Stopped"
+    e2e_equal "$(e2e_pane '#{alternate_on} #{mouse_any_flag}')" "0 0" "modes while stopped"
+    e2e_send fg Enter
+    e2e_wait_for "Terminal probe"
+    e2e_send a
+    e2e_wait_for "last 1E61"
+    e2e_equal "$(e2e_pane '#{alternate_on} #{mouse_any_flag}')" "1 1" "modes after fg"
+    e2e_send q
+    e2e_wait_gone "Terminal probe"
+    e2e_cleanup
+}
+
+stop_and_continue
+run_and_end TERM 0
+run_and_end HUP 0
+run_and_end INT 0
+run_and_end key 134   # abort: SIGABRT, the shell's 128 + 6
+e2e_pass

@@ -1,0 +1,39 @@
+// Feeds arbitrary bytes to the editor text reader as TENDRIL.NPD. Whatever
+// the bytes, the NotePad must load as lines of exactly 47 characters with
+// line 255 blank, and saving it must write a file that loads back into the
+// same lines.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_home_support.h"
+#include "texts/editor_buffer.h"
+#include "texts/editor_files.h"
+#include "texts/editor_text_format.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using fuzz_home::Require;
+    fuzz_home::Start();
+    ResetEditorBuffers();
+    StartOptions.WorkListOn = false;
+    StartOptions.NewAlterOn = false;
+    fuzz_home::PutFile("TENDRIL.NPD", data, size);
+    SetupEditorTexts();
+    Require(NotePadBuffer.Lines.size() == kEditorLineCount, "255 lines");
+    for (const std::string& line : NotePadBuffer.Lines)
+        Require(line.size() == static_cast<size_t>(kEditorLineWidth), "every line 47 characters");
+    Require(LineOf(NotePadBuffer, kEditorLineCount) == BlankLine, "line 255 stays blank");
+    std::vector<std::string> direct = EditorTextLines(data, size, kEditorLineCount - 1);
+    for (size_t k = 0; k < direct.size(); ++k)
+        Require(direct[k] == NotePadBuffer.Lines[k], "file reader and whole-text reader agree");
+
+    std::vector<std::string> loaded = NotePadBuffer.Lines;
+    Require(SaveEditorText(NotePadBuffer) == 0, "save succeeds");
+    ResetEditorBuffers();
+    SetupEditorTexts();
+    // A Ctrl Z, CR or LF inside a loaded line is impossible, so what was
+    // saved reads back exactly.
+    Require(NotePadBuffer.Lines == loaded, "saved text loads back unchanged");
+    ResetEditorBuffers();
+    return 0;
+}

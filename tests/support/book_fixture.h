@@ -1,0 +1,84 @@
+// A fresh book in a temporary directory mapped as drive C:, opened in slot 1,
+// with the six editor buffers allocated.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "book/book.h"
+#include "book/book_files.h"
+#include "db/engine.h"
+#include "lists/plant_lists.h"
+#include "platform/dosfs.h"
+#include "shell/globals.h"
+#include "support/headless_fixture.h"
+#include "texts/editor_buffer.h"
+
+namespace testing_support {
+
+inline std::string MakeTempDirectory(const std::string& tag) {
+    std::string pattern = (std::filesystem::temp_directory_path() / ("tendril-" + tag + "-XXXXXX")).string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const char* made = mkdtemp(buf.data());
+    return made ? std::string(made) : std::string();
+}
+
+class BookTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        dir = MakeTempDirectory("book");
+        ASSERT_FALSE(dir.empty());
+        plat::SetDriveC(dir);
+        ResetShellGlobals();
+        HomePath = "C:\\";
+        db::ResetEngine();
+        db::InitEngine();
+        ResetBookState();
+        ResetEditorBuffers();
+        FillInEditorBuffers(0x1F);
+        for (EditorBuffer* b : {&NotePadBuffer, &WorkListBuffer, &ReferenceViewBuffer, &WorkTaskViewBuffer,
+                                &NewReferenceBuffer, &NewWorkTaskBuffer})
+            AllocateBuffer(*b);
+        BookInfo info;
+        info.BookTitle = "Test Book";
+        info.DirectoryName = "TEST";
+        CreateBookAt("C:\\", info);
+        BookSlot[1].Path = "C:\\";
+        OpenBook(1, first);
+    }
+    void TearDown() override {
+        if (BookSlot[1].Open) CloseBook(1);
+        if (BookSlot[2].Open) CloseBook(2);
+        ResetBookState();
+        ResetEditorBuffers();
+        db::ResetEngine();
+        std::filesystem::remove_all(dir);
+    }
+    // Adds a plant with the given name and optional text lines; returns its record number.
+    int32_t Add(const std::string& name, const std::vector<std::string>& reference = {},
+                const std::vector<std::string>& workTask = {}, const std::vector<std::string>& categories = {}) {
+        PlantRecord p;
+        p.PlantName = name;
+        p.Description = "A plant called " + name;
+        p.Zone = "5-9";
+        for (size_t i = 0; i < categories.size() && i < 6; ++i) p.Categories[i] = categories[i];
+        SetLines(NewReferenceBuffer, reference);
+        SetLines(NewWorkTaskBuffer, workTask);
+        return AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+    }
+    static void SetLines(EditorBuffer& b, const std::vector<std::string>& lines) {
+        for (std::string& l : b.Lines) l = BlankLine;
+        for (size_t i = 0; i < lines.size(); ++i) SetLine(b, static_cast<int>(i + 1), lines[i]);
+    }
+    std::string HostFile(const std::string& name) const { return dir + "/" + name; }
+
+    std::string dir;
+    int32_t first = 0;
+};
+
+}  // namespace testing_support

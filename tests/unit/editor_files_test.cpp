@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "shell/globals.h"
+#include "support/temp_home.h"
+#include "texts/editor_buffer.h"
+#include "texts/editor_files.h"
+#include "ui/screen.h"
+
+using testing_support::ReadHostFile;
+using testing_support::WriteHostFile;
+
+namespace {
+
+const char* const kTextFiles[] = {"TENDRIL.NPD", "TENDRIL.WLT", "TENDRIL.M01", "TENDRIL.M02"};
+
+std::string Padded(const std::string& text) { return FitLine(text); }
+
+class EditorFilesTest : public testing_support::TempHomeTest {
+protected:
+    std::filesystem::path File(const char* name) const { return home / name; }
+    bool Exists(const char* name) const { return std::filesystem::exists(File(name)); }
+};
+
+}  // namespace
+
+TEST_F(EditorFilesTest, SetupFillsInTheBuffersAndLoadsTheFiles) {
+    WriteHostFile(File("TENDRIL.NPD"), "Buy compost\r\n\x1A\r\n");
+    WriteHostFile(File("TENDRIL.M02"), "Jan:\r\nFeb: prune\r\n\x1A\r\n");
+    SetupEditorTexts();
+    EXPECT_EQ(NotePadBuffer.Title, " Note Pad ");
+    EXPECT_EQ(NotePadBuffer.TextFileName, "C:\\TENDRIL.NPD");
+    EXPECT_EQ(WorkListBuffer.CursorColumn, 6);
+    EXPECT_EQ(ReferenceViewBuffer.TextFileName, "C:\\TENDRIL.M01");
+    EXPECT_EQ(NotePadBuffer.FrameAttribute, ColourSlot(17));
+    for (const EditorBufferSetting& s : EditorBufferTable) {
+        ASSERT_TRUE(BufferAllocated(*s.Buffer)) << s.Title;
+        EXPECT_EQ(s.Buffer->Lines.size(), 255u);
+    }
+    EXPECT_EQ(LineOf(NotePadBuffer, 1), Padded("Buy compost"));
+    EXPECT_EQ(LastUsedLine(NotePadBuffer), 1);
+    EXPECT_EQ(LineOf(NewWorkTaskBuffer, 2), Padded("Feb: prune"));
+    EXPECT_EQ(LastUsedLine(NewWorkTaskBuffer), 2);
+    // Missing files are created empty; the view buffers never have a file.
+    EXPECT_EQ(ReadHostFile(File("TENDRIL.WLT")), "");
+    EXPECT_EQ(ReadHostFile(File("TENDRIL.M01")), "");
+    EXPECT_EQ(LastUsedLine(ReferenceViewBuffer), 0);
+    EXPECT_EQ(LastUsedLine(WorkTaskViewBuffer), 0);
+    EXPECT_EQ(term->Console(), "");
+}
+
+TEST_F(EditorFilesTest, SaveWritesUpToTheLastUsedLineThenCtrlZ) {
+    SetupEditorTexts();
+    SetLine(NotePadBuffer, 3, "third");
+    SetLine(NotePadBuffer, 10, "tenth");
+    ASSERT_EQ(SaveEditorText(NotePadBuffer), 0);
+    std::string bytes = ReadHostFile(File("TENDRIL.NPD"));
+    ASSERT_EQ(bytes.size(), 10u * 49u + 3u);
+    for (int line = 1; line <= 10; ++line) {
+        std::string expected = line == 3 ? "third" : line == 10 ? "tenth" : "";
+        EXPECT_EQ(bytes.substr((line - 1) * 49, 49), Padded(expected) + "\r\n") << line;
+    }
+    EXPECT_EQ(bytes.substr(490), "\x1A\r\n");
+    // An empty buffer saves as the Ctrl Z line alone.
+    ASSERT_EQ(SaveEditorText(WorkListBuffer), 0);
+    EXPECT_EQ(ReadHostFile(File("TENDRIL.WLT")), "\x1A\r\n");
+}
+
+TEST_F(EditorFilesTest, SavedFileReadsBackIntoTheSameBuffer) {
+    SetupEditorTexts();
+    SetLine(NewReferenceBuffer, 1, "Full sun,   well drained soil.  ");
+    SetLine(NewReferenceBuffer, 2, std::string(47, 'w'));
+    SetLine(NewReferenceBuffer, 4, "   indented");
+    std::vector<std::string> before = NewReferenceBuffer.Lines;
+    ASSERT_EQ(SaveEditorText(NewReferenceBuffer), 0);
+    ResetEditorBuffers();
+    SetupEditorTexts();
+    EXPECT_EQ(NewReferenceBuffer.Lines, before);
+}
+
+TEST_F(EditorFilesTest, LongFileLoads254LinesAndSavingDropsTheRest) {
+    std::string bytes;
+    for (int i = 1; i <= 300; ++i) bytes += "note " + std::to_string(i) + "\r\n";
+    WriteHostFile(File("TENDRIL.NPD"), bytes);
+    SetupEditorTexts();
+    EXPECT_EQ(LastUsedLine(NotePadBuffer), 254);
+    EXPECT_EQ(LineOf(NotePadBuffer, 254), Padded("note 254"));
+    EXPECT_EQ(LineOf(NotePadBuffer, 255), BlankLine);
+    ASSERT_EQ(SaveEditorText(NotePadBuffer), 0);
+    std::string saved = ReadHostFile(File("TENDRIL.NPD"));
+    EXPECT_EQ(saved.size(), 254u * 49u + 3u);
+    EXPECT_EQ(saved.find("note 255"), std::string::npos);
+}
+
+TEST_F(EditorFilesTest, LongLineCutAndCtrlZLineEndsTheText) {
+    WriteHostFile(File("TENDRIL.WLT"), std::string(60, 'k') + "\r\nsecond\r\n\x1A\r\nhidden\r\n");
+    SetupEditorTexts();
+    EXPECT_EQ(LineOf(WorkListBuffer, 1), std::string(47, 'k'));
+    EXPECT_EQ(LineOf(WorkListBuffer, 2), Padded("second"));
+    EXPECT_EQ(LastUsedLine(WorkListBuffer), 2);
+}
+
+TEST_F(EditorFilesTest, LoadKeepsCursorMarkAndMode) {
+    SetupEditorTexts();
+    NotePadBuffer.CursorColumn = 9;
+    NotePadBuffer.CursorRow = 4;
+    NotePadBuffer.TopLine = 2;
+    NotePadBuffer.MarkedLine = 5;
+    NotePadBuffer.InsertMode = false;
+    WriteHostFile(File("TENDRIL.NPD"), "x\r\n");
+    LoadEditorText(NotePadBuffer);
+    EXPECT_EQ(LineOf(NotePadBuffer, 1), Padded("x"));
+    EXPECT_EQ(NotePadBuffer.CursorColumn, 9);
+    EXPECT_EQ(NotePadBuffer.CursorRow, 4);
+    EXPECT_EQ(NotePadBuffer.TopLine, 2);
+    EXPECT_EQ(NotePadBuffer.MarkedLine, 5);
+    EXPECT_FALSE(NotePadBuffer.InsertMode);
+}
+
+TEST_F(EditorFilesTest, SwitchesKeepTheirFilesUntouched) {
+    struct Case {
+        const char* what;
+        bool notePad, workList, newAlter;
+    } cases[] = {{"-NPD", false, true, true}, {"-WLT", true, false, true},
+                 {"-NEW", true, true, false}, {"VIEW", false, false, false}};
+    for (const Case& c : cases) {
+        for (const char* name : kTextFiles) std::filesystem::remove(File(name));
+        ResetEditorBuffers();
+        StartOptions.NotePadOn = c.notePad;
+        StartOptions.WorkListOn = c.workList;
+        StartOptions.NewAlterOn = c.newAlter;
+        SetupEditorTexts();
+        EXPECT_EQ(BufferAllocated(NotePadBuffer), c.notePad) << c.what;
+        EXPECT_EQ(BufferAllocated(WorkListBuffer), c.workList) << c.what;
+        EXPECT_EQ(BufferAllocated(NewReferenceBuffer), c.newAlter) << c.what;
+        EXPECT_EQ(BufferAllocated(NewWorkTaskBuffer), c.newAlter) << c.what;
+        EXPECT_TRUE(BufferAllocated(ReferenceViewBuffer)) << c.what;
+        EXPECT_TRUE(BufferAllocated(WorkTaskViewBuffer)) << c.what;
+        EXPECT_EQ(Exists("TENDRIL.NPD"), c.notePad) << c.what;
+        EXPECT_EQ(Exists("TENDRIL.WLT"), c.workList) << c.what;
+        EXPECT_EQ(Exists("TENDRIL.M01"), c.newAlter) << c.what;
+        for (const char* name : kTextFiles) std::filesystem::remove(File(name));
+        SaveEditorTexts();
+        EXPECT_EQ(Exists("TENDRIL.NPD"), c.notePad) << c.what;
+        EXPECT_EQ(Exists("TENDRIL.WLT"), c.workList) << c.what;
+        EXPECT_EQ(Exists("TENDRIL.M01"), c.newAlter) << c.what;
+        EXPECT_EQ(Exists("TENDRIL.M02"), c.newAlter) << c.what;
+    }
+}
+
+TEST_F(EditorFilesTest, SaveKeepsTheOldFileWhenTheNewCannotBeWritten) {
+    SetupEditorTexts();
+    SetLine(NotePadBuffer, 1, "kept");
+    ASSERT_EQ(SaveEditorText(NotePadBuffer), 0);
+    std::string before = ReadHostFile(File("TENDRIL.NPD"));
+    NotePadBuffer.TextFileName = "C:\\NOSUCHDIR\\TENDRIL.NPD";
+    EXPECT_NE(SaveEditorText(NotePadBuffer), 0);
+    EXPECT_EQ(ReadHostFile(File("TENDRIL.NPD")), before);
+    // The others are still saved.
+    SetLine(WorkListBuffer, 1, "still saved");
+    SaveEditorTexts();
+    EXPECT_EQ(ReadHostFile(File("TENDRIL.WLT")).substr(0, 11), "still saved");
+}
+
+TEST_F(EditorFilesTest, DebugTraces) {
+    StartOptions.Debug = true;
+    StartOptions.WorkListOn = false;
+    SetupEditorTexts();
+    const std::string& console = term->Console();
+    ASSERT_EQ(console.rfind("Get memory ... \n0[", 0), 0u) << console;
+    size_t items = 0;
+    for (size_t at = console.find("0["); at != std::string::npos; at = console.find("0[", at + 1))
+        ++items;
+    EXPECT_EQ(items, 5u) << console;
+    EXPECT_NE(console.find("]  \nLoad EdData ...\n\nRead Editor files ... \n*     0***   0****  0\n"),
+              std::string::npos)
+        << console;
+    std::string free = std::to_string(plat::LargestFreeBlock());
+    EXPECT_NE(console.find("0[" + free + "]  \n"), std::string::npos) << console;
+    size_t before = console.size();
+    SaveEditorTexts();
+    EXPECT_EQ(term->Console().substr(before), "Start Saving Editors...\n");
+}
+
+TEST_F(EditorFilesTest, UnreadableFileIsNeitherLoadedNorEmptied) {
+    if (::geteuid() == 0) GTEST_SKIP() << "file modes do not stop the superuser";
+    WriteHostFile(File("TENDRIL.NPD"), "private note\r\n");
+    std::filesystem::permissions(File("TENDRIL.NPD"), std::filesystem::perms::owner_write);
+    SetupEditorTexts();
+    EXPECT_EQ(LastUsedLine(NotePadBuffer), 0);
+    std::filesystem::permissions(File("TENDRIL.NPD"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadHostFile(File("TENDRIL.NPD")), "private note\r\n");
+}

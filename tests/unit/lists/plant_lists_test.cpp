@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "lists/plant_lists.h"
+#include "shell/config.h"
+#include "support/headless_fixture.h"
+
+using testing_support::RowText;
+
+namespace {
+
+struct ListsTest : testing_support::HeadlessTest {
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        ResetPlantLists();
+        Config = ConfigRecord{};
+    }
+    // A numbered message box is on screen when the list refuses (it waits for
+    // a key, which the empty script does not give).
+    void ExpectMessage(const std::string& text, const std::function<void()>& action) {
+        EXPECT_THROW(action(), plat::ScriptExhausted);
+        EXPECT_NE(RowText(9).find(text), std::string::npos) << testing_support::ScreenDump();
+    }
+};
+
+std::string NameOf(int n) { return "Plant " + std::to_string(n); }
+
+}  // namespace
+
+TEST_F(ListsTest, TaggingFillsLowestEntriesAndRefusesTheTwentyFirst) {
+    for (int r = 1; r <= 20; ++r) TagPlant(r + 1, NameOf(r));
+    EXPECT_EQ(TaggedCount(), 20);
+    EXPECT_EQ(TagList.Entries[19].RecordNumber, 21);
+    ExpectMessage("Tag List is full", [] { TagPlant(99, "Extra"); });
+    EXPECT_FALSE(IsTagged(99));
+
+    UntagPlant(4);  // entry 3
+    EXPECT_EQ(TagList.Entries[2].RecordNumber, 5);
+    EXPECT_EQ(TagList.Entries[18].RecordNumber, 21);
+    EXPECT_EQ(TagList.Entries[19].RecordNumber, 0);
+    EXPECT_EQ(TagList.Entries[19].Name, std::string(47, ' '));
+    TagPlant(50, "Newcomer");
+    EXPECT_EQ(TagList.Entries[19].RecordNumber, 50);
+}
+
+TEST_F(ListsTest, TaggingTwiceOrUntaggingUntaggedBeepsOnly) {
+    Config.BeeperTone = 880;
+    TagPlant(7, "Basil");
+    size_t before = term->Sounds().size();
+    TagPlant(7, "Basil again");
+    UntagPlant(8);
+    EXPECT_GT(term->Sounds().size(), before);
+    EXPECT_EQ(TaggedCount(), 1);
+    EXPECT_EQ(TagList.Entries[0].Name, "Basil");
+    EXPECT_FALSE(TagListEmpty());
+    UntagPlant(7);
+    EXPECT_TRUE(TagListEmpty());
+}
+
+TEST_F(ListsTest, TagListNamesAreCutTo50) {
+    TagPlant(3, std::string(70, 'n'));
+    EXPECT_EQ(TagList.Entries[0].Name.size(), 50u);
+}
+
+TEST_F(ListsTest, TagListFileImage) {
+    std::vector<uint8_t> empty = TagListImage();
+    ASSERT_EQ(empty.size(), 1100u);
+    for (int i = 0; i < 20; ++i) {
+        const uint8_t* e = &empty[i * 55];
+        EXPECT_EQ(e[0] | e[1] | e[2] | e[3], 0);
+        EXPECT_EQ(e[4], 47);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(e + 5), 47), std::string(47, ' '));
+    }
+    TagPlant(0x01020304, "Lavender");
+    std::vector<uint8_t> one = TagListImage();
+    EXPECT_EQ(one[0], 0x04);
+    EXPECT_EQ(one[3], 0x01);
+    EXPECT_EQ(one[4], 8);
+    ClearTagList();
+    TagListFromImage(one.data(), one.size());
+    EXPECT_EQ(TagList.Entries[0].RecordNumber, 0x01020304);
+    EXPECT_EQ(TagList.Entries[0].Name, "Lavender");
+    EXPECT_EQ(TagList.Entries[1].Name, std::string(47, ' '));
+}
+
+TEST_F(ListsTest, ShortOrHostileTagImageIsReadSafely) {
+    TagPlant(9, "Keep");
+    std::vector<uint8_t> bad(60, 0xFF);  // one full entry with a length byte of 255
+    TagListFromImage(bad.data(), bad.size());
+    EXPECT_EQ(TagList.Entries[0].RecordNumber, -1);
+    EXPECT_EQ(TagList.Entries[0].Name.size(), 50u);
+    TagListFromImage(bad.data(), 0);
+    EXPECT_EQ(TagList.Entries[0].RecordNumber, -1);
+}
+
+TEST_F(ListsTest, SearchListFullAtThreeHundred) {
+    ClearSearchList();
+    for (int r = 1; r <= 299; ++r) AddToSearchList(r + 1, NameOf(r));
+    ExpectMessage("Search List is full", [] { AddToSearchList(1000, "Last"); });
+    EXPECT_EQ(SearchList.Count, 300);
+    EXPECT_EQ(SearchList.Entries[299].RecordNumber, 1000);
+    ExpectMessage("Search List is full", [] { AddToSearchList(1001, "Over"); });
+    EXPECT_EQ(SearchList.Count, 300);
+    EXPECT_TRUE(InSearchList(1000));
+    EXPECT_FALSE(InSearchList(1001));
+    RemoveFromSearchList(1000);
+    EXPECT_EQ(SearchList.Count, 299);
+    EXPECT_EQ(SearchList.Position, 299);
+}
+
+TEST_F(ListsTest, RemovingKeepsPositionOnTheFollowingEntry) {
+    ClearSearchList();
+    for (int r = 1; r <= 5; ++r) AddToSearchList(r * 10, NameOf(r));
+    SearchList.On = true;
+    SearchListLocate(NameOf(3), 30);
+    EXPECT_EQ(SearchList.Position, 3);
+    RemoveFromSearchList(30);
+    EXPECT_EQ(SearchList.Position, 3);
+    EXPECT_EQ(SearchList.Entries[2].RecordNumber, 40);
+    SearchListLocate(NameOf(5), 50);
+    RemoveFromSearchList(50);
+    EXPECT_EQ(SearchList.Position, 3);
+    EXPECT_EQ(SearchList.Entries[3].RecordNumber, 0);
+    EXPECT_EQ(SearchList.Entries[3].Name, std::string(47, ' '));
+    EXPECT_TRUE(SearchListOn());
+}
+
+TEST_F(ListsTest, SearchListWalkWrapsAndLocatesTheLastMatch) {
+    ClearSearchList();
+    AddToSearchList(5, "Aster");
+    AddToSearchList(6, "Basil");
+    AddToSearchList(5, "Aster");  // same plant twice: the last slot wins
+    EXPECT_EQ(SearchListFirst().RecordNumber, 5);
+    EXPECT_EQ(SearchListStep(12).RecordNumber, 6);
+    EXPECT_EQ(SearchListStep(12).RecordNumber, 5);
+    EXPECT_EQ(SearchList.Position, 3);
+    EXPECT_EQ(SearchListStep(12).Name, "Aster");
+    EXPECT_EQ(SearchList.Position, 1);
+    EXPECT_EQ(SearchListStep(13).RecordNumber, 5);
+    EXPECT_EQ(SearchList.Position, 3);
+    SearchListLocate("Aster", 5);
+    EXPECT_EQ(SearchList.Position, 3);
+    SearchListLocate("Nothing", 77);
+    EXPECT_EQ(SearchList.Position, 3);
+    SearchListLocate("Basil", 6);
+    EXPECT_EQ(SearchListStep(14).RecordNumber, 6);
+    // A loop from the first entry until it meets its start visits each once.
+    int visited = 1;
+    int32_t start = SearchListFirst().RecordNumber;
+    size_t startPos = SearchList.Position;
+    while (true) {
+        SearchListStep(12);
+        if (SearchList.Position == startPos) break;
+        ++visited;
+    }
+    EXPECT_EQ(visited, 3);
+    EXPECT_EQ(start, 5);
+}
+
+TEST_F(ListsTest, EmptySearchListStepsGiveEmpty) {
+    ClearSearchList();
+    SearchList.On = true;
+    EXPECT_TRUE(SearchListEmpty());
+    for (int d : {12, 13, 14}) {
+        EXPECT_EQ(SearchListStep(d).RecordNumber, 0);
+        EXPECT_EQ(SearchListStep(d).Name, "EMPTY");
+    }
+}

@@ -1,0 +1,143 @@
+#include "texts/editor_buffer.h"
+
+#include "platform/platform.h"
+#include "shell/fatal.h"
+#include "shell/globals.h"
+
+const std::array<std::string, 12> MonthLabels = {"Jan:", "Feb:", "Mar:", "Apr:", "May:", "Jun:",
+                                                 "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"};
+
+EditorBuffer NotePadBuffer;
+EditorBuffer WorkListBuffer;
+EditorBuffer ReferenceViewBuffer;
+EditorBuffer WorkTaskViewBuffer;
+EditorBuffer NewReferenceBuffer;
+EditorBuffer NewWorkTaskBuffer;
+
+const std::array<EditorBufferSetting, 6> EditorBufferTable = {{
+    {&NotePadBuffer, " Note Pad ", 3, 4, 17, 1, "Edit NotePad     press F10 to exit", "TENDRIL.NPD"},
+    {&WorkListBuffer, " Work List ", 18, 4, 17, 6, "Edit Work List    press F10 to exit",
+     "TENDRIL.WLT"},
+    {&ReferenceViewBuffer, " Reference ", 4, 7, 14, 1, "Alter Reference Text press F10 to exit",
+     "TENDRIL.M01"},
+    {&WorkTaskViewBuffer, " Work Task ", 31, 7, 14, 6, "Alter Work List  press F10 to exit",
+     "TENDRIL.M02"},
+    {&NewReferenceBuffer, " Reference ", 4, 7, 14, 1, "Enter Reference Text    press F10 to exit",
+     "TENDRIL.M01"},
+    {&NewWorkTaskBuffer, " Work Task ", 31, 7, 14, 1, "Enter Work List  press F10 to exit",
+     "TENDRIL.M02"},
+}};
+
+namespace {
+
+uint32_t LineArrayBytes(const EditorBuffer& buffer) {
+    return static_cast<uint32_t>(buffer.LineCount) * kEditorLineBytes;
+}
+
+}  // namespace
+
+void FillInEditorBuffer(EditorBuffer& buffer, const EditorBufferSetting& setting,
+                        uint8_t frameAttribute) {
+    buffer.CursorColumn = setting.FirstCursorColumn;
+    buffer.CursorRow = 1;
+    buffer.TopLine = 0;
+    buffer.WindowLeft = setting.WindowLeft;
+    buffer.WindowTop = setting.WindowTop;
+    buffer.LineWidth = kEditorLineWidth;
+    buffer.WindowHeight = setting.WindowHeight;
+    buffer.FrameAttribute = frameAttribute;
+    buffer.LineCount = kEditorLineCount;
+    buffer.MarkedLine = 0;
+    buffer.InsertMode = true;
+    buffer.Title = setting.Title;
+    buffer.TextFileName = (HomePath + setting.FileName).substr(0, 79);
+    buffer.EditHelpText = setting.EditHelpText;
+}
+
+void FillInEditorBuffers(uint8_t frameAttribute) {
+    for (const EditorBufferSetting& setting : EditorBufferTable)
+        FillInEditorBuffer(*setting.Buffer, setting, frameAttribute);
+}
+
+void AllocateBuffer(EditorBuffer& buffer) {
+    if (BufferAllocated(buffer)) return;
+    if (!plat::Reserve(LineArrayBytes(buffer))) FatalMemoryError();
+    buffer.Lines.assign(buffer.LineCount, FitLine("", buffer.LineWidth));
+}
+
+bool BufferAllocated(const EditorBuffer& buffer) { return !buffer.Lines.empty(); }
+
+void ReleaseBuffer(EditorBuffer& buffer) {
+    if (!BufferAllocated(buffer)) return;
+    plat::Release(static_cast<uint32_t>(buffer.Lines.size()) * kEditorLineBytes);
+    buffer.Lines.clear();
+    buffer.Lines.shrink_to_fit();
+}
+
+bool HasMonthLayout(const EditorBuffer& buffer) { return buffer.Title == " Work Task "; }
+
+uint8_t LineStartColumn(const EditorBuffer& buffer) { return HasMonthLayout(buffer) ? 6 : 1; }
+
+void ClearBuffer(EditorBuffer& buffer) {
+    for (std::string& line : buffer.Lines) line = FitLine("", buffer.LineWidth);
+    buffer.CursorColumn = 1;
+    buffer.CursorRow = 1;
+    buffer.TopLine = 0;
+    if (!HasMonthLayout(buffer)) return;
+    buffer.CursorColumn = 6;
+    for (int m = 1; m <= 12 && m <= static_cast<int>(buffer.Lines.size()); ++m)
+        SetLine(buffer, m, MonthLabels[m - 1]);
+}
+
+uint8_t LastUsedLine(const EditorBuffer& buffer) {
+    for (int n = static_cast<int>(buffer.Lines.size()); n >= 1; --n)
+        if (!LineIsBlank(buffer.Lines[n - 1])) return static_cast<uint8_t>(n);
+    return 0;
+}
+
+bool LastLineFree(const EditorBuffer& buffer) {
+    return buffer.Lines.empty() || LineIsBlank(buffer.Lines.back());
+}
+
+bool InsertLine(EditorBuffer& buffer, int n) {
+    const int count = static_cast<int>(buffer.Lines.size());
+    if (n < 1 || n > count || !LastLineFree(buffer)) return false;
+    for (int k = count - 1; k >= n; --k) buffer.Lines[k] = buffer.Lines[k - 1];
+    buffer.Lines[n - 1] = FitLine("", buffer.LineWidth);
+    return true;
+}
+
+void DeleteLine(EditorBuffer& buffer, int n) {
+    const int count = static_cast<int>(buffer.Lines.size());
+    if (n < 1 || n > count) return;
+    for (int k = n; k < count; ++k) buffer.Lines[k - 1] = buffer.Lines[k];
+    buffer.Lines[count - 1] = FitLine("", buffer.LineWidth);
+    buffer.CursorColumn = 1;
+}
+
+std::string& LineOf(EditorBuffer& buffer, int n) { return buffer.Lines.at(n - 1); }
+
+const std::string& LineOf(const EditorBuffer& buffer, int n) { return buffer.Lines.at(n - 1); }
+
+void SetLine(EditorBuffer& buffer, int n, const std::string& text) {
+    LineOf(buffer, n) = FitLine(text, buffer.LineWidth);
+}
+
+std::string FitLine(const std::string& text, int width) {
+    std::string line = text.substr(0, static_cast<size_t>(width));
+    line.resize(static_cast<size_t>(width), ' ');
+    return line;
+}
+
+bool LineIsBlank(const std::string& line) {
+    return line.find_first_not_of(' ') == std::string::npos;
+}
+
+int CursorLine(const EditorBuffer& buffer) { return buffer.TopLine + buffer.CursorRow; }
+
+void ResetEditorBuffers() {
+    for (const EditorBufferSetting& setting : EditorBufferTable) {
+        ReleaseBuffer(*setting.Buffer);
+        *setting.Buffer = EditorBuffer{};
+    }
+}

@@ -1,0 +1,21 @@
+// The editor text files: the NotePad (TENDRIL.NPD), the Work List
+// (TENDRIL.WLT) and the New Plant form's Reference and Work Task texts
+// (TENDRIL.M01, TENDRIL.M02), all in HomePath, read at start-up and written
+// back on save and quit.
+#pragma once
+
+#include "texts/editor_buffer.h"
+
+// Fills in the six buffers, reserves the line arrays of the features that are
+// on (the two view buffers always), blanks them and loads the four text files
+// of the features that are on. With DEBUG it writes its trace to the console.
+void SetupEditorTexts();
+// Reads the buffer's text file into its lines (at most 254 lines); a missing
+// file is created empty. Cursor, scroll, mark and mode stay as they are.
+void LoadEditorText(EditorBuffer& buffer);
+// Writes lines 1 to LastUsedLine and the Ctrl Z line to the buffer's text
+// file, replacing the old file atomically. Returns the DOS error code; the
+// caller reports nothing.
+int SaveEditorText(EditorBuffer& buffer);
+// Saves the text files of every feature that is on.
+void SaveEditorTexts();

@@ -1,0 +1,42 @@
+// The layout of the editor text files: lines of 47 characters separated by
+// CR LF, ended by a line holding only Ctrl Z. Pure functions, no files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "texts/editor_buffer.h"
+
+constexpr uint8_t kCtrlZ = 26;
+
+// Takes the bytes of a text file piece by piece, as a buffer takes its lines:
+// reading stops at the end of the bytes or at a Ctrl Z, a line ends at CR LF
+// (a lone LF or CR ends it too), each line is cut or blank-filled to 47
+// characters, and at most maxLines lines are taken. The rest of the file is
+// never looked at, so a huge file costs no more than its first lines.
+class EditorTextReader {
+public:
+    explicit EditorTextReader(size_t maxLines) : maxLines_(maxLines) {}
+    // False once nothing more will be taken (end mark or line limit reached).
+    bool Feed(const uint8_t* bytes, size_t size);
+    // The lines taken, the last one included when the file ended inside it.
+    std::vector<std::string> Finish();
+
+private:
+    void EndLine();
+    size_t maxLines_;
+    std::vector<std::string> lines_;
+    std::string current_;
+    bool inLine_ = false;
+    bool afterCR_ = false;
+    bool done_ = false;
+};
+
+// The same for a whole file held in memory.
+std::vector<std::string> EditorTextLines(const uint8_t* bytes, size_t size, size_t maxLines);
+
+// The file image of lines 1 to n: each line as given followed by CR LF, then
+// the Ctrl Z line. No lines give the three bytes 26, 13, 10.
+std::string EditorTextImage(const std::vector<std::string>& lines);

@@ -1,0 +1,43 @@
+#include "texts/text_features.h"
+
+#include "shell/globals.h"
+#include "texts/editor.h"
+#include "texts/editor_buffer.h"
+#include "ui/dialogs.h"
+#include "ui/hooks.h"
+
+namespace {
+
+constexpr int kNotePadOffMessage = 10;
+constexpr int kWorkListOffMessage = 13;
+
+// The hot key checks the switch and the re-entry guard before it calls this.
+void OpenNotePadHotKey() { EditText(NotePadBuffer); }
+
+}  // namespace
+
+void EditNotePad() {
+    if (!StartOptions.NotePadOn) {
+        ShowMessage(kNotePadOffMessage);
+        return;
+    }
+    EditText(NotePadBuffer);
+}
+
+void EditWorkList() {
+    if (!StartOptions.WorkListOn) {
+        ShowMessage(kWorkListOffMessage);
+        return;
+    }
+    EditText(WorkListBuffer);
+}
+
+void ClearOldWorkList() {
+    if (!StartOptions.WorkListOn) {
+        ShowMessage(kWorkListOffMessage);
+        return;
+    }
+    if (AskYesNo("Start a new Work List ?")) ClearBuffer(WorkListBuffer);
+}
+
+void InstallEditorHooks() { UiHooks.OpenNotePad = OpenNotePadHotKey; }

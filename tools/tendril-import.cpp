@@ -1,0 +1,37 @@
+// tendril-import BOOKDIR FILE: adds the plants of a tagged plant file to the
+// book in BOOKDIR. Plants that cannot be stored are named and left out.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "book/book.h"
+#include "book/book_files.h"
+#include "book/import.h"
+#include "db/engine.h"
+#include "platform/console_backend.h"
+#include "platform/dosfs.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tendril-import BOOKDIR FILE\n");
+        return 2;
+    }
+    std::ifstream in(argv[2], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "tendril-import: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    plat::InstallConsoleBackend();
+    plat::SetDriveC(argv[1]);
+    db::InitEngine();
+    BookSlot[1].Path = "C:\\";
+    int32_t first = 0;
+    OpenBook(1, first);
+    ImportResult result = ImportTaggedPlants(text.str());
+    CloseBook(1);
+    for (const std::string& problem : result.Problems) std::fprintf(stderr, "%s\n", problem.c_str());
+    std::printf("%d plants added to %s\n", result.Added, argv[1]);
+    return result.Problems.empty() ? 0 : 1;
+}

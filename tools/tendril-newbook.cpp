@@ -1,0 +1,35 @@
+// tendril-newbook BOOKDIR "Title" DIRNAME: creates an empty book (the default
+// categories, no plants) in the directory BOOKDIR, which must exist.
+#include <cstdio>
+#include <ctime>
+
+#include "book/book_files.h"
+#include "db/engine.h"
+#include "platform/console_backend.h"
+#include "platform/dosfs.h"
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: tendril-newbook BOOKDIR \"Title\" DIRNAME\n");
+        return 2;
+    }
+    plat::InstallConsoleBackend();
+    plat::SetDriveC(argv[1]);
+    if (!plat::DosDirectoryExists("C:\\")) {
+        std::fprintf(stderr, "tendril-newbook: %s is not a directory\n", argv[1]);
+        return 1;
+    }
+    db::InitEngine();
+    BookInfo info;
+    info.BookTitle = std::string(argv[2]).substr(0, 30);
+    info.DirectoryName = std::string(argv[3]).substr(0, 8);
+    for (char& c : info.DirectoryName)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    char date[32];
+    std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%B %d, %Y", std::localtime(&now));
+    info.CompileDate = date;
+    CreateBookAt("C:\\", info);
+    std::printf("New book \"%s\" created in %s\n", info.BookTitle.c_str(), argv[1]);
+    return 0;
+}
