@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> keys(kKeys);
     for (int i = 0; i < kKeys; ++i) keys[i] = KeyOf(i);
 
+    fs::remove(dir / "bench.sqlite");  // a run before left its tables
+    fs::remove(dir / "bench.sqlite-journal");
     sqlite3* sql = nullptr;
     Check(sqlite3_open((dir / "bench.sqlite").c_str(), &sql), sql, "open");
     Exec(sql, "PRAGMA synchronous=FULL");
