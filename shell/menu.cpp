@@ -14,7 +14,6 @@ MenuStateRecord Menu;
 uint8_t ScreenStep = 0;
 int32_t CurrentPlant = 0;
 MenuActionsRecord MenuActions;
-TagListAccessRecord TagListAccess;
 bool BookHasTips = false;
 bool TipsTextInMemory = false;
 
@@ -95,6 +94,10 @@ constexpr HelpRow kHelpLines[kBarEntries + 1] = {
 constexpr int kSlotMenu = 10, kSlotMenuHot = 11, kSlotSelected = 12, kSlotSelectedHot = 13,
               kSlotFrame = 14;
 
+int CurrentItemOf(int entry) {
+    return entry >= 1 && entry <= kBarEntries ? Menu.CurrentItem[entry] : 0;
+}
+
 bool HasPulldown(int entry) { return entry >= kEntryPlants && entry <= kEntryQuit; }
 
 char HotLetter(const MenuBarEntry& entry) {
@@ -172,7 +175,6 @@ void ResetMenu() {
     ScreenStep = 0;
     CurrentPlant = 0;
     MenuActions = MenuActionsRecord{};
-    TagListAccess = TagListAccessRecord{};
     BookHasTips = false;
     TipsTextInMemory = false;
 }
@@ -366,7 +368,7 @@ void MenuTurn() {
     DrawMenuBar();
     TitleBar(Product.Name);
     if (Config.HelpBox)
-        MenuHelpLine(Menu.CurrentEntry, Menu.CurrentItem[Menu.CurrentEntry < 8 ? Menu.CurrentEntry : 0]);
+        MenuHelpLine(Menu.CurrentEntry, CurrentItemOf(Menu.CurrentEntry));
     else
         HelpLine(" ");
     KeyCode key = ReadKey();

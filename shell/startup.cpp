@@ -205,6 +205,7 @@ void EnterMainScreen() {
     }
     Menu.CurrentItem[kEntryQuit] = 1;
     if (Menu.StartOnTips) {
+        Menu.StartOnTips = false;
         Menu.CurrentEntry = kEntryTips;
         Menu.CurrentItem[kEntryTips] = 1;
         Menu.PulldownOpen = true;

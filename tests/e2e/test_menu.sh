@@ -9,8 +9,12 @@ tendril="$E2E_BIN/tendril"
 home="$(mktemp -d)"
 trap 'e2e_cleanup; rm -rf "$home"' EXIT
 src="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
+# A home of its own: the shipped configuration and an empty Main Book.
 if [ -f "$src/scripts/make-home.sh" ]; then
     TENDRIL_BINARY_DIR="$E2E_BIN" bash "$src/scripts/make-home.sh" "$home" >/dev/null
+else
+    "$E2E_BIN/tendril-make-config" "$src/data/config/tendril-cfg.txt" "$home" >/dev/null
+    "$E2E_BIN/tendril-newbook" "$home" "Main Book" MAIN >/dev/null
 fi
 
 # The parameter list: every text line padded to 62 characters.
@@ -77,10 +81,13 @@ e2e_equal "${r1:72:8}" "┬──────┐" "top right box"
 e2e_equal "$(row 3)" "└─────────┴$(printf '─%.0s' $(seq 61))┴──────┘" "row 3"
 e2e_equal "$(row 23)" "┌$(printf '─%.0s' $(seq 78))┐" "row 23"
 e2e_equal "$(row 24)" "│                         How to use the Help feature                          │" "help line"
-e2e_equal "$(row 25)" "└$(printf '─%.0s' $(seq 78))┘" "row 25"
-for r in $(seq 4 22); do   # the mouse pointer (a block) may be on one of them
-    e2e_equal "$(row "$r" | sed 's/█//; s/ *$//')" "" "row $r empty"
+line="$(printf '─%.0s' $(seq 34))"
+e2e_equal "$(row 25)" "└${line:0:33} Main Book ${line}┘" "book title centred in row 25"
+marks=""
+for r in $(seq 4 22); do   # blank but for the mouse pointer
+    marks+="$(row "$r" | tr -d ' ')"
 done
+[ "${#marks}" -le 1 ] || e2e_fail "rows 4 to 22 are not blank: $marks"
 
 # Left to Quit, Enter opens its pulldown; Down moves; Esc closes.
 e2e_send Left Enter
@@ -129,4 +136,7 @@ e2e_send y
 e2e_wait_for "EXIT=0"
 e2e_equal "$(e2e_pane '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}')" "0 1 0 0" \
     "terminal modes after quitting"
+# Quitting saved the Tag List and the configuration.
+e2e_equal "$(stat -c %s "$home/TENDRIL.TAG")" 1100 "Tag List file size"
+e2e_equal "$(stat -c %s "$home/TENDRIL.CFG")" 2533 "configuration file size"
 e2e_pass
