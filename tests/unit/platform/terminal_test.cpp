@@ -27,11 +27,11 @@ protected:
         plat::Current().Stop();
         for (int fd : {in_[0], in_[1], out_[0], out_[1]}) close(fd);
     }
-    void StartTerminal() {
+    void StartTerminal(const char* type = "xterm-256color") {
         plat::TerminalOptions o;
         o.inputFd = in_[0];
         o.outputFd = out_[1];
-        o.terminalType = "xterm-256color";
+        o.terminalType = type;
         o.fixedRows = 25;
         o.fixedColumns = 80;
         o.handleSignals = false;
@@ -39,7 +39,8 @@ protected:
         plat::InstallTerminal(o);
         ASSERT_TRUE(plat::Current().Start());
         b = &plat::Current();
-        b->SetVideoMode(3);
+        modeAtStart = b->VideoMode();
+        b->SetVideoMode(modeAtStart);
         b->SetCursorShape(0x20, 0);
         b->Present();
         Sent();
@@ -56,6 +57,7 @@ protected:
     int in_[2] = {-1, -1};
     int out_[2] = {-1, -1};
     plat::Backend* b = nullptr;
+    int modeAtStart = 0;
 };
 
 TEST_F(TerminalPipeTest, PresentSendsOnlyWhatChanged) {
@@ -85,6 +87,31 @@ TEST_F(TerminalPipeTest, ColoursAndBlinkOfTheAttributeByte) {
     std::string s = Sent();
     EXPECT_NE(s.find("\x1b[93m\x1b[41mr"), std::string::npos) << s;
     EXPECT_TRUE(s.find("\x1b[5m") != std::string::npos || s.find("\x1b[0;5m") != std::string::npos) << s;
+}
+
+TEST_F(TerminalPipeTest, EightColourTerminalsShowBrightColoursBold) {
+    StartTerminal("xterm");
+    EXPECT_EQ(modeAtStart, 3);
+    Put(1, 2, 'y', 0x1E);   // yellow on blue: bold brown on blue
+    b->Present();
+    std::string s = Sent();
+    EXPECT_NE(s.find("\x1b[0;1m"), std::string::npos) << s;
+    EXPECT_NE(s.find("\x1b[33m"), std::string::npos) << s;
+    EXPECT_NE(s.find("\x1b[44m"), std::string::npos) << s;
+}
+
+TEST_F(TerminalPipeTest, TerminalsWithoutColoursAreMonochrome) {
+    StartTerminal("vt100");
+    EXPECT_EQ(modeAtStart, 7);
+    Put(1, 2, 'n', 0x02);   // normal
+    Put(1, 3, 'r', 0x70);   // reverse
+    Put(1, 4, 'h', 0x0A);   // bright
+    b->Present();
+    std::string s = Sent();
+    EXPECT_EQ(s.find("\x1b[3"), std::string::npos) << s;  // no colour at all
+    size_t reverse = s.find("\x1b[0;7m"), bold = s.find("\x1b[0;1m");
+    EXPECT_TRUE(reverse != std::string::npos && s.find('r', reverse) < bold) << s;
+    EXPECT_TRUE(bold != std::string::npos && s.find('h', bold) != std::string::npos) << s;
 }
 
 TEST_F(TerminalPipeTest, KeysArriveAsBiosPairs) {
