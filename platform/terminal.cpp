@@ -254,6 +254,15 @@ public:
             for (auto& cell : row) cell = Cell{' ', 0x07};
     }
 
+    ~TerminalBackend() override {
+        Stop();
+        if (wakeRead_ >= 0) {
+            close(wakeRead_);
+            close(gWakeWrite);
+            gWakeWrite = -1;
+        }
+    }
+
     bool Usable() const {
         const char* type = TerminalType();
         if (!type || !*type) return false;

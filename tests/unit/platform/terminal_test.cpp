@@ -114,6 +114,25 @@ TEST_F(TerminalPipeTest, TerminalsWithoutColoursAreMonochrome) {
     EXPECT_TRUE(bold != std::string::npos && s.find('h', bold) != std::string::npos) << s;
 }
 
+TEST_F(TerminalPipeTest, CursorShapesAndPosition) {
+    StartTerminal();
+    b->SetCursorPosition(10, 12);
+    b->SetCursorShape(6, 7);   // underline
+    b->Present();
+    std::string s = Sent();
+    EXPECT_NE(s.find("\x1b[12;10H"), std::string::npos) << s;
+    EXPECT_NE(s.find("\x1b[?25h"), std::string::npos) << s;
+    EXPECT_NE(s.find("\x1b[4 q"), std::string::npos) << s;
+    b->SetCursorShape(0, 7);   // block
+    b->Present();
+    EXPECT_NE(Sent().find("\x1b[2 q"), std::string::npos);
+    b->SetCursorShape(0x20, 0);  // hidden
+    b->Present();
+    EXPECT_NE(Sent().find("\x1b[?25l"), std::string::npos);
+    b->Present();
+    EXPECT_EQ(Sent(), "");
+}
+
 TEST_F(TerminalPipeTest, KeysArriveAsBiosPairs) {
     StartTerminal();
     Type("\x1bOPx\x1b[1;5D\x7f");
