@@ -118,6 +118,19 @@ void OnStopSignal(int) {
     errno = saved;
 }
 
+// Continued after a stop that could not be caught (SIGSTOP): the shell may
+// have changed the terminal's modes meanwhile.
+void OnContinue(int) {
+    int saved = errno;
+    gContinued = 1;
+    gResized = 1;
+    if (gWakeWrite >= 0) {
+        ssize_t ignored = write(gWakeWrite, "c", 1);
+        (void)ignored;
+    }
+    errno = saved;
+}
+
 void OnResize(int) {
     int saved = errno;
     gResized = 1;
@@ -146,6 +159,9 @@ void InstallSignalHandlers() {
     sa.sa_handler = OnStopSignal;
     sa.sa_flags = 0;
     sigaction(SIGTSTP, &sa, nullptr);
+    sa.sa_handler = OnContinue;
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &sa, nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -37,6 +37,14 @@ stop_and_continue() {
     e2e_send a
     e2e_wait_for "last 1E61"
     e2e_equal "$(e2e_pane '#{alternate_on} #{mouse_any_flag}')" "1 1" "modes after fg"
+    # SIGSTOP cannot be caught; on continuing the program takes its modes back
+    # even when the shell has reset them meanwhile.
+    kill -s STOP "$(e2e_child_pid)"
+    e2e_wait_for "Stopped"
+    e2e_send "stty sane; fg" Enter
+    e2e_wait_for "Terminal probe"
+    e2e_send b
+    e2e_wait_for "last 3062"
     e2e_send q
     e2e_wait_gone "Terminal probe"
     e2e_cleanup
