@@ -29,20 +29,25 @@ stop_and_continue() {
     e2e_wait_for '$'
     e2e_send "'$probe'" Enter
     e2e_wait_for "Terminal probe"
-    kill -s TSTP "$(e2e_child_pid)"
+    local pid
+    pid="$(e2e_child_pid)"
+    kill -s TSTP "$pid"
+    e2e_wait_state "$pid" T
     e2e_wait_for "Stopped"
     e2e_equal "$(e2e_pane '#{alternate_on} #{mouse_any_flag}')" "0 0" "modes while stopped"
     e2e_send fg Enter
+    e2e_wait_state "$pid" R
     e2e_wait_for "Terminal probe"
     e2e_send a
     e2e_wait_for "last 1E61"
     e2e_equal "$(e2e_pane '#{alternate_on} #{mouse_any_flag}')" "1 1" "modes after fg"
     # SIGSTOP cannot be caught; on continuing the program takes its modes back
     # even when the shell has reset them meanwhile.
-    kill -s STOP "$(e2e_child_pid)"
+    kill -s STOP "$pid"
+    e2e_wait_state "$pid" T
     e2e_wait_for "Stopped"
     e2e_send "stty sane; fg" Enter
-    e2e_wait_for "Terminal probe"
+    e2e_wait_state "$pid" R
     e2e_send b
     e2e_wait_for "last 3062"
     e2e_send q
