@@ -867,7 +867,8 @@ void TerminalBackend::Teletype(const std::string& text) {
         uint8_t b = static_cast<uint8_t>(c);
         if (b == '\r') {
             column = 1;
-        } else if (b == '\n') {
+        } else if (b == '\n') {  // a new line, as the terminal's own output gives it
+            column = 1;
             if (++row > kRows) {
                 ScrollUp();
                 row = kRows;

@@ -229,7 +229,8 @@ TEST_F(TerminalPipeTest, ConsoleTextInFullScreenGoesToTheScreenAndAfterwardsToTh
     b->SetCursorPosition(1, 24);
     b->ConsoleColour(0x0E);
     b->ConsoleWrite("Init DbEngine\r\n");
-    b->ConsoleWrite("Critical error\r\n");
+    b->ConsoleWrite("Critical");
+    b->ConsoleWrite(" error\n");
     // Written at the cursor in the console colour; the second line scrolled the screen.
     EXPECT_EQ(plat::ScreenMemory[22][0].ch, 'I');
     EXPECT_EQ(plat::ScreenMemory[23][0].ch, 'C');
@@ -237,7 +238,8 @@ TEST_F(TerminalPipeTest, ConsoleTextInFullScreenGoesToTheScreenAndAfterwardsToTh
     EXPECT_EQ(plat::ScreenMemory[24][0].ch, ' ');
     testing::internal::CaptureStdout();
     b->Stop();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Init DbEngine\r\nCritical error\r\n");
+    EXPECT_EQ(plat::ScreenMemory[23][9].ch, 'e');
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Init DbEngine\r\nCritical error\n");
 }
 
 TEST_F(TerminalPipeTest, SettingTheVideoModeForgetsEarlierConsoleText) {
