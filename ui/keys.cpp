@@ -73,6 +73,13 @@ void DrawHotKeysBox() {
     for (int i = 0; i < 6; ++i) WriteAt(5, 2 + i, ColourSlot(6), kHotKeyLines[i]);
 }
 
+// F12: the Hot Keys box for terminals that cannot report Alt held down.
+void HotKeysBoxUntilKey() {
+    DrawHotKeysBox();
+    WaitAnyKeyOrClick();
+    PopWindow();
+}
+
 bool IsUsedUp(KeyCode k) {
     switch (k) {
         case Key::AltQ: case Key::AltT: case Key::AltS: case Key::AltH: case Key::AltN:
@@ -161,6 +168,10 @@ KeyCode ReadKey() {
         if (k == Key::Click && Mouse.Row <= 3) {
             if (Mouse.Column <= 10) k = Key::AltN;
             else if (Mouse.Column >= 74) k = Key::AltH;
+        }
+        if (k == Key::F12) {
+            HotKeysBoxUntilKey();
+            continue;
         }
         RunHotKey(k);
         if (!IsUsedUp(k)) return k;

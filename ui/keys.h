@@ -13,6 +13,9 @@ constexpr KeyCode F1 = 187, F2 = 188, F3 = 189, F4 = 190, F5 = 191, F9 = 195, F1
 constexpr KeyCode Click = 197, Held = 198;
 constexpr KeyCode Home = 199, Up = 200, PgUp = 201, Left = 203, Right = 205, End = 207,
                   Down = 208, PgDn = 209, Ins = 210, Del = 211;
+// F12 (scan code 86h, kept as it is): opens the Hot Keys box where a terminal
+// cannot report Alt held down; the box then stays until a key or click.
+constexpr KeyCode F12 = 134;
 }  // namespace Key
 
 // Folds a BIOS key pair (scan << 8 | character) into a KeyCode.

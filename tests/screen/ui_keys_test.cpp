@@ -302,6 +302,16 @@ TEST_F(KeysTest, AltHTypedQuicklyOpensHelpWhenAltIsReleased) {
     EXPECT_EQ(FindShown(6, 18, " Hot Keys "), nullptr);
 }
 
+TEST_F(KeysTest, F12ShowsTheHotKeysBoxUntilAKeyWhichIsDropped) {
+    term->Extended(0x86);
+    term->Char(27, 2000);
+    term->Char('z');
+    EXPECT_EQ(ReadKey(), 'z');
+    const Snapshot* shown = FindShown(6, 18, " Hot Keys ");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(RowText(6, 18, 27), std::string(10, ' '));
+}
+
 // ---- mouse ----
 
 TEST_F(KeysTest, InitMouseShowsThePointerAndPlacesIt) {
