@@ -229,6 +229,11 @@ BookSizeRecord BookSizeFigures() {
 namespace {
 std::string CurrentTitle() { return CurrentBookInfo.BookTitle; }
 int32_t HookedPlantCount() { return BookSlot[1].Open ? PlantCount() : 0; }
+BookDataRecord CurrentBookData() {
+    const BookInfo& b = CurrentBookInfo;
+    return BookDataRecord{b.CustomerNumber, b.BookNumber, b.ProtectedBook, b.DirectoryName, b.BookTitle,
+                          b.CompileDate};
+}
 }  // namespace
 
 void InstallBookHooks() {
@@ -237,6 +242,7 @@ void InstallBookHooks() {
     UiHooks.SearchListEmpty = SearchListEmpty;
     UiHooks.SearchListOn = SearchListOn;
     UiHooks.BookTitle = CurrentTitle;
+    UiHooks.BookData = CurrentBookData;
 }
 
 void ResetBookState() {

@@ -69,7 +69,7 @@ void OpenIndexFile(IndexFile& x, const std::string& name, int keyLength, bool du
     DbOk = (rc == 0);
     if (!DbOk) return;
     if (keyLength > kMaxKeyLength || keyLength < 0) FailDb(kDbKeyTooLong);
-    detail::ReadHeader(x);
+    detail::ReadHeader(x, size, kDbPageSizeMismatch);
     if (x.RecordSize != size) FailDb(kDbPageSizeMismatch);
     detail::CheckHeaderAndFreeChain(x, true);
     x.AllowDuplicates = duplicates;

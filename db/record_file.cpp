@@ -128,11 +128,13 @@ void WriteHeader(RecordFile& f) {
     WriteRecord(f, 0, WorkBuffer);
 }
 
-void ReadHeader(RecordFile& f) {
+void ReadHeader(RecordFile& f, int expectedSize, int16_t mismatchCode) {
     int64_t length = 0;
     if (plat::DosFileSize(f.file, length) != plat::kDosOk) length = 0;
     int64_t records = f.unit > 0 ? length / f.unit : 0;
     f.RecordTotal = static_cast<int32_t>(std::min<int64_t>(records, INT32_MAX));
+    uint8_t image[kHeaderImageSize];
+    if (ReadFromDisk(f, 0, image, kHeaderImageSize) && GetUint16(image + 12) != expectedSize) FailDb(mismatchCode);
     ReadRecord(f, 0, WorkBuffer);
     f.FirstFree = GetInt32(WorkBuffer + 0);
     f.FreeCount = GetInt32(WorkBuffer + 4);
@@ -194,7 +196,7 @@ void OpenRecordFile(RecordFile& f, const std::string& name, int size) {
     if (size > kMaxRecordSize) DbError = kDbRecordTooLarge;
     if (size < kMinRecordSize) DbError = kDbRecordTooSmall;
     ReportDbError();
-    detail::ReadHeader(f);
+    detail::ReadHeader(f, size, kDbRecordSizeMismatch);
     if (f.RecordSize != size) FailDb(kDbRecordSizeMismatch);
     detail::CheckHeaderAndFreeChain(f, false);
 }

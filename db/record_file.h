@@ -56,8 +56,10 @@ namespace detail {
 int CreateFileWithUnit(RecordFile& f, const std::string& name, int size);
 int OpenFileWithUnit(RecordFile& f, const std::string& name, int size, bool cached);
 void WriteHeader(RecordFile& f);
-// Reads record 0 into the header image and sets RecordTotal.
-void ReadHeader(RecordFile& f);
+// Reads record 0 into the header image and sets RecordTotal. A stored record
+// size other than the expected one fails with mismatchCode, even when the
+// file is too short for a record of the expected size.
+void ReadHeader(RecordFile& f, int expectedSize, int16_t mismatchCode);
 // Checks the header values and walks the free chain: fatal when damaged.
 void CheckHeaderAndFreeChain(RecordFile& f, bool indexFile);
 }  // namespace detail

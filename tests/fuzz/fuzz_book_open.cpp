@@ -1,0 +1,149 @@
+// Opening a book whose files were damaged, then walking and reading all its
+// plants and categories. The input is a list of patches applied to a small
+// valid book (set, flip or cut a byte of one of its five files); bad bytes
+// must end in the engine's or the book's error screen, never in a crash.
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "book/book.h"
+#include "book/book_files.h"
+#include "db/engine.h"
+#include "lists/plant_lists.h"
+#include "platform/dosfs.h"
+#include "platform/headless.h"
+#include "shell/globals.h"
+#include "texts/editor_buffer.h"
+
+namespace {
+
+const char* const kFiles[] = {"TENDRIL.DB1", "TENDRIL.DB2", "TENDRIL.DX1", "TENDRIL.DX2", "TENDRIL.TAG"};
+constexpr int kFileCount = 5;
+
+std::string directory;
+std::vector<uint8_t> templateBytes[kFileCount];
+
+std::vector<uint8_t> ReadHostFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteHostFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void SetLines(EditorBuffer& b, const std::vector<std::string>& lines) {
+    for (std::string& l : b.Lines) l = BlankLine;
+    for (size_t i = 0; i < lines.size(); ++i) SetLine(b, static_cast<int>(i + 1), lines[i]);
+}
+
+void AddSample(const std::string& name, const std::string& category, int lines) {
+    PlantRecord p;
+    p.PlantName = name;
+    p.Description = "Sample plant " + name;
+    p.Zone = "4-8";
+    p.Categories[0] = category;
+    std::vector<std::string> text;
+    for (int i = 0; i < lines; ++i) text.push_back("Line " + std::to_string(i) + " about " + name);
+    SetLines(NewReferenceBuffer, text);
+    SetLines(NewWorkTaskBuffer, {"Jan: plan", "Feb:", "Mar: sow"});
+    int32_t r = AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+    TagPlant(r, name);
+}
+
+void MakeTemplate() {
+    char pattern[] = "/tmp/tendril-fuzz-book-XXXXXX";
+    directory = mkdtemp(pattern);
+    plat::SetDriveC(directory);
+    HomePath = "C:\\";
+    db::InitEngine();
+    FillInEditorBuffers(0x1F);
+    for (EditorBuffer* b : {&ReferenceViewBuffer, &WorkTaskViewBuffer, &NewReferenceBuffer, &NewWorkTaskBuffer})
+        AllocateBuffer(*b);
+    BookInfo info;
+    info.BookTitle = "Fuzz Book";
+    CreateBookAt("C:\\", info);
+    BookSlot[1].Path = "C:\\";
+    int32_t first = 0;
+    OpenBook(1, first);
+    AddSample("Aster", "Perennial", 3);
+    AddSample("Basil", "herbs", 30);
+    AddSample("Crocus", "bulbs", 0);
+    CloseBook(1);
+    for (int f = 0; f < kFileCount; ++f) templateBytes[f] = ReadHostFile(directory + "/" + kFiles[f]);
+}
+
+void ApplyPatches(const uint8_t* data, size_t size, std::vector<uint8_t> (&files)[kFileCount]) {
+    for (size_t i = 0; i + 4 <= size; i += 4) {
+        std::vector<uint8_t>& f = files[data[i] % kFileCount];
+        int op = (data[i] / kFileCount) % 3;
+        uint32_t offset = data[i + 1] | data[i + 2] << 8 | (data[i] & 0xC0u) << 10;
+        if (f.empty()) continue;
+        size_t at = offset % f.size();
+        if (op == 0) f[at] = data[i + 3];
+        if (op == 1) f[at] ^= data[i + 3];
+        if (op == 2) f.resize(at);
+    }
+}
+
+// Ends a run that a fatal screen cut short: closes what it left open.
+void Abandon() {
+    for (BookSlotRecord& s : BookSlot)
+        for (plat::DosHandle h : {s.Primary.file, s.Text.file, s.Categories.file, s.Names.file})
+            if (h >= 0) plat::DosClose(h);
+    ResetBookState();
+    db::ResetEngine();
+    db::InitEngine();
+}
+
+void WalkBook() {
+    int32_t first = 0;
+    BookSlot[1].Path = "C:\\";
+    OpenBook(1, first);
+    int32_t count = PlantCount();
+    int32_t r = 0;
+    std::string name;
+    FirstPlant(r, name);
+    for (int32_t i = 0; i < count + 2 && i < 64; ++i) {
+        PlantRecord p;
+        if (r > 0 && r != EndOfChain) ReadPlant(p, r, i % 2 == 0);
+        StepPlant(i % 3 == 0 ? kStepBackward : kStepForward, r, name);
+    }
+    LocatePlant("Basil", 3);
+    std::string c = "h";
+    FindCategory(c);
+    std::string next;
+    StepCategory(next, kStepForward, c);
+    StepCategory(next, kStepBackward, c);
+    CategoryListEmpty();
+    for (const PlantListEntry& e : TagList.Entries) IsTagged(e.RecordNumber);
+    CloseBook(1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool ready = false;
+    if (!ready) {
+        plat::InstallHeadless();
+        MakeTemplate();
+        ready = true;
+    }
+    std::vector<uint8_t> files[kFileCount];
+    for (int f = 0; f < kFileCount; ++f) files[f] = templateBytes[f];
+    ApplyPatches(data, size, files);
+    for (int f = 0; f < kFileCount; ++f) WriteHostFile(directory + "/" + kFiles[f], files[f]);
+    try {
+        WalkBook();
+    } catch (const plat::ProgramExited&) {
+        Abandon();  // an error screen ended the program, as it should
+    } catch (const plat::ScriptExhausted&) {
+        Abandon();
+    }
+    return 0;
+}
