@@ -820,6 +820,8 @@ MouseDriverState TerminalBackend::MouseState() {
         bool wasDown = buttons_ != 0;
         if (e.kind == InputEvent::MousePress) buttons_ |= 1 << e.button;
         if (e.kind == InputEvent::MouseRelease) buttons_ = e.button < 0 ? 0 : buttons_ & ~(1 << e.button);
+        // A move with no button held: a release that was not reported.
+        if (e.kind == InputEvent::MouseMove && e.button < 0) buttons_ = 0;
         if ((buttons_ != 0) != wasDown) break;
     }
     mouse_.down = buttons_ != 0;

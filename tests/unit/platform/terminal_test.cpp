@@ -162,8 +162,12 @@ TEST_F(TerminalPipeTest, PressAndReleaseTogetherAreSeenByTwoPolls) {
     EXPECT_EQ(first.x, 19 * 8);
     EXPECT_EQ(first.y, 6 * 8);
     EXPECT_FALSE(b->MouseState().down);
-    Type("\x1b[<35;81;30M");  // motion beyond the screen stays on it
+    Type("\x1b[<0;3;3M\x1b[<32;4;3M");  // pressed, then moved with the button held
+    EXPECT_TRUE(b->MouseState().down);
+    EXPECT_TRUE(b->MouseState().down);
+    Type("\x1b[<35;81;30M");  // moved with no button: up; beyond the screen stays on it
     plat::MouseDriverState moved = b->MouseState();
+    EXPECT_FALSE(moved.down);
     EXPECT_EQ(moved.x, 79 * 8);
     EXPECT_EQ(moved.y, 24 * 8);
 }
