@@ -133,6 +133,13 @@ TEST_F(TerminalPipeTest, CursorShapesAndPosition) {
     EXPECT_EQ(Sent(), "");
 }
 
+TEST_F(TerminalPipeTest, OffTheConsoleASoundIsOneBell) {
+    StartTerminal();
+    b->Sound(800);
+    b->Sound(0);
+    EXPECT_EQ(Sent(), "\a");
+}
+
 TEST_F(TerminalPipeTest, KeysArriveAsBiosPairs) {
     StartTerminal();
     Type("\x1bOPx\x1b[1;5D\x7f");
