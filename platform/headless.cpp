@@ -63,6 +63,14 @@ void HeadlessBackend::HoldAlt(uint32_t holdMs) {
     script_.push_back({ScriptEvent::AltUp, 0, 1, 1, holdMs});
 }
 
+void HeadlessBackend::PressAlt(uint32_t delayMs) {
+    script_.push_back({ScriptEvent::AltDown, 0, 1, 1, delayMs});
+}
+
+void HeadlessBackend::ReleaseAlt(uint32_t delayMs) {
+    script_.push_back({ScriptEvent::AltUp, 0, 1, 1, delayMs});
+}
+
 void HeadlessBackend::Wait(uint32_t ms) { script_.push_back({ScriptEvent::Wait, 0, 1, 1, ms}); }
 
 bool HeadlessBackend::Start() {

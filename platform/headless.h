@@ -52,6 +52,8 @@ public:
     void MouseUp(uint32_t delayMs = 0);
     void MoveMouse(int column, int row, uint32_t delayMs = 0);
     void HoldAlt(uint32_t holdMs);                          // Alt pressed then released
+    void PressAlt(uint32_t delayMs = 0);                    // Alt goes down (keys may follow)
+    void ReleaseAlt(uint32_t delayMs = 0);                  // Alt goes up
     void Wait(uint32_t ms);                                 // time passes, nothing happens
     bool ScriptDone() const { return script_.empty() && keyBuffer_.empty(); }
 

@@ -30,6 +30,8 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/keydecode.h"
@@ -88,6 +90,34 @@ void OnFatalSignal(int sig) {
     raise(sig);
 }
 
+volatile sig_atomic_t gContinued = 0;
+
+// Stopped from outside (SIGTSTP; Ctrl Z itself is a key): the terminal is
+// handed back while stopped and taken again when the program continues.
+void OnStopSignal(int) {
+    int saved = errno;
+    RestoreFromSignal();
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    raise(SIGTSTP);
+    // Continued.
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = OnStopSignal;
+    sigaction(SIGTSTP, &sa, nullptr);
+    gContinued = 1;
+    gResized = 1;
+    if (gWakeWrite >= 0) {
+        ssize_t ignored = write(gWakeWrite, "c", 1);
+        (void)ignored;
+    }
+    errno = saved;
+}
+
 void OnResize(int) {
     int saved = errno;
     gResized = 1;
@@ -113,6 +143,9 @@ void InstallSignalHandlers() {
     sa.sa_handler = OnResize;
     sa.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &sa, nullptr);
+    sa.sa_handler = OnStopSignal;
+    sa.sa_flags = 0;
+    sigaction(SIGTSTP, &sa, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -160,6 +193,9 @@ CellStyle StyleOf(uint8_t attribute, ColourMode mode) {
 
 void InitColourPairs(ColourMode mode) {
     if (mode == ColourMode::Sixteen) {
+        // Pair 0 keeps the terminal's own colours, so that putting the colours
+        // back after each update costs no more than needed.
+        use_default_colors();
         for (int a = 0; a < 128; ++a) init_pair(static_cast<short>(a + 1), AnsiColour(a & 15), AnsiColour(a >> 4));
     } else if (mode == ColourMode::Eight) {
         assume_default_colors(COLOR_WHITE, COLOR_BLACK);
@@ -279,8 +315,10 @@ private:
     bool SetUpScreen();
     void SetRawModes();
     void BuildRestoreSequence();
-    void Suspend();
-    void Resume();
+    void Teletype(const std::string& cp437Text);
+    void ScrollUp();
+    void PrintTranscript();
+    void TakeTerminalBack();
     void CheckSize(bool force);
     void ShowEnlargeRequest();
     void DrawCell(int row, int column, Cell cell);
@@ -298,7 +336,12 @@ private:
     FILE* outFile_ = nullptr;
     FILE* inFile_ = nullptr;
     bool started_ = false;
-    bool suspended_ = false;
+    // Console text written while in full-screen mode: shown in screen memory
+    // as the PC's teletype output is, and printed on the normal screen when
+    // full-screen mode ends (so that a fatal screen stays readable).
+    uint8_t consoleAttr_ = 0x07;
+    std::vector<std::pair<uint8_t, std::string>> transcript_;
+    size_t transcriptBytes_ = 0;
     bool utf8_ = true;
     ColourMode colourMode_ = ColourMode::Sixteen;
     CellStyle styles_[256];
@@ -333,14 +376,10 @@ private:
     int wakeRead_ = -1;
 
     bool consoleShiftState_ = false;  // Linux console: TIOCLINUX shift state
-    bool altLatched_ = false;         // F12 stands for a held Alt
 };
 
 bool TerminalBackend::Start() {
-    if (started_) {
-        if (suspended_) Resume();
-        return true;
-    }
+    if (started_) return true;
     const char* type = TerminalType();
     if (!Usable()) {
         if (!type || !*type)
@@ -358,7 +397,6 @@ bool TerminalBackend::Start() {
         return false;
     }
     started_ = true;
-    suspended_ = false;
     gFullScreen = 1;
     return true;
 }
@@ -462,12 +500,10 @@ void TerminalBackend::BuildRestoreSequence() {
 void TerminalBackend::Stop() {
     if (!started_) return;
     Sound(0);
-    if (!suspended_) {
-        if (mouseOn_) SendRaw(kMouseOff);
-        if (!resetCursorStyle_.empty()) SendRaw(resetCursorStyle_);
-        curs_set(1);
-        endwin();
-    }
+    if (mouseOn_) SendRaw(kMouseOff);
+    if (!resetCursorStyle_.empty()) SendRaw(resetCursorStyle_);
+    curs_set(1);
+    endwin();
     delscreen(screen_);
     screen_ = nullptr;
     std::fclose(inFile_);
@@ -476,37 +512,41 @@ void TerminalBackend::Stop() {
     if (gHaveTermios) tcsetattr(options_.inputFd, TCSANOW, &gSavedTermios);
     gFullScreen = 0;
     started_ = false;
-    suspended_ = false;
     mouseOn_ = false;
+    PrintTranscript();
 }
 
-// Leaves full-screen mode for text on the console; the next present returns.
-void TerminalBackend::Suspend() {
-    if (!started_ || suspended_) return;
-    if (mouseOn_) SendRaw(kMouseOff);
-    if (!resetCursorStyle_.empty()) SendRaw(resetCursorStyle_);
-    curs_set(1);
-    endwin();
-    if (gHaveTermios) tcsetattr(options_.inputFd, TCSANOW, &gSavedTermios);
-    gFullScreen = 0;
-    suspended_ = true;
+void TerminalBackend::PrintTranscript() {
+    bool colours = isatty(1);
+    for (const auto& [attribute, text] : transcript_) {
+        if (colours) ConsoleColour(attribute);
+        std::string out = Cp437ToConsoleText(text, utf8_);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+    }
+    std::fflush(stdout);
+    if (colours && !transcript_.empty()) ConsoleColour(0x07);
+    transcript_.clear();
+    transcriptBytes_ = 0;
 }
 
-void TerminalBackend::Resume() {
-    if (!suspended_) return;
-    suspended_ = false;
-    gFullScreen = 1;
+// After the program was stopped from outside and continued: the program's
+// terminal modes, the alternate screen and the mouse again, then a full redraw.
+void TerminalBackend::TakeTerminalBack() {
+    gContinued = 0;
+    if (!started_) return;
     reset_prog_mode();
+    SendRaw(TerminfoString("smcup"));
+    if (mouseOn_) SendRaw(kMouseOn);
+    gFullScreen = 1;
     clearok(curscr, TRUE);
     shownValid_ = false;
     shownCursorShape_ = -1;
-    refresh();
-    if (mouseOn_) SendRaw(kMouseOn);
-    gResized = 1;
 }
 
 void TerminalBackend::SetVideoMode(int mode) {
     videoMode_ = mode;
+    transcript_.clear();
+    transcriptBytes_ = 0;
     for (auto& row : ScreenMemory)
         for (auto& cell : row) cell = Cell{' ', 0x07};
 }
@@ -591,7 +631,6 @@ void TerminalBackend::ApplyCursor() {
 
 void TerminalBackend::Present() {
     if (!started_) return;
-    if (suspended_) Resume();
     CheckSize(false);
     if (tooSmall_) return;
     bool changed = !shownValid_;
@@ -622,7 +661,7 @@ void TerminalBackend::Present() {
 
 // Reads what the terminal has sent, waiting up to waitMs for the first byte.
 void TerminalBackend::PumpInput(uint32_t waitMs) {
-    if (!started_ || suspended_) {
+    if (!started_) {
         if (waitMs) usleep(waitMs * 1000);
         return;
     }
@@ -650,6 +689,7 @@ void TerminalBackend::PumpInput(uint32_t waitMs) {
             ExitProgram(0);
         }
     }
+    if (gContinued) TakeTerminalBack();
     if (gResized) CheckSize(false);
     DecodePending();
 }
@@ -668,21 +708,7 @@ void TerminalBackend::DecodePending() {
 
 void TerminalBackend::TakeEvent(const InputEvent& event) {
     if (event.kind == InputEvent::Key) {
-        // Without the console's shift state, F12 stands for holding Alt down:
-        // the flag stays until the next key, which only releases it.
-        if (altLatched_) {
-            altLatched_ = false;
-            return;
-        }
-        if (event.biosKey == 0x8600 && !consoleShiftState_) {
-            altLatched_ = true;
-            return;
-        }
         if (keys_.size() < kKeyBufferMax) keys_.push_back(event.biosKey);
-        return;
-    }
-    if (event.kind == InputEvent::MousePress && altLatched_) {
-        altLatched_ = false;
         return;
     }
     if (event.kind == InputEvent::MouseMove && !mouseEvents_.empty() &&
@@ -717,7 +743,8 @@ uint8_t TerminalBackend::KeyboardFlags() {
         if (state & (1 << kConsoleAlt)) flags |= 0x08;
         return flags;
     }
-    return altLatched_ ? 0x08 : 0x00;
+    // Other terminals cannot tell: the key reader takes F12 for the Hot Keys box.
+    return 0;
 }
 
 // Ticks since the program started, 18.2 a second.
@@ -727,7 +754,7 @@ void TerminalBackend::DelayMs(uint32_t ms) {
     Present();
     uint64_t end = NowMs() + ms;
     for (uint64_t now = NowMs(); now < end; now = NowMs()) {
-        if (!started_ || suspended_) {
+        if (!started_) {
             usleep(static_cast<useconds_t>((end - now) * 1000));
             break;
         }
@@ -745,13 +772,13 @@ bool TerminalBackend::MouseReset() {
     buttons_ = 0;
     mouse_.down = false;
     if (std::getenv("TENDRIL_NO_MOUSE") || !started_) {
-        if (mouseOn_ && started_ && !suspended_) SendRaw(kMouseOff);
+        if (mouseOn_ && started_) SendRaw(kMouseOff);
         mouseOn_ = false;
         return false;
     }
     // Terminals that send mouse reports name the report's prefix in terminfo.
     if (TerminfoString("kmous").empty()) return mouseOn_ = false;
-    if (!mouseOn_ && !suspended_) SendRaw(kMouseOn);
+    if (!mouseOn_) SendRaw(kMouseOn);
     mouseOn_ = true;
     return true;
 }
@@ -780,7 +807,7 @@ void TerminalBackend::Sound(unsigned hertz) {
         return;
     }
     if (hertz == 0) return;
-    if (started_ && !suspended_) {
+    if (started_) {
         beep();
     } else if (isatty(1)) {
         WriteAll(1, "\a", 1);
@@ -788,15 +815,72 @@ void TerminalBackend::Sound(unsigned hertz) {
 }
 
 void TerminalBackend::ConsoleWrite(const std::string& cp437Text) {
-    if (started_ && !suspended_) Suspend();
+    if (started_) {
+        Teletype(cp437Text);
+        constexpr size_t kTranscriptMax = 64 * 1024;
+        if (!transcript_.empty() && transcript_.back().first == consoleAttr_)
+            transcript_.back().second += cp437Text;
+        else
+            transcript_.emplace_back(consoleAttr_, cp437Text);
+        transcriptBytes_ += cp437Text.size();
+        while (transcriptBytes_ > kTranscriptMax && transcript_.size() > 1) {
+            transcriptBytes_ -= transcript_.front().second.size();
+            transcript_.erase(transcript_.begin());
+        }
+        return;
+    }
     std::string text = Cp437ToConsoleText(cp437Text, started_ ? utf8_ : LocaleIsUtf8());
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }
 
-// ANSI colours as the DOS console driver shows them: bright as bold.
+// Console text in full-screen mode goes where the PC's teletype output goes: at
+// the cursor, in the console colour, wrapping and scrolling at the screen's end.
+void TerminalBackend::Teletype(const std::string& text) {
+    int column = std::clamp(cursorColumn_, 1, kColumns), row = std::clamp(cursorRow_, 1, kRows);
+    for (char c : text) {
+        uint8_t b = static_cast<uint8_t>(c);
+        if (b == '\r') {
+            column = 1;
+        } else if (b == '\n') {
+            if (++row > kRows) {
+                ScrollUp();
+                row = kRows;
+            }
+        } else if (b == 8) {
+            if (column > 1) --column;
+        } else if (b == 7) {
+            beep();
+        } else {
+            int count = b == '\t' ? 8 - (column - 1) % 8 : 1;
+            for (int i = 0; i < count; ++i) {
+                if (column > kColumns) {
+                    column = 1;
+                    if (++row > kRows) {
+                        ScrollUp();
+                        row = kRows;
+                    }
+                }
+                ScreenMemory[row - 1][column - 1] = Cell{b == '\t' ? uint8_t(' ') : b, consoleAttr_};
+                ++column;
+            }
+        }
+    }
+    cursorColumn_ = column;  // one past the last column: the next character wraps
+    cursorRow_ = row;
+}
+
+void TerminalBackend::ScrollUp() {
+    for (int r = 1; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) ScreenMemory[r - 1][c] = ScreenMemory[r][c];
+    for (int c = 0; c < kColumns; ++c) ScreenMemory[kRows - 1][c] = Cell{' ', 0x07};
+}
+
+// ANSI colours as the DOS console driver shows them: bright as bold. In
+// full-screen mode the colour is that of the console text to come.
 void TerminalBackend::ConsoleColour(uint8_t attribute) {
-    if (!isatty(1)) return;
+    consoleAttr_ = attribute;
+    if (started_ || !isatty(1)) return;
     char sgr[32];
     int fg = attribute & 0x0F, bg = (attribute >> 4) & 0x07;
     std::snprintf(sgr, sizeof sgr, "\033[0;%s%s3%d;4%dm", (fg & 8) ? "1;" : "", (attribute & 0x80) ? "5;" : "",

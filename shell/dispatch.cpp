@@ -1,5 +1,6 @@
 // Running the chosen menu item, and the two Tag List actions of the Plants
 // pulldown.
+#include "lists/plant_lists.h"
 #include "shell/globals.h"
 #include "shell/menu.h"
 #include "shell/startup.h"
@@ -13,8 +14,8 @@ namespace {
 constexpr int kMsgSearchListEmpty = 1, kMsgBookEmpty = 2, kMsgTagListEmpty = 5,
               kMsgNotePadOff = 10, kMsgWorkListOff = 13, kMsgNewAlterOff = 27;
 
-bool SearchListIsOn() { return UiHooks.SearchListOn && UiHooks.SearchListOn(); }
-int32_t PlantsInView() { return UiHooks.PlantCount ? UiHooks.PlantCount() : 0; }
+bool SearchListIsOn() { return HookSearchListOn(); }
+int32_t PlantsInView() { return HookPlantCount(); }
 
 // True when there are plants to show; otherwise says why not.
 bool PlantsInViewOk() {
@@ -35,8 +36,6 @@ void RunPlantScreen(int32_t (*screen)(int32_t)) {
 void Run(void (*action)()) {
     if (action) action();
 }
-
-bool TagListIsEmpty() { return !TagListAccess.Empty || TagListAccess.Empty(); }
 
 void DispatchPlants(int item) {
     switch (item) {
@@ -114,7 +113,7 @@ void DispatchMenuItem(int entry, int item) {
 
 void TagListBox() {
     Guards.TagListOpen = true;
-    if (TagListIsEmpty()) {
+    if (TagListEmpty()) {
         ShowMessage(kMsgTagListEmpty);
     } else {
         PushWindow("Alt_T");
@@ -127,8 +126,8 @@ void TagListBox() {
         frame.attribute = ColourSlot(9);
         frame.title = "List of Tagged Plants";
         DrawFrame(frame);
-        for (int slot = 1; slot <= 20; ++slot)
-            WriteAt(4, slot, ColourSlot(7), TagListAccess.Name ? TagListAccess.Name(slot) : "");
+        for (int slot = 1; slot <= kTagListSize; ++slot)
+            WriteAt(4, slot, ColourSlot(7), TagList.Entries[slot - 1].Name);
         PressAnyKey();
         PopWindow();
     }
@@ -136,9 +135,9 @@ void TagListBox() {
 }
 
 void UnTagAll() {
-    if (TagListIsEmpty()) {
+    if (TagListEmpty()) {
         ShowMessage(kMsgTagListEmpty);
         return;
     }
-    if (AskYesNo("Clear the Tag List ?") && TagListAccess.Clear) TagListAccess.Clear();
+    if (AskYesNo("Clear the Tag List ?")) ClearTagList();
 }

@@ -23,7 +23,6 @@ std::string RightAligned(uint32_t value, int width) {
 void FatalMemoryError() {
     InitVideo();
     plat::Backend& console = plat::Current();
-    console.Stop();  // the lines go to the text console, not the full screen
     console.ConsoleColour(kYellowOnBlack);
     std::string text;
     text += "\n";

@@ -1,7 +1,9 @@
-// Program entry: hands the command line to the start-up sequence.
+// Program entry: the terminal backend, then the start-up sequence.
+#include "platform/terminal.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
+    plat::InstallTerminal();
     RunTendril(argc, argv);
     return 0;
 }

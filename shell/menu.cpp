@@ -10,13 +10,10 @@
 #include "ui/keys.h"
 #include "ui/screen.h"
 
-std::array<MenuBarEntry, kBarEntries + 1> MenuBar;
-std::array<PulldownMenu, kBarEntries + 1> Pulldowns;
 MenuStateRecord Menu;
 uint8_t ScreenStep = 0;
 int32_t CurrentPlant = 0;
 MenuActionsRecord MenuActions;
-TagListAccessRecord TagListAccess;
 bool BookHasTips = false;
 bool TipsTextInMemory = false;
 
@@ -97,15 +94,24 @@ constexpr HelpRow kHelpLines[kBarEntries + 1] = {
 constexpr int kSlotMenu = 10, kSlotMenuHot = 11, kSlotSelected = 12, kSlotSelectedHot = 13,
               kSlotFrame = 14;
 
+int CurrentItemOf(int entry) {
+    return entry >= 1 && entry <= kBarEntries ? Menu.CurrentItem[entry] : 0;
+}
+
 bool HasPulldown(int entry) { return entry >= kEntryPlants && entry <= kEntryQuit; }
 
 char HotLetter(const MenuBarEntry& entry) {
     return entry.Label.size() > 1 ? entry.Label[1] : '\0';
 }
 
-void FillPulldown(int entry, const char* const* labels, int count) {
-    PulldownMenu& p = Pulldowns[entry];
-    p = PulldownMenu{};
+std::array<MenuBarEntry, kBarEntries + 1> InitialMenuBar() {
+    std::array<MenuBarEntry, kBarEntries + 1> bar{};
+    for (int e = 1; e <= kBarEntries; ++e) bar[e] = MenuBarEntry{kBar[e].label, 1, kBar[e].column, 2};
+    return bar;
+}
+
+PulldownMenu InitialPulldown(int entry, const char* const* labels, int count) {
+    PulldownMenu p;
     p.x1 = kPulldownColumn[entry];
     p.Count = static_cast<uint8_t>(count);
     for (int n = 1; n <= kPulldownSlots; ++n) {
@@ -113,16 +119,17 @@ void FillPulldown(int entry, const char* const* labels, int count) {
         p.Items[n].Row = static_cast<uint8_t>(n);
         p.Items[n].Label = n <= count ? labels[n - 1] : "";
     }
+    return p;
 }
 
-void ResetMenuTables() {
-    for (int e = 1; e <= kBarEntries; ++e) MenuBar[e] = MenuBarEntry{kBar[e].label, 1, kBar[e].column, 2};
-    Pulldowns = {};
-    FillPulldown(kEntryPlants, kPlantsItems, 8);
-    FillPulldown(kEntryTips, nullptr, 0);
-    FillPulldown(kEntryWorkList, kWorkListItems, 5);
-    FillPulldown(kEntryMisc, kMiscItems, 8);
-    FillPulldown(kEntryQuit, kQuitItems, 2);
+std::array<PulldownMenu, kBarEntries + 1> InitialPulldowns() {
+    std::array<PulldownMenu, kBarEntries + 1> pulldowns{};
+    pulldowns[kEntryPlants] = InitialPulldown(kEntryPlants, kPlantsItems, 8);
+    pulldowns[kEntryTips] = InitialPulldown(kEntryTips, nullptr, 0);
+    pulldowns[kEntryWorkList] = InitialPulldown(kEntryWorkList, kWorkListItems, 5);
+    pulldowns[kEntryMisc] = InitialPulldown(kEntryMisc, kMiscItems, 8);
+    pulldowns[kEntryQuit] = InitialPulldown(kEntryQuit, kQuitItems, 2);
+    return pulldowns;
 }
 
 void PutSubmenuMark(MenuBarEntry& item) {
@@ -145,6 +152,9 @@ void RebuildMonthLabel() {
 
 }  // namespace
 
+std::array<MenuBarEntry, kBarEntries + 1> MenuBar = InitialMenuBar();
+std::array<PulldownMenu, kBarEntries + 1> Pulldowns = InitialPulldowns();
+
 const char* ShortMonthName(int month) {
     return (month >= 1 && month <= 12) ? kMonthNames[month] : "";
 }
@@ -159,12 +169,12 @@ void ResetMenuState() {
 }
 
 void ResetMenu() {
-    ResetMenuTables();
+    MenuBar = InitialMenuBar();
+    Pulldowns = InitialPulldowns();
     Menu = MenuStateRecord{};
     ScreenStep = 0;
     CurrentPlant = 0;
     MenuActions = MenuActionsRecord{};
-    TagListAccess = TagListAccessRecord{};
     BookHasTips = false;
     TipsTextInMemory = false;
 }
@@ -358,7 +368,7 @@ void MenuTurn() {
     DrawMenuBar();
     TitleBar(Product.Name);
     if (Config.HelpBox)
-        MenuHelpLine(Menu.CurrentEntry, Menu.CurrentItem[Menu.CurrentEntry < 8 ? Menu.CurrentEntry : 0]);
+        MenuHelpLine(Menu.CurrentEntry, CurrentItemOf(Menu.CurrentEntry));
     else
         HelpLine(" ");
     KeyCode key = ReadKey();

@@ -87,15 +87,6 @@ struct MenuActionsRecord {
 };
 extern MenuActionsRecord MenuActions;
 
-// The Tag List as the menu's two Tag List items use it, installed from the
-// lists at start-up. Slots are 1 to 20.
-struct TagListAccessRecord {
-    bool (*Empty)() = nullptr;
-    std::string (*Name)(int slot) = nullptr;
-    void (*Clear)() = nullptr;
-};
-extern TagListAccessRecord TagListAccess;
-
 // Start-up state of the selection: pulldown closed, no entry, item 1 in every
 // pulldown, ScreenStep 0, and the submenu marks on the Misc Stuff labels.
 void ResetMenuState();

@@ -87,6 +87,11 @@ void DrawMainScreen() {
     MainFrame(1);
 }
 
+// Full-screen mode from here on; the text console stays usable for the trace.
+void StartTerminal() {
+    if (!plat::Current().Start()) plat::ExitProgram(0);
+}
+
 FrameSpec WelcomeFrame(int step) {
     FrameSpec frame;
     frame.x1 = static_cast<uint8_t>(35 - 4 * step);
@@ -169,6 +174,7 @@ void InstallShellHooks() {
 }
 
 void StartTendril() {
+    StartTerminal();
     InitVideo();
     ReadHomePath();
     DebugLine("Open Configuration");
@@ -199,6 +205,7 @@ void EnterMainScreen() {
     }
     Menu.CurrentItem[kEntryQuit] = 1;
     if (Menu.StartOnTips) {
+        Menu.StartOnTips = false;
         Menu.CurrentEntry = kEntryTips;
         Menu.CurrentItem[kEntryTips] = 1;
         Menu.PulldownOpen = true;

@@ -1,20 +1,72 @@
 #include "shell/wiring.h"
 
+#include "book/book.h"
+#include "book/book_files.h"
+#include "db/engine.h"
+#include "lists/plant_lists.h"
+#include "platform/dosfs.h"
+#include "shell/config.h"
 #include "shell/globals.h"
+#include "shell/menu.h"
+#include "texts/editor_files.h"
+#include "texts/text_features.h"
+#include "ui/hooks.h"
 
-void LoadConfigurationStep() {}
-void SaveConfigurationStep() {}
-void InitDbEngineStep() {}
-int32_t OpenCurrentBookStep() { return 0; }
-void CloseCurrentBookStep() {}
-void SaveTagListStep() {}
-void SetupEditorTextsStep() {}
-void SaveEditorTextsStep() {}
+namespace {
+
+void OpenedBook() { SetPlantsItemCount(CurrentBookInfo.ProtectedBook); }
+
+BookDataRecord CurrentBookData() {
+    BookDataRecord data;
+    data.CustomerNumber = CurrentBookInfo.CustomerNumber;
+    data.BookNumber = CurrentBookInfo.BookNumber;
+    data.Protected = CurrentBookInfo.ProtectedBook;
+    data.DirectoryName = CurrentBookInfo.DirectoryName;
+    data.Title = CurrentBookInfo.BookTitle;
+    data.CompileDate = CurrentBookInfo.CompileDate;
+    return data;
+}
+
+}  // namespace
+
+void LoadConfigurationStep() { LoadConfiguration(); }
+void SaveConfigurationStep() { SaveConfiguration(); }
+void InitDbEngineStep() { db::InitEngine(); }
+
+int32_t OpenCurrentBookStep() {
+    int32_t first = 0;
+    OpenBook(1, first);
+    return first;
+}
+
+void CloseCurrentBookStep() { CloseBook(1); }
+void SaveTagListStep() { SaveTagList(); }
+void SetupEditorTextsStep() { SetupEditorTexts(); }
+void SaveEditorTextsStep() { SaveEditorTexts(); }
 void LoadOptionalTextsStep() {}
 void ResetSearchStep() {}
-void SearchListOffStep() {}
-void ClearSearchListStep() {}
-void SetBookSlotPathsStep() {}
-std::string StartDirectoryStep() { return "C:\\"; }
-std::string NormalisedPathStep(const std::string& path) { return path; }
-void InstallSubsystemHooksStep() {}
+void SearchListOffStep() { SearchList.On = false; }
+void ClearSearchListStep() { ClearSearchList(); }
+
+void SetBookSlotPathsStep() {
+    BookSlot[1].Path = HomePath;
+    BookSlot[2].Path = HomePath;
+}
+
+std::string StartDirectoryStep() { return plat::DosCurrentDirectory(); }
+
+std::string NormalisedPathStep(const std::string& path) {
+    std::string normalised = path;
+    NormalisePath(normalised);
+    return normalised;
+}
+
+void InstallSubsystemHooksStep() {
+    InstallBookHooks();
+    InstallEditorHooks();
+    UiHooks.BookData = &CurrentBookData;
+    BookHooks.BookOpened = &OpenedBook;
+    BookHooks.TipsClosed = &ClearTipsPulldown;
+    MenuActions.EditWorkList = &EditWorkList;
+    MenuActions.ClearWorkList = &ClearOldWorkList;
+}

@@ -221,7 +221,7 @@ EditorKeyResult TypeCharacter(EditorBuffer& b, char ch) {
 void KeepCursorInBuffer(EditorBuffer& b) {
     b.CursorColumn = std::clamp<uint8_t>(b.CursorColumn, 1, b.LineWidth);
     b.CursorRow = std::clamp<uint8_t>(b.CursorRow, 1, b.WindowHeight);
-    b.TopLine = std::min<int>(b.TopLine, b.LineCount - b.WindowHeight);
+    b.TopLine = static_cast<uint8_t>(std::clamp<int>(b.TopLine, 0, std::max(0, b.LineCount - b.WindowHeight)));
     if (b.MarkedLine > b.LineCount) b.MarkedLine = 0;
 }
 

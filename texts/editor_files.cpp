@@ -58,7 +58,10 @@ void BlankAllocatedBuffers() {
 }
 
 // Creates a missing text file empty, so that it exists from the first start.
-void CreateEmptyFile(const std::string& path) {
+// A file that exists but cannot be read is left alone: creating it anew would
+// throw its text away.
+void CreateMissingFile(const std::string& path) {
+    if (plat::DosFileExists(path)) return;
     plat::DosHandle handle = -1;
     if (plat::DosCreate(path, handle) == plat::kDosOk) plat::DosClose(handle);
 }
@@ -91,7 +94,7 @@ void LoadEditorText(EditorBuffer& buffer) {
     if (!BufferAllocated(buffer)) return;
     plat::DosHandle handle = -1;
     if (plat::DosOpen(buffer.TextFileName, plat::DosOpenMode::Read, handle) != plat::kDosOk) {
-        CreateEmptyFile(buffer.TextFileName);
+        CreateMissingFile(buffer.TextFileName);
         return;
     }
     std::vector<std::string> lines = ReadTextFileLines(handle);

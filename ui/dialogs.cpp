@@ -56,6 +56,8 @@ const char kOpenMark = static_cast<char>(174);
 const char kCloseMark = static_cast<char>(175);
 
 uint32_t pleaseWaitTick = 0;
+// The widest box that stays on the screen: frame columns 1 to 79.
+constexpr int kMaxHalfWidth = 39;
 
 // " « label » " and "   label   ": both six characters longer than the label.
 std::string SelectedForm(const std::string& label) {
@@ -63,8 +65,12 @@ std::string SelectedForm(const std::string& label) {
 }
 std::string PlainForm(const std::string& label) { return "   " + label + "   "; }
 
-// Interior column at which a text of length n is centred in a box of half width w.
-int CentredColumn(int w, std::size_t n) { return w - static_cast<int>(n / 2); }
+// Writes a text centred in an interior row of a box of half width w, cut to
+// the interior's 2w - 1 columns.
+void WriteCentred(int w, int row, uint8_t attribute, const std::string& text) {
+    const std::string shown = text.substr(0, static_cast<std::size_t>(2 * w - 1));
+    WriteAt(w - static_cast<int>(shown.size() / 2), row, attribute, shown);
+}
 
 bool OutsideFrame(int x1, int y1, int x2, int y2) {
     return Mouse.Column < x1 || Mouse.Column > x2 || Mouse.Row < y1 || Mouse.Row > y2;
@@ -111,7 +117,8 @@ const std::string& MessageText(int number) {
 }
 
 int BoxHalfWidth(std::size_t length, int extra, int narrow) {
-    return length >= 30 ? static_cast<int>(length / 2) + extra : narrow;
+    int w = length >= 30 ? static_cast<int>(length / 2) + extra : narrow;
+    return std::min(w, kMaxHalfWidth);
 }
 
 void Beep(uint32_t ms) {
@@ -131,7 +138,7 @@ void ShowMessage(int number) {
     DrawFrame(FrameSpec{static_cast<uint8_t>(40 - w), 7, static_cast<uint8_t>(40 + w), 11, 2, a, ""});
     WriteAbsolute(43 - w, 7, a, " Error ");
     ShowPointer();
-    WriteAt(CentredColumn(w, t.size()), 2, a, t);
+    WriteCentred(w, 2, a, t);
     Beep(100);
     if (HookHelpTextLoaded())
         PressAnyKey();
@@ -148,7 +155,7 @@ bool AskYesNo(const std::string& question) {
     const int x1 = 40 - w, x2 = 40 + w;
     DrawFrame(FrameSpec{static_cast<uint8_t>(x1), 10, static_cast<uint8_t>(x2), 16, 2,
                         ColourSlot(23), "Please Respond"});
-    WriteAt(CentredColumn(w, q.size()), 2, ColourSlot(23), q);
+    WriteCentred(w, 2, ColourSlot(23), q);
 
     bool yes = false;
     for (;;) {
@@ -189,7 +196,7 @@ void PleaseWaitOpen(const std::string& text) {
     const int w = BoxHalfWidth(t.size(), 4, 15);
     DrawFrame(FrameSpec{static_cast<uint8_t>(40 - w), 10, static_cast<uint8_t>(40 + w), 16, 2,
                         ColourSlot(22), "Please Wait"});
-    WriteAt(CentredColumn(w, t.size()), 3, ColourSlot(22), t);
+    WriteCentred(w, 3, ColourSlot(22), t);
     Beep(50);
 }
 
@@ -212,7 +219,7 @@ void NoticeBox(int topRow, const std::string& text) {
     DrawFrame(FrameSpec{static_cast<uint8_t>(40 - w), static_cast<uint8_t>(topRow),
                         static_cast<uint8_t>(40 + w), static_cast<uint8_t>(topRow + 2), 2,
                         ColourSlot(29), ""});
-    WriteAt(CentredColumn(w, t.size()), 1, ColourSlot(29), t);
+    WriteCentred(w, 1, ColourSlot(29), t);
     PressAnyKey();
     PopWindow();
 }
@@ -233,7 +240,7 @@ bool ChooseOption(bool current, const std::string& line1, const std::string& lin
     const int w = BoxHalfWidth(reference, 4, 19);
     const int x1 = 40 - w, x2 = 40 + w;
     const int formA = static_cast<int>(a.size()) + 6, formB = static_cast<int>(b.size()) + 6;
-    const int startA = w - formA - 1, startB = w + 2;  // interior columns
+    const int startA = std::max(1, w - formA - 1), startB = w + 2;  // interior columns
     const int screenA = x1 + startA, screenB = x1 + startB;
     const KeyCode letterA = KeyUpper(a.empty() ? 0 : static_cast<KeyCode>(a[0]));
     const KeyCode letterB = KeyUpper(b.empty() ? 0 : static_cast<KeyCode>(b[0]));
@@ -241,8 +248,8 @@ bool ChooseOption(bool current, const std::string& line1, const std::string& lin
     HelpLine(kArrowsHelp);
     DrawFrame(FrameSpec{static_cast<uint8_t>(x1), 10, static_cast<uint8_t>(x2), 18, 2,
                         ColourSlot(23), "Please Select"});
-    WriteAt(CentredColumn(w, l1.size()), 2, ColourSlot(23), l1);
-    WriteAt(CentredColumn(w, l2.size()), 4, ColourSlot(23), l2);
+    WriteCentred(w, 2, ColourSlot(23), l1);
+    WriteCentred(w, 4, ColourSlot(23), l2);
 
     bool answer = !current;
     for (;;) {

@@ -59,6 +59,8 @@ KeyCode NextInput() {
     if (plat::Current().KeyAvailable()) return KeyCodeFromBios(plat::Current().ReadBiosKey());
     if (Mouse.MousePresent) {
         KeyCode k = PollMouse();
+        // A held button gives one code per idle step, not a busy stream.
+        if (k == Key::Held) plat::Idle();
         if (k != 0) return k;
     }
     if (AltDown()) WaitWhileAltDown();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The terminal backend in a real terminal: glyphs, colours, cursor, keys as BIOS
-# pairs, a mouse click, F12 as a held Alt, the enlarge request, and a clean
+# pairs, a mouse click, F12, the enlarge request, and a clean
 # terminal after the program ends.
 source "$(dirname "$0")/lib.sh"
 
@@ -47,12 +47,11 @@ e2e_expect "last 0084"
 e2e_click 20 7
 e2e_wait_for "col 20 row 7 up   clicks 1"
 
-# F12 holds Alt until the next key, which is taken by it.
+# F12 is passed on (the key reader shows the Hot Keys box for it); Alt is
+# never reported held where the terminal cannot tell.
 e2e_send F12
-e2e_wait_for "Alt held"
-e2e_send x
-e2e_wait_for "Alt free"
-e2e_expect "count 43."
+e2e_wait_for "last 8600 count 44."
+e2e_expect "Alt free"
 
 # Too small a terminal asks to be enlarged; the screen returns intact.
 e2e_resize 70 20
@@ -60,7 +59,7 @@ e2e_wait_for "Please enlarge the terminal to 80 x 25 (it is 70 x 20)"
 e2e_resize 80 25
 e2e_wait_for "Terminal probe"
 e2e_expect "┌─┬┐│└┘╔═╗║╚╝·«»☺☻░▒▓█äß"
-e2e_expect "1F13 1011 2F16 2C1A"
+e2e_expect "1F13 1011 2F16 2C1A 0084 8600"
 e2e_wait_gone "Please enlarge"
 
 # Quitting leaves a terminal as it was.
@@ -69,4 +68,12 @@ e2e_wait_for "EXIT=0"
 e2e_wait_for "STTY "
 e2e_expect "STTY ixon isig icanon echo"
 e2e_equal "$(e2e_pane '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}')" "0 1 0 0" "modes after exit"
+
+# In a locale that is not UTF-8, frames come from the line-drawing set (shift
+# out, the VT100 letters, shift in) and other glyphs from ASCII.
+e2e_start -- env LANG=C LC_ALL=C "$probe"
+e2e_wait_for "Terminal probe"
+glyphs="$(e2e_screen_escapes | sed -n 2p)"
+[[ "$glyphs" == *$'\x0elqwkxmjlqkxmj~\x0f<>oo'* ]] || e2e_fail "line drawing: $(printf '%q' "$glyphs")"
+[[ "$glyphs" == *"aB"* ]] || e2e_fail "ASCII fallback: $(printf '%q' "$glyphs")"
 e2e_pass

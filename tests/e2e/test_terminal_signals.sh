@@ -22,6 +22,27 @@ run_and_end() {
     e2e_cleanup
 }
 
+# Stopped from outside under a shell with job control: the shell gets a normal
+# terminal; after fg the program has its screen, modes and keys back.
+stop_and_continue() {
+    e2e_start -- env PS1='$ ' bash --norc --noprofile -i
+    e2e_wait_for '$'
+    e2e_send "'$probe'" Enter
+    e2e_wait_for "Terminal probe"
+    kill -s TSTP "$(e2e_child_pid)"
+    e2e_wait_for "Stopped"
+    e2e_equal "$(e2e_pane '#{alternate_on} #{mouse_any_flag}')" "0 0" "modes while stopped"
+    e2e_send fg Enter
+    e2e_wait_for "Terminal probe"
+    e2e_send a
+    e2e_wait_for "last 1E61"
+    e2e_equal "$(e2e_pane '#{alternate_on} #{mouse_any_flag}')" "1 1" "modes after fg"
+    e2e_send q
+    e2e_wait_gone "Terminal probe"
+    e2e_cleanup
+}
+
+stop_and_continue
 run_and_end TERM 0
 run_and_end HUP 0
 run_and_end INT 0

@@ -1,15 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <vector>
 #include <string>
 
+#include "book/book.h"
+#include "book/book_files.h"
+#include "db/engine.h"
+#include "lists/plant_lists.h"
 #include "shell/config.h"
 #include "shell/globals.h"
 #include "shell/menu.h"
 #include "shell/startup.h"
 #include "screen/ui_fixture.h"
+#include "support/book_fixture.h"
 #include "support/headless_fixture.h"
+#include "texts/editor_buffer.h"
 #include "ui/hooks.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
@@ -30,7 +39,6 @@ constexpr uint8_t kScanLeft = 75, kScanRight = 77, kScanUp = 72, kScanDown = 80,
 std::map<std::string, int> runs;
 int32_t plantCount = 0;
 bool searchListOn = false;
-std::string tagNames[21];
 
 int32_t CountRun(const char* name, int32_t plant) {
     ++runs[name];
@@ -41,7 +49,6 @@ void InstallFakes() {
     runs.clear();
     plantCount = 3;
     searchListOn = false;
-    for (auto& name : tagNames) name = std::string(47, ' ');
     UiHooks.PlantCount = [] { return plantCount; };
     UiHooks.SearchListOn = [] { return searchListOn; };
     UiHooks.ShowHelp = [] { ++runs["Help"]; };
@@ -60,23 +67,48 @@ void InstallFakes() {
     MenuActions.PrintWorkList = [] { ++runs["PrintWorkList"]; };
     MenuActions.QuickGuide = [] { ++runs["QuickGuide"]; };
     MenuActions.GeneralSetup = [] { ++runs["Setup"]; };
-    TagListAccess.Empty = [] { return tagNames[1] == std::string(47, ' '); };
-    TagListAccess.Name = [](int slot) { return tagNames[slot]; };
-    TagListAccess.Clear = [] {
-        for (auto& name : tagNames) name = std::string(47, ' ');
-    };
 }
 
+// The menu on the main screen, over a home of its own in a temporary
+// directory (drive C:) with an empty book open in slot 1. The features the
+// menu runs are fakes that count their runs.
 class MenuTest : public ui_testing::UiTest {
 protected:
     void SetUp() override {
+        TearDown();
         UiTest::SetUp();
         recorder.snapshots.clear();
+        // Short: each run of the loop ends when the script has been idle this long.
+        recorder.SetIdleLimitMs(1000);
+        dir = testing_support::MakeTempDirectory("menu");
+        ASSERT_FALSE(dir.empty());
+        plat::SetDriveC(dir);
+        HomePath = "C:\\";
         ResetMenu();
+        db::ResetEngine();
+        db::InitEngine();
+        ResetBookState();
+        ResetEditorBuffers();
+        BookInfo info;
+        info.BookTitle = "Menu Test Book";
+        info.DirectoryName = "MENU";
+        CreateBookAt("C:\\", info);
+        BookSlot[1].Path = "C:\\";
         Config.HelpBox = true;
         InitMouse();
         InstallShellHooks();
+        int32_t first = 0;
+        OpenBook(1, first);
         InstallFakes();
+    }
+    void TearDown() override {
+        if (dir.empty()) return;
+        if (BookSlot[1].Open) CloseBook(1);
+        ResetBookState();
+        ResetEditorBuffers();
+        db::ResetEngine();
+        std::filesystem::remove_all(dir);
+        dir.clear();
     }
 
     // The main screen as the start-up leaves it; the welcome box is passed
@@ -113,6 +145,21 @@ protected:
             if (AttrAt(MenuBar[e].Column, 2) == ColourSlot(12)) return e;
         return 0;
     }
+
+    // The Tag List file of the book, as 20 record numbers.
+    std::vector<int32_t> TagFileNumbers() const {
+        std::ifstream in(dir + "/TENDRIL.TAG", std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<int32_t> numbers;
+        for (size_t at = 0; at + 4 <= bytes.size() && numbers.size() < 20; at += 55)
+            numbers.push_back(static_cast<int32_t>(static_cast<uint8_t>(bytes[at]) |
+                                                   static_cast<uint8_t>(bytes[at + 1]) << 8 |
+                                                   static_cast<uint8_t>(bytes[at + 2]) << 16 |
+                                                   static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24));
+        return numbers;
+    }
+
+    std::string dir;
 };
 
 std::string Repeat(uint8_t ch, int n) { return std::string(static_cast<size_t>(n), static_cast<char>(ch)); }
@@ -148,7 +195,9 @@ TEST_F(MenuTest, MainScreenMatchesCellForCell) {
     line24.resize(62, ' ');
     EXPECT_EQ(RowText(24), std::string(1, V) + std::string(7, ' ') + line24 + std::string(9, ' ') +
                                std::string(1, V));
-    EXPECT_EQ(RowText(25), std::string(1, BL) + Repeat(H, 78) + std::string(1, BR));
+    // The book title centred in row 25, widened with line characters to 40.
+    EXPECT_EQ(RowText(25), std::string(1, BL) + Repeat(H, 18) + Repeat(H, 12) + " Menu Test Book " +
+                               Repeat(H, 12) + Repeat(H, 20) + std::string(1, BR));
 
     // Attributes: frame and title in slot 14, bar labels in slot 10 with the
     // hot letter in slot 11, the selected Help entry in slots 12 and 13, the
@@ -554,6 +603,21 @@ TEST_F(MenuTest, TipsEntryWithoutTipsShowsMessage29AndOpensEmpty) {
     EXPECT_NE(RowText(24).find("Press <CR> to view selected Tips & Hints"), std::string::npos);
 }
 
+TEST_F(MenuTest, ABookThatAsksForItsTipsStartsTheMenuOnThem) {
+    BookHasTips = true;
+    TipsTextInMemory = true;
+    Pulldowns[kEntryTips].Count = 1;
+    Pulldowns[kEntryTips].Items[1].Label = " Pruning  ";
+    OpenTipsPulldown();  // what opening a book with customer number 254 does
+    EnterMenu();
+    RunMenu();
+    EXPECT_EQ(Menu.CurrentEntry, kEntryTips);
+    EXPECT_TRUE(Menu.PulldownOpen);
+    EXPECT_EQ(RowText(5, 23, 32), " Pruning  ");
+    EXPECT_EQ(AttrAt(23, 5), ColourSlot(12));
+    EXPECT_EQ(HelpContext, "TIP");
+}
+
 TEST_F(MenuTest, ChangeBookRedrawsTheOpenPulldownAfresh) {
     MenuActions.ChangeBook = [](int32_t) {
         for (int r = 4; r <= 22; ++r)
@@ -654,6 +718,21 @@ TEST_F(MenuTest, TheQuitQuestionGuardsItselfAndItsHelpContext) {
     EXPECT_EQ(HelpContext, "Search");
 }
 
+TEST_F(MenuTest, AltFEndsAtOnceWithDebugAndSavesNothing) {
+    constexpr uint8_t kScanAltF = 33;
+    TagPlant(5, "Salvia");
+    EnterMenu();
+    Press(kScanAltF);  // without DEBUG: ignored
+    RunMenu();
+    EXPECT_TRUE(BookSlot[1].Open);
+    StartOptions.Debug = true;
+    Press(kScanAltF);
+    EXPECT_THROW(MenuLoop(), plat::ProgramExited);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/TENDRIL.CFG"));
+    EXPECT_EQ(TagFileNumbers()[0], 0) << "the Tag List file is as the book was made";
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(RowText(r), std::string(80, ' ')) << r;
+}
+
 TEST_F(MenuTest, QuitAnsweredNoReturnsToTheMenu) {
     EnterMenu();
     term->Char('q');
@@ -674,6 +753,7 @@ TEST_F(MenuTest, SaveFilesAsksThenKeepsThePleaseWaitBoxThreeSeconds) {
     EXPECT_NE(RowText(12).find("Save files to disk ?"), std::string::npos) << ScreenDump();
     EXPECT_TRUE(Guards.SaveOpen);
     SetUp();
+    recorder.SetIdleLimitMs(5000);  // longer than the Please Wait box stays
     EnterMenu();
     Press(kScanAltS);
     term->Char('y');
@@ -698,10 +778,11 @@ TEST_F(MenuTest, TagListBoxShowsTheTaggedNames) {
     Press(kScanAltT);
     RunMenu();
     EXPECT_NE(RowText(9).find("Tag List is empty"), std::string::npos) << ScreenDump();
-    tagNames[1] = "Rosa canina";
-    tagNames[1].resize(47, ' ');
-    tagNames[2] = "Lavandula";
-    tagNames[2].resize(47, ' ');
+    EXPECT_TRUE(Guards.TagListOpen) << "set while the message is up";
+    SetUp();
+    TagPlant(7, "Rosa canina");
+    TagPlant(9, "Lavandula");
+    EnterMenu();
     term->Char('p');
     term->Char('t');
     RunMenu();
@@ -713,11 +794,10 @@ TEST_F(MenuTest, TagListBoxShowsTheTaggedNames) {
     EXPECT_NE(RowText(1).find(" List of Tagged Plants "), std::string::npos);
     EXPECT_EQ(RowText(2, 17, 27), "Rosa canina");
     EXPECT_EQ(RowText(3, 17, 25), "Lavandula");
+    EXPECT_EQ(RowText(4, 17, 63), std::string(47, ' '));
     EXPECT_EQ(AttrAt(17, 2), ColourSlot(7));
-    std::string tagged[3] = {"", tagNames[1], tagNames[2]};
     SetUp();
-    tagNames[1] = tagged[1];
-    tagNames[2] = tagged[2];
+    TagPlant(7, "Rosa canina");
     EnterMenu();
     term->Char('p');
     term->Char('t');
@@ -736,19 +816,42 @@ TEST_F(MenuTest, UnTagAllAsksAndClearsOnYes) {
     RunMenu();
     EXPECT_NE(RowText(9).find("Tag List is empty"), std::string::npos) << ScreenDump();
     SetUp();
-    tagNames[1] = std::string("Salvia") + std::string(41, ' ');
+    TagPlant(3, "Salvia");
     EnterMenu();
     term->Type("pu");
     term->Char('n', 100);
     RunMenu();
     EXPECT_TRUE(Shown(12, "Clear the Tag List ?"));
-    EXPECT_EQ(tagNames[1].substr(0, 6), "Salvia");
-    SetUp();
-    tagNames[1] = std::string("Salvia") + std::string(41, ' ');
-    EnterMenu();
-    term->Type("puy");
+    EXPECT_EQ(TagList.Entries[0].RecordNumber, 3);
+    term->Char('u');
+    term->Char('y');
     RunMenu();
-    EXPECT_EQ(tagNames[1], std::string(47, ' '));
+    EXPECT_TRUE(TagListEmpty());
+    EXPECT_EQ(TagList.Entries[0].Name, std::string(47, ' '));
+}
+
+TEST_F(MenuTest, SaveFilesAndQuitWriteTheTagListOfThatMoment) {
+    TagPlant(11, "Malva");
+    TagPlant(12, "Viola");
+    EnterMenu();
+    Press(kScanAltS);
+    term->Char('y');
+    RunMenu();
+    std::vector<int32_t> saved = TagFileNumbers();
+    ASSERT_EQ(saved.size(), 20u);
+    EXPECT_EQ(saved[0], 11);
+    EXPECT_EQ(saved[1], 12);
+    EXPECT_EQ(saved[2], 0);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/TENDRIL.CFG")) << "the configuration is saved too";
+    TagPlant(13, "Iris");
+    Press(kScanAltQ);
+    term->Char('y');
+    EXPECT_THROW(MenuLoop(), plat::ProgramExited);
+    saved = TagFileNumbers();
+    ASSERT_EQ(saved.size(), 20u);
+    EXPECT_EQ(saved[2], 13);
+    EXPECT_TRUE(TagListEmpty()) << "closing the book empties the Tag List in memory";
+    EXPECT_FALSE(BookSlot[1].Open);
 }
 
 TEST_F(MenuTest, AboutBoxLooksAsItShould) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "shell/globals.h"
 #include "support/temp_home.h"
@@ -179,4 +180,14 @@ TEST_F(EditorFilesTest, DebugTraces) {
     size_t before = console.size();
     SaveEditorTexts();
     EXPECT_EQ(term->Console().substr(before), "Start Saving Editors...\n");
+}
+
+TEST_F(EditorFilesTest, UnreadableFileIsNeitherLoadedNorEmptied) {
+    if (::geteuid() == 0) GTEST_SKIP() << "file modes do not stop the superuser";
+    WriteHostFile(File("TENDRIL.NPD"), "private note\r\n");
+    std::filesystem::permissions(File("TENDRIL.NPD"), std::filesystem::perms::owner_write);
+    SetupEditorTexts();
+    EXPECT_EQ(LastUsedLine(NotePadBuffer), 0);
+    std::filesystem::permissions(File("TENDRIL.NPD"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadHostFile(File("TENDRIL.NPD")), "private note\r\n");
 }

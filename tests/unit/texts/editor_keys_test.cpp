@@ -287,3 +287,64 @@ TEST(EditorTyping, AParagraphWrapsWordByWordAt47) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditorCursorRange, ACursorLeftOutsideTheBufferIsBroughtBack) {
+    EditorBuffer b = SmallBuffer({"a"}, {0, 9, 200});
+    b.MarkedLine = 20;
+    KeepCursorInBuffer(b);
+    ExpectCursor(b, {1, 4, 6});
+    EXPECT_EQ(b.MarkedLine, 0);
+    b.CursorColumn = 60;
+    KeepCursorInBuffer(b);
+    EXPECT_EQ(b.CursorColumn, 47);
+}
+
+}  // namespace
+
+namespace {
+
+// Long runs of random keys keep every line at 47 characters and the cursor,
+// scroll position and mark inside the buffer; a refused key changes nothing.
+TEST(EditorRandomKeys, InvariantsHoldOverLongRuns) {
+    const KeyCode keys[] = {'a', 'b', ' ', 'z', '.', Key::Right, Key::Left, Key::Up, Key::Down,
+                            Key::PgUp, Key::PgDn, Key::Home, Key::End, Key::Tab,
+                            EditorKey::CtrlLeft, EditorKey::CtrlRight, Key::Backspace, Key::Del,
+                            Key::Ins, Key::Enter, kCtrlN, kCtrlY, kCtrlT, kCtrlL, kCtrlC, kCtrlV};
+    for (bool month : {false, true}) {
+        EditorBuffer b = SmallBuffer({}, {1, 1, 0}, month);
+        b.LineCount = 30;
+        b.Lines.assign(b.LineCount, BlankLine);
+        uint32_t seed = month ? 7u : 3u;
+        int refusals = 0;
+        for (int i = 0; i < 20000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            // Letters most of the time, so that the buffer fills and wraps.
+            const uint32_t pick = (seed >> 16) % 60;
+            const KeyCode key = pick < 34 ? keys[pick % 5] : keys[pick - 34];
+            const std::vector<std::string> before = b.Lines;
+            const Cursor at{b.CursorColumn, b.CursorRow, b.TopLine};
+            const EditorKeyResult result = ApplyEditorKey(b, key);
+            ASSERT_NE(result, EditorKeyResult::Leave);
+            if (result == EditorKeyResult::Refused) {
+                ++refusals;
+                ASSERT_EQ(b.Lines, before) << "key " << int(key) << " at step " << i;
+                ASSERT_EQ(b.CursorColumn, at.column);
+                ASSERT_EQ(b.CursorRow, at.row);
+                ASSERT_EQ(b.TopLine, at.top);
+            }
+            ASSERT_EQ(b.Lines.size(), 30u);
+            for (const std::string& line : b.Lines) ASSERT_EQ(line.size(), 47u);
+            ASSERT_GE(b.CursorColumn, 1);
+            ASSERT_LE(b.CursorColumn, 47);
+            ASSERT_GE(b.CursorRow, 1);
+            ASSERT_LE(b.CursorRow, b.WindowHeight);
+            ASSERT_LE(b.TopLine, b.LineCount - b.WindowHeight);
+            ASSERT_LE(b.MarkedLine, b.LineCount);
+        }
+        EXPECT_GT(refusals, 0) << "the run never filled the buffer";
+    }
+}
+
+}  // namespace

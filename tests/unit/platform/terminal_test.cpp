@@ -1,0 +1,218 @@
+// The terminal backend against pipes: what it sends for a present, and how it
+// takes keys and mouse reports. The terminal type is xterm-256color.
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace {
+
+class TerminalPipeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(pipe(in_), 0);
+        ASSERT_EQ(pipe(out_), 0);
+        fcntl(out_[0], F_SETFL, O_NONBLOCK);
+        fcntl(out_[1], F_SETPIPE_SZ, 1 << 20);
+        unsetenv("TENDRIL_NO_MOUSE");
+        setenv("LC_ALL", "C.UTF-8", 1);
+    }
+    void TearDown() override {
+        plat::Current().Stop();
+        for (int fd : {in_[0], in_[1], out_[0], out_[1]}) close(fd);
+    }
+    void StartTerminal() {
+        plat::TerminalOptions o;
+        o.inputFd = in_[0];
+        o.outputFd = out_[1];
+        o.terminalType = "xterm-256color";
+        o.fixedRows = 25;
+        o.fixedColumns = 80;
+        o.handleSignals = false;
+        o.requireTerminal = false;
+        plat::InstallTerminal(o);
+        ASSERT_TRUE(plat::Current().Start());
+        b = &plat::Current();
+        b->SetVideoMode(3);
+        b->SetCursorShape(0x20, 0);
+        b->Present();
+        Sent();
+    }
+    std::string Sent() {
+        std::string s;
+        char buf[65536];
+        for (ssize_t n; (n = read(out_[0], buf, sizeof buf)) > 0;) s.append(buf, static_cast<size_t>(n));
+        return s;
+    }
+    void Type(const std::string& bytes) { ASSERT_EQ(write(in_[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void Put(int column, int row, uint8_t ch, uint8_t attr) { plat::ScreenMemory[row - 1][column - 1] = {ch, attr}; }
+
+    int in_[2] = {-1, -1};
+    int out_[2] = {-1, -1};
+    plat::Backend* b = nullptr;
+};
+
+TEST_F(TerminalPipeTest, PresentSendsOnlyWhatChanged) {
+    StartTerminal();
+    Put(1, 1, 'A', 0x1F);
+    Put(2, 1, 0xC4, 0x1F);
+    b->Present();
+    std::string first = Sent();
+    EXPECT_NE(first.find("A\u2500"), std::string::npos) << first;
+    EXPECT_NE(first.find("\x1b[97m"), std::string::npos) << first;  // bright white
+    EXPECT_NE(first.find("\x1b[44m"), std::string::npos) << first;  // on blue
+    b->Present();
+    EXPECT_EQ(Sent(), "");
+    Put(40, 12, 'z', 0x1F);
+    b->Present();
+    std::string step = Sent();
+    EXPECT_NE(step.find('z'), std::string::npos);
+    EXPECT_EQ(step.find('A'), std::string::npos);
+    EXPECT_LT(step.size(), 40u) << step;  // a position, colours, one cell, plain colours again
+}
+
+TEST_F(TerminalPipeTest, ColoursAndBlinkOfTheAttributeByte) {
+    StartTerminal();
+    Put(1, 2, 'r', 0x4E);   // yellow on red
+    Put(1, 3, 'g', 0x82);   // green on black, blinking
+    b->Present();
+    std::string s = Sent();
+    EXPECT_NE(s.find("\x1b[93m\x1b[41mr"), std::string::npos) << s;
+    EXPECT_TRUE(s.find("\x1b[5m") != std::string::npos || s.find("\x1b[0;5m") != std::string::npos) << s;
+}
+
+TEST_F(TerminalPipeTest, KeysArriveAsBiosPairs) {
+    StartTerminal();
+    Type("\x1bOPx\x1b[1;5D\x7f");
+    for (uint16_t want : {0x3B00, 0x2D78, 0x7300, 0x0E08}) {
+        ASSERT_TRUE(b->KeyAvailable());
+        EXPECT_EQ(b->ReadBiosKey(), want);
+    }
+    EXPECT_FALSE(b->KeyAvailable());
+}
+
+TEST_F(TerminalPipeTest, LoneEscIsAKeyAfterTheEscapeDelay) {
+    StartTerminal();
+    Type("\x1b");
+    EXPECT_FALSE(b->KeyAvailable());
+    uint32_t start = b->TickCount();
+    while (!b->KeyAvailable() && b->TickCount() - start < 10) b->Idle();
+    ASSERT_TRUE(b->KeyAvailable());
+    EXPECT_EQ(b->ReadBiosKey(), 0x011B);
+}
+
+TEST_F(TerminalPipeTest, PressAndReleaseTogetherAreSeenByTwoPolls) {
+    StartTerminal();
+    ASSERT_TRUE(b->MouseReset());
+    Type("\x1b[<0;20;7M\x1b[<0;20;7m");
+    plat::MouseDriverState first = b->MouseState();
+    EXPECT_TRUE(first.down);
+    EXPECT_EQ(first.x, 19 * 8);
+    EXPECT_EQ(first.y, 6 * 8);
+    EXPECT_FALSE(b->MouseState().down);
+    Type("\x1b[<35;81;30M");  // motion beyond the screen stays on it
+    plat::MouseDriverState moved = b->MouseState();
+    EXPECT_EQ(moved.x, 79 * 8);
+    EXPECT_EQ(moved.y, 24 * 8);
+}
+
+TEST_F(TerminalPipeTest, PointerIsDrawnOverTheScreenNotIntoIt) {
+    StartTerminal();
+    ASSERT_TRUE(b->MouseReset());
+    Put(5, 3, 'k', 0x07);
+    b->Present();
+    Sent();
+    b->MouseSetPosition(4 * 8, 2 * 8);
+    b->MouseShowPointer(true, 0xFE);
+    b->Present();
+    std::string s = Sent();
+    EXPECT_NE(s.find("\x1b[93m\x1b[43m\u25A0"), std::string::npos) << s;
+    EXPECT_EQ(plat::ScreenMemory[2][4].ch, 'k');
+    b->MouseShowPointer(false, 0xFE);
+    b->Present();
+    EXPECT_NE(Sent().find('k'), std::string::npos);
+}
+
+TEST_F(TerminalPipeTest, AltIsNeverHeldWhereTheTerminalCannotTell) {
+    // F12 is passed on as its key; the key reader shows the Hot Keys box for it.
+    StartTerminal();
+    Type("\x1b[24~\x1bh");
+    EXPECT_EQ(b->KeyboardFlags(), 0);
+    ASSERT_TRUE(b->KeyAvailable());
+    EXPECT_EQ(b->ReadBiosKey(), 0x8600);
+    EXPECT_EQ(b->ReadBiosKey(), 0x2300);
+}
+
+TEST_F(TerminalPipeTest, NoMouseWhenTheEnvironmentSaysSo) {
+    setenv("TENDRIL_NO_MOUSE", "1", 1);
+    StartTerminal();
+    EXPECT_FALSE(b->MouseReset());
+    unsetenv("TENDRIL_NO_MOUSE");
+}
+
+TEST_F(TerminalPipeTest, StopLeavesMouseReportingAndTheAlternateScreen) {
+    StartTerminal();
+    ASSERT_TRUE(b->MouseReset());
+    EXPECT_NE(Sent().find("\x1b[?1003h"), std::string::npos);
+    b->Stop();
+    std::string s = Sent();
+    EXPECT_NE(s.find("\x1b[?1003l"), std::string::npos) << s;
+    EXPECT_NE(s.find("\x1b[?1049l"), std::string::npos) << s;
+}
+
+TEST_F(TerminalPipeTest, OtherLocalesDrawFramesWithTheLineDrawingSet) {
+    setenv("LC_ALL", "C", 1);
+    StartTerminal();
+    Put(1, 1, 0xC9, 0x07);  // double corner: a single one in the line-drawing set
+    Put(2, 1, 0x84, 0x07);  // a umlaut: plain a
+    b->Present();
+    std::string s = Sent();
+    size_t on = s.find("\x1b(0"), corner = s.find("l\x1b(B"), plain = s.find('a', corner);
+    EXPECT_TRUE(on != std::string::npos && corner != std::string::npos && on < corner) << s;
+    EXPECT_NE(plain, std::string::npos) << s;
+}
+
+TEST_F(TerminalPipeTest, ConsoleTextInFullScreenGoesToTheScreenAndAfterwardsToTheConsole) {
+    StartTerminal();
+    b->SetCursorPosition(1, 24);
+    b->ConsoleColour(0x0E);
+    b->ConsoleWrite("Init DbEngine\r\n");
+    b->ConsoleWrite("Critical error\r\n");
+    // Written at the cursor in the console colour; the second line scrolled the screen.
+    EXPECT_EQ(plat::ScreenMemory[22][0].ch, 'I');
+    EXPECT_EQ(plat::ScreenMemory[23][0].ch, 'C');
+    EXPECT_EQ(plat::ScreenMemory[23][0].attr, 0x0E);
+    EXPECT_EQ(plat::ScreenMemory[24][0].ch, ' ');
+    testing::internal::CaptureStdout();
+    b->Stop();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Init DbEngine\r\nCritical error\r\n");
+}
+
+TEST_F(TerminalPipeTest, SettingTheVideoModeForgetsEarlierConsoleText) {
+    StartTerminal();
+    b->ConsoleWrite("trace\n");
+    b->SetVideoMode(3);
+    testing::internal::CaptureStdout();
+    b->Stop();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(TerminalPipeTest, StartRefusesWithoutATerminal) {
+    plat::TerminalOptions o;
+    o.inputFd = in_[0];
+    o.outputFd = out_[1];
+    o.terminalType = "xterm-256color";
+    o.handleSignals = false;
+    plat::InstallTerminal(o);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(plat::Current().Start());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Tendril needs a terminal"), std::string::npos);
+}
+
+}  // namespace
