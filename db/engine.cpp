@@ -80,11 +80,10 @@ const char* DbErrorMessage(int code) {
 
 void ReportDbError() {
     if (DbError == 0) return;
-    // The screen is cleared as a mode change clears it and full-screen mode is
-    // left, so that the text goes to the console, light grey on black.
+    // Written over whatever the screen shows, at the cursor, light grey on
+    // black; the backend keeps console text and shows it again once the
+    // program has left full-screen mode.
     plat::Backend& console = plat::Current();
-    console.SetVideoMode(3);
-    console.Stop();
     console.ConsoleColour(0x07);
     std::string message = DbErrorMessage(DbError);
     if (message.size() > 50) message.resize(50);

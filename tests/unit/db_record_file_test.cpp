@@ -145,8 +145,14 @@ TEST_F(RecordFileTest, CriticalErrorScreenText) {
     RecordFile f;
     CreateRecordFile(f, "C:\\DATA.DB1", 242);
     CloseRecordFile(f);
+    // The screen is not cleared: the text goes on over what was shown.
+    term->Start();
+    term->SetVideoModeValue(7);
+    plat::ScreenMemory[4][10] = plat::Cell{'Q', 0x1E};
     std::string screen = ExpectCriticalError([&] { OpenRecordFile(f, "C:\\DATA.DB1", 59); }, 1003);
     EXPECT_EQ(screen, "\n\n     Critical error has occured!\n\n     Unknown reason\n\n\n");
+    EXPECT_EQ(plat::ScreenMemory[4][10], (plat::Cell{'Q', 0x1E}));
+    EXPECT_EQ(term->VideoMode(), 7);
     EXPECT_FALSE(term->Started());
 
     term = &plat::InstallHeadless();
