@@ -50,11 +50,11 @@ void CreateIndexFile(IndexFile& x, const std::string& name, int keyLength, bool 
     DbError = static_cast<int16_t>(detail::CreateFileWithUnit(x, name, size));
     if (keyLength > kMaxKeyLength || keyLength < 0) DbError = kDbKeyTooLong;
     ReportDbError();
-    x.cached = true;  // an empty cache: the file on disk is empty
     x.FirstFree = -1;
     x.RecordSize = static_cast<uint16_t>(size);
     x.RootRef = 0;
-    detail::WriteHeader(x);
+    detail::WriteHeader(x);  // straight to disk: a new file is its header record
+    detail::StartCache(x);
     x.RecordTotal = 1;
     DbOk = true;
     x.AllowDuplicates = duplicates;

@@ -107,16 +107,19 @@ int OpenFileWithUnit(RecordFile& f, const std::string& name, int size, bool cach
     if (rc != plat::kDosOk) return rc;
     f.file = h;
     f.unit = size;
-    if (cached && size > 0) {
-        int64_t length = 0;
-        if (plat::DosFileSize(h, length) != plat::kDosOk) length = 0;
-        int64_t records = length / size;
-        if (records > INT32_MAX) records = INT32_MAX;
-        f.cached = true;
-        f.diskRecords = static_cast<int32_t>(records);
-        GrowCache(f, f.diskRecords);
-    }
+    if (cached) StartCache(f);
     return plat::kDosOk;
+}
+
+void StartCache(RecordFile& f) {
+    if (f.unit <= 0) return;
+    int64_t length = 0;
+    if (plat::DosFileSize(f.file, length) != plat::kDosOk) length = 0;
+    int64_t records = length / f.unit;
+    if (records > INT32_MAX) records = INT32_MAX;
+    f.cached = true;
+    f.diskRecords = static_cast<int32_t>(records);
+    GrowCache(f, f.diskRecords);
 }
 
 void WriteHeader(RecordFile& f) {

@@ -55,6 +55,8 @@ namespace detail {
 // the system's result code.
 int CreateFileWithUnit(RecordFile& f, const std::string& name, int size);
 int OpenFileWithUnit(RecordFile& f, const std::string& name, int size, bool cached);
+// Keeps the file's records in memory from now on (see RecordFile::cached).
+void StartCache(RecordFile& f);
 void WriteHeader(RecordFile& f);
 // Reads record 0 into the header image and sets RecordTotal. A stored record
 // size other than the expected one fails with mismatchCode, even when the

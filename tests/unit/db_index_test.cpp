@@ -68,6 +68,7 @@ TEST_F(IndexTest, PageSizesAndTheFreshFile) {
     EXPECT_EQ(PageSize(16), 1155);
     EXPECT_EQ(PageSize(50), 2719);
     Create(16);
+    EXPECT_EQ(FileBytes("TEST.DX1").size(), 1155u);  // the header is on disk at once
     CloseIndexFile(x);
     auto bytes = FileBytes("TEST.DX1");
     ASSERT_EQ(bytes.size(), 1155u);
