@@ -223,9 +223,11 @@ void CommitRecordFile(RecordFile& f) {
     ReportDbError();
 }
 
+// Each read and write sets DbError to its result: 0 once it has succeeded.
 void ReadRecord(RecordFile& f, int32_t n, void* buffer) {
     if (f.file < 0) FailDb(kFileNotOpen);
     if (n < 0) FailDb(kDbReadFailed);
+    DbError = 0;
     if (f.cached) {
         const uint8_t* bytes = CachedRecord(f, n);
         if (!bytes) FailDb(kDbReadFailed);
@@ -238,6 +240,7 @@ void ReadRecord(RecordFile& f, int32_t n, void* buffer) {
 void WriteRecord(RecordFile& f, int32_t n, const void* buffer) {
     if (f.file < 0) FailDb(kFileNotOpen);
     if (n < 0) FailDb(kDbWriteFailed);
+    DbError = 0;
     if (f.cached) {
         GrowCache(f, n + 1);
         std::memcpy(f.cache.data() + Offset(f, n), buffer, f.unit);

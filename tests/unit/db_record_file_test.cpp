@@ -125,6 +125,18 @@ TEST_F(RecordFileTest, OpeningAMissingFileReturnsTheSystemCodeAndShowsNothing) {
     EXPECT_FALSE(DbOk);
     EXPECT_EQ(DbError, 0);
     EXPECT_EQ(term->Console(), "");
+    // The code of a failed open lasts until the next read or write succeeds.
+    RecordFile g;
+    CreateRecordFile(g, "C:\\DATA.DB1", 20);
+    std::vector<uint8_t> buffer(20);
+    for (auto io : {+[](RecordFile& r, uint8_t* b) { ReadRecord(r, 0, b); },
+                    +[](RecordFile& r, uint8_t* b) { WriteRecord(r, 1, b); }}) {
+        OpenRecordFile(f, "C:\\MISSING.DB1", 20);
+        ASSERT_EQ(DbError, 2);
+        io(g, buffer.data());
+        EXPECT_EQ(DbError, 0);
+    }
+    CloseRecordFile(g);
 }
 
 TEST_F(RecordFileTest, RecordSizeLimits) {
