@@ -322,6 +322,17 @@ TEST_F(ViewTextTest, MouseScrollsInsideAndClosesOutside) {
     EXPECT_TRUE(term->ScriptDone());
 }
 
+// A click scrolls at once; only a held button is paced.
+TEST_F(ViewTextTest, ClickScrollsWithoutWaiting) {
+    FillLines(ReferenceViewBuffer, 40);
+    const uint32_t start = term->NowMs();
+    ClickAt(20, 18);  // 10 ms, then 50 ms held
+    Press(kEsc);      // 10 ms later
+    ViewAndExpectRestored(ReferenceViewBuffer);
+    EXPECT_NE(FindShown(6, 4, "line 2 "), nullptr);
+    EXPECT_LT(term->NowMs() - start, 10u + 50u + 10u + 20u);
+}
+
 TEST_F(ViewTextTest, ClickOnCommandsOpensHelp) {
     FillLines(ReferenceViewBuffer, 3);
     ClickAt(40, 22);
