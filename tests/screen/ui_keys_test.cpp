@@ -312,6 +312,7 @@ TEST_F(KeysTest, AHotKeyReadWhileAltIsStillDownWaitsForItsRelease) {
     backend = term;
     shown = &recorder.snapshots;
     helpAt = 0;
+    boxWasShown = false;
     UiHooks.ShowHelp = [] {
         helpAt = backend->NowMs();
         for (const Snapshot& s : *shown)
