@@ -250,6 +250,13 @@ int32_t RemovePlant(int32_t recordNumber) {
     int32_t ref = recordNumber;
     std::string key = plant.PlantName;
     db::RemoveKey(s.Names, ref, key);
+    // No name entry: the number names no plant (a stale Tag List entry, or a
+    // plant removed already). Freeing it again would loop the free chain and
+    // hand one record to two plants.
+    if (!db::DbOk) {
+        LocatePlant(plant.PlantName, recordNumber);
+        return recordNumber;
+    }
     db::CommitIndexFile(s.Names);
     if (plant.ReferenceHead > 0) DeleteText(plant.ReferenceHead);
     if (plant.WorkTaskHead > 0) DeleteText(plant.WorkTaskHead);

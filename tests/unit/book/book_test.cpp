@@ -223,6 +223,24 @@ TEST_F(BookTest, RemovePlantFreesTextsAndLeavesPositionPastFollower) {
     (void)a;
 }
 
+TEST_F(BookTest, RemovingARecordThatNamesNoPlantFreesNothing) {
+    int32_t a = Add("Alpha", {"text"});
+    int32_t b = Add("Beta", {"more text"});
+    RemovePlant(a);
+    int32_t freeBefore = BookSlot[1].Primary.FreeCount;
+    int32_t blocksBefore = BookSlot[1].Text.FreeCount;
+    RemovePlant(a);  // a stale number: the plant is gone already
+    EXPECT_EQ(BookSlot[1].Primary.FreeCount, freeBefore);
+    EXPECT_EQ(BookSlot[1].Text.FreeCount, blocksBefore);
+    EXPECT_EQ(PlantCount(), 1);
+    int32_t c = Add("Gamma");
+    int32_t d = Add("Delta");
+    EXPECT_NE(c, d) << "one record for two plants";
+    EXPECT_NE(c, b);
+    EXPECT_NE(d, b);
+    EXPECT_EQ(PlantCount(), 3);
+}
+
 TEST_F(BookTest, SearchListOnDrivesTheWalks) {
     int32_t a = Add("Aster");
     int32_t b = Add("Begonia");
