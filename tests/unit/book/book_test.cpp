@@ -279,6 +279,36 @@ TEST_F(BookTest, TagListSavedOnCloseAndReadOnOpen) {
     EXPECT_EQ(first, a);
 }
 
+TEST_F(BookTest, TagsOfPlantsRemovedSinceTheLastSaveAreDroppedOnOpen) {
+    int32_t a = Add("Alpha");
+    int32_t b = Add("Beta");
+    int32_t x = Add("Xeranthemum");
+    int32_t d = Add("Dahlia");
+    for (int32_t r : {a, b, x, d}) TagPlant(r, r == a ? "Alpha" : r == b ? "Beta" : r == x ? "Xeranthemum" : "Dahlia");
+    TagList.Entries[3].Name = Padded("Dahlia", 50);  // stored names carry their blanks
+    SaveTagList();
+    // Changes the Tag List file never saw: a removed plant, and its record
+    // taken by another plant.
+    RemovePlant(a);
+    int32_t c = Add("Crocus");
+    ASSERT_EQ(c, a);
+    RemovePlant(x);
+    CloseBook(1);
+    std::vector<uint8_t> tag = FileBytes(HostFile("TENDRIL.TAG"));
+    ASSERT_EQ(tag.size(), 1100u);
+    OpenBook(1, first);
+    EXPECT_EQ(first, b);
+    EXPECT_EQ(TaggedCount(), 2);
+    EXPECT_EQ(TagList.Entries[0].RecordNumber, b);
+    EXPECT_EQ(TagList.Entries[1].RecordNumber, d);
+    EXPECT_TRUE(TagList.Entries[2].RecordNumber == 0 && TagList.Entries[2].Name == std::string(47, ' '));
+    int32_t r = 0;
+    std::string name;
+    StepPlant(13, r, name);
+    StepPlant(12, r, name);
+    EXPECT_EQ(name, Padded("Beta", 50)) << "the name index is still on the first plant";
+}
+
 TEST_F(BookTest, MissingTagFileStartsEmptyAndIsCreated) {
     TagPlant(3, "stale");
     CloseBook(1);
