@@ -29,6 +29,15 @@ if [ -x "$bin/tendril-check" ]; then
   "$bin/tendril-check" "$work" >/dev/null || fail "tendril-check finds faults in the new book"
 fi
 
+# An import into a directory without a book fails and makes no files.
+mkdir "$work/nobook"
+set +e
+nobook="$("$bin/tendril-import" "$work/nobook" "$work/plants.txt" 2>&1)"
+rc=$?
+set -e
+[ $rc = 1 ] || fail "an import without a book should fail (exit code $rc): $nobook"
+[ -z "$(ls -A "$work/nobook")" ] || fail "an import without a book made files: $(ls -A "$work/nobook")"
+
 # A new book over a book that exists is refused and leaves it whole.
 kept="$(md5sum "$work"/TENDRIL.*)"
 set +e
