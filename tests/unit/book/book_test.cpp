@@ -167,6 +167,33 @@ TEST_F(BookTest, DuplicateNamesOrderedByRecordAndLocated) {
     EXPECT_EQ(r, b);
 }
 
+TEST_F(BookTest, LocatePlantStepsThroughEqualNamesToTheNumberAsked) {
+    int32_t before = Add("Aster");
+    int32_t roses[] = {Add("Rose"), Add("Rose"), Add("Rose")};
+    int32_t after = Add("Tulip");
+    const std::string rose = Padded("Rose", 50);  // names as stored
+    for (int32_t wanted : roses) {
+        LocatePlant(rose, wanted);
+        int32_t r = 0;
+        std::string name;
+        StepPlant(13, r, name);
+        StepPlant(12, r, name);
+        EXPECT_EQ(r, wanted);
+        EXPECT_EQ(name, rose);
+    }
+    // A number that none of them has: the position ends on the plant after
+    // the last of them.
+    LocatePlant(rose, 9999);
+    int32_t r = 0;
+    std::string name;
+    StepPlant(12, r, name);
+    EXPECT_EQ(r, before) << "past the last plant the walk goes on at the first";
+    StepPlant(13, r, name);
+    EXPECT_EQ(r, after);
+    StepPlant(13, r, name);
+    EXPECT_EQ(r, roses[2]);
+}
+
 TEST_F(BookTest, WalksWrapAroundBothWays) {
     int32_t c = Add("Cosmos");
     int32_t a = Add("Aster");
