@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -54,9 +55,15 @@ TEST_F(BookTest, NewBookFiles) {
     ASSERT_EQ(cats.size(), 52u);
     EXPECT_EQ(cats.front().first, LowSentinel);
     EXPECT_EQ(cats.back().first, HighSentinel);
-    EXPECT_EQ(cats[1].first, Padded("african violets", 16));
     auto names = Entries(BookSlot[1].Names);
+    EXPECT_EQ(cats[1].first, Padded("african violets", 16));
+    EXPECT_EQ(cats.front().second, 0);
+    EXPECT_EQ(cats.back().second, EndOfChain);
+    for (size_t i = 1; i + 1 < cats.size(); ++i) EXPECT_EQ(cats[i].second, 1) << cats[i].first;
+    for (const char* word : {"bambo", "miniture", "wet weather", "perennial", "orchids"})
+        EXPECT_TRUE(std::count(cats.begin(), cats.end(), std::make_pair(Padded(word, 16), int32_t{1})) == 1) << word;
     ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names.front(), std::make_pair(LowSentinel, int32_t{0}));
     EXPECT_EQ(names[1].second, EndOfChain);
     std::vector<uint8_t> tag = FileBytes(HostFile("TENDRIL.TAG"));
     ASSERT_EQ(tag.size(), 1100u);
