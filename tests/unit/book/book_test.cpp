@@ -139,6 +139,8 @@ TEST_F(BookTest, TextsAndFieldsRoundTripAndDisplayFormUsesFillChar) {
     std::vector<std::string> ref = {"Sow in spring.", "", "  Keep moist", std::string(47, 'z')};
     std::vector<std::string> wt = {"Jan: order seed", "Feb:", "Mar: sow indoors"};
     int32_t r = Add("tomato", ref, wt, {"Vegetable", "Annuals"});
+    for (size_t i = 0; i < ref.size(); ++i)
+        EXPECT_EQ(LineOf(NewReferenceBuffer, i + 1), Padded(ref[i], 47)) << "the buffer's lines keep their width";
     PlantRecord p;
     ReadPlant(p, r, true);
     EXPECT_EQ(p.PlantName, Padded("Tomato", 50)) << "stored at full width";
