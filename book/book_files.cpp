@@ -5,6 +5,7 @@
 #include "book/book.h"
 #include "book/book_errors.h"
 #include "book/book_repair.h"
+#include "book/text_chain.h"
 #include "lists/plant_lists.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"
@@ -33,6 +34,7 @@ const char* const kTagName = "TENDRIL.TAG";
 const char* const kTipsName = "TENDRIL.TIP";
 constexpr size_t kPathLimit = 79;
 constexpr int32_t kBookInfoRecord = 1;
+constexpr int kTagLookupSteps = 101;  // as far as LocatePlant steps through equal names
 
 void EndBecauseInUse(const std::string& path) {
     plat::Backend& console = plat::Current();
@@ -84,6 +86,35 @@ void ReadTagList(const std::string& path) {
     plat::DosRead(h, image.data(), kTagListFileSize, done);
     plat::DosClose(h);
     TagListFromImage(image.data(), done);
+}
+
+// The entry names a plant of the book: its record holds a plant of that
+// name and the name index leads to it.
+bool TagNamesPlant(BookSlotRecord& s, const PlantListEntry& e) {
+    if (e.RecordNumber <= kBookInfoRecord || e.RecordNumber >= db::RecordCount(s.Primary)) return false;
+    RecordImage image{};
+    db::ReadRecord(s.Primary, e.RecordNumber, image.data());
+    std::string name = PlantRecordFromImage(image, true).PlantName;
+    if (TrimTrailingBlanks(name) != TrimTrailingBlanks(e.Name)) return false;
+    int32_t ref = 0;
+    std::string key = name;
+    db::FindKeyAtLeast(s.Names, ref, key);
+    for (int steps = 0; db::DbOk && key == name && steps < kTagLookupSteps; ++steps) {
+        if (ref == e.RecordNumber) return true;
+        db::NextEntry(s.Names, ref, key);
+    }
+    return false;
+}
+
+// The Tag List file reaches the disk only on a save, so after a crash it may
+// still hold plants removed since (their records freed, perhaps reused by
+// other plants). Such entries are dropped; the others close up in order.
+void DropTagsNamingNoPlant(BookSlotRecord& s) {
+    TagListRecord kept;
+    size_t n = 0;
+    for (const PlantListEntry& e : TagList.Entries)
+        if (e.RecordNumber != 0 && TagNamesPlant(s, e)) kept.Entries[n++] = e;
+    TagList = kept;
 }
 
 void DebugDatabaseSize(const BookSlotRecord& s) {
@@ -142,6 +173,10 @@ void OpenBook(int slot, int32_t& firstPlant) {
     OpenEngineFiles(s);
     s.Open = true;
     if (BookHasUnreachedRecords(s)) ReclaimUnreachedRecords(s);
+    if (slot == 1) {
+        ReadTagList(s.Path);
+        DropTagsNamingNoPlant(s);
+    }
     db::ResetPosition(s.Names);
     db::ResetPosition(s.Categories);
     std::string key;
@@ -149,7 +184,6 @@ void OpenBook(int slot, int32_t& firstPlant) {
     db::NextEntry(s.Names, firstPlant, key);
     DebugDatabaseSize(s);
     if (slot == 1) {
-        ReadTagList(s.Path);
         RecordImage image{};
         db::ReadRecord(s.Primary, kBookInfoRecord, image.data());
         CurrentBookInfo = BookInfoFromImage(image);

@@ -156,11 +156,10 @@ void MeasureDiskSpace(const std::string& path) {
 
 int32_t StoreText(int slot, int32_t owner, EditorBuffer& buffer) {
     int m = LastUsedLine(buffer);
+    // The stored text leaves out each line's trailing blanks; the buffer's
+    // own lines stay at their full width, which the editor relies on.
     std::vector<std::string> lines;
-    for (int a = 1; a <= m; ++a) {
-        LineOf(buffer, a) = TrimTrailingBlanks(LineOf(buffer, a));
-        lines.push_back(LineOf(buffer, a));
-    }
+    for (int a = 1; a <= m; ++a) lines.push_back(LineOf(buffer, a));
     std::vector<std::string> chunks = CutIntoChunks(StoredTextOf(lines));
     db::RecordFile& file = BookSlot[slot].Text;
     // Blocks are numbered last chunk first, as adding them one by one would.
@@ -250,6 +249,13 @@ int32_t RemovePlant(int32_t recordNumber) {
     int32_t ref = recordNumber;
     std::string key = plant.PlantName;
     db::RemoveKey(s.Names, ref, key);
+    // No name entry: the number names no plant (a stale Tag List entry, or a
+    // plant removed already). Freeing it again would loop the free chain and
+    // hand one record to two plants.
+    if (!db::DbOk) {
+        LocatePlant(plant.PlantName, recordNumber);
+        return recordNumber;
+    }
     db::CommitIndexFile(s.Names);
     if (plant.ReferenceHead > 0) DeleteText(plant.ReferenceHead);
     if (plant.WorkTaskHead > 0) DeleteText(plant.WorkTaskHead);

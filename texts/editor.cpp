@@ -339,7 +339,9 @@ KeyCode ViewerMouseKey(const EditorBuffer& b, KeyCode report) {
         return 0;
     }
     if (column >= x && column <= x + w && row >= y - 2 && row <= y + h) {
-        plat::DelayMs(kHeldWaitMs);  // a held button scrolls a line at a time
+        // A held button repeats on every poll: the wait paces it to a line
+        // every 60 ms. A click scrolls its one line at once.
+        if (report == Key::Held) plat::DelayMs(kHeldWaitMs);
         return row < y + h / 2 ? Key::Up : Key::Down;
     }
     const bool inFrame = column >= x - 1 && column <= x + w + 1 && row >= y - 3 && row <= y + h + 1;

@@ -66,13 +66,18 @@ void CreateMissingFile(const std::string& path) {
     if (plat::DosCreate(path, handle) == plat::kDosOk) plat::DosClose(handle);
 }
 
+// A longer file gives its first 254 lines, so line 255 stays blank. A file of
+// at most 255 lines gives all of them: the program itself writes 255 lines
+// when the last line of a buffer holds text, and that line must come back.
 std::vector<std::string> ReadTextFileLines(plat::DosHandle handle) {
-    EditorTextReader reader(kLoadableLines);
+    EditorTextReader reader(kEditorLineCount + 1);
     uint8_t chunk[kReadChunk];
     uint32_t done = 0;
     while (plat::DosRead(handle, chunk, kReadChunk, done) == plat::kDosOk && done > 0)
         if (!reader.Feed(chunk, done)) break;
-    return reader.Finish();
+    std::vector<std::string> lines = reader.Finish();
+    if (lines.size() > static_cast<size_t>(kEditorLineCount)) lines.resize(kLoadableLines);
+    return lines;
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ int main(int argc, char** argv) {
     text << in.rdbuf();
     plat::InstallConsoleBackend();
     plat::SetDriveC(argv[1]);
+    // A directory without a book would end in the critical file error screen,
+    // whose exit code 0 would pass for success.
+    if (!plat::DosFileExists("C:\\TENDRIL.DB1")) {
+        std::fprintf(stderr, "tendril-import: %s holds no book (TENDRIL.DB1 is missing)\n", argv[1]);
+        return 1;
+    }
     db::InitEngine();
     BookSlot[1].Path = "C:\\";
     int32_t first = 0;

@@ -1,7 +1,10 @@
 // tendril-newbook BOOKDIR "Title" DIRNAME: creates an empty book (the default
-// categories, no plants) in the directory BOOKDIR, which must exist.
+// categories, no plants) in the directory BOOKDIR, which must exist. A
+// directory that already holds a book file is refused and left as it is:
+// creating the files anew would empty that book.
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "book/book_files.h"
 #include "db/engine.h"
@@ -18,6 +21,12 @@ int main(int argc, char** argv) {
     if (!plat::DosDirectoryExists("C:\\")) {
         std::fprintf(stderr, "tendril-newbook: %s is not a directory\n", argv[1]);
         return 1;
+    }
+    for (const char* name : {"TENDRIL.DB1", "TENDRIL.DB2", "TENDRIL.DX1", "TENDRIL.DX2", "TENDRIL.TAG"}) {
+        if (plat::DosFileExists(std::string("C:\\") + name)) {
+            std::fprintf(stderr, "tendril-newbook: %s already holds a book (%s); nothing was changed\n", argv[1], name);
+            return 1;
+        }
     }
     db::InitEngine();
     BookInfo info;

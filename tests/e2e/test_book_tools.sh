@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The book tools on real files: a new book has the sizes of an empty book,
 # the importer adds the plants of a tagged file and names the ones it
-# refuses, and the books made pass the checks (tendril-checkbook, and the
-# engine's tendril-check where it is built).
+# refuses, a new book is never made over an existing one, and the books
+# made pass the checks (tendril-checkbook, and the engine's tendril-check
+# where it is built).
 set -euo pipefail
 bin="${TENDRIL_BINARY_DIR:-$(cd "$(dirname "$0")/../.." && pwd)/build}"
 work="$(mktemp -d)"
@@ -27,6 +28,25 @@ grep -q 'plant "'$'\001''Bad name" refused' <<<"$out" || fail "the refused plant
 if [ -x "$bin/tendril-check" ]; then
   "$bin/tendril-check" "$work" >/dev/null || fail "tendril-check finds faults in the new book"
 fi
+
+# An import into a directory without a book fails and makes no files.
+mkdir "$work/nobook"
+set +e
+nobook="$("$bin/tendril-import" "$work/nobook" "$work/plants.txt" 2>&1)"
+rc=$?
+set -e
+[ $rc = 1 ] || fail "an import without a book should fail (exit code $rc): $nobook"
+[ -z "$(ls -A "$work/nobook")" ] || fail "an import without a book made files: $(ls -A "$work/nobook")"
+
+# A new book over a book that exists is refused and leaves it whole.
+kept="$(md5sum "$work"/TENDRIL.*)"
+set +e
+again="$("$bin/tendril-newbook" "$work" "Other" OTHER 2>&1)"
+rc=$?
+set -e
+[ $rc = 1 ] || fail "tendril-newbook over an existing book should fail (exit code $rc)"
+grep -q 'already holds a book' <<<"$again" || fail "no refusal line: $again"
+[ "$kept" = "$(md5sum "$work"/TENDRIL.*)" ] || fail "tendril-newbook changed an existing book"
 
 # A second importer on a book that is open elsewhere ends with one line and
 # leaves the files alone.

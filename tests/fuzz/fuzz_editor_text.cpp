@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the editor text reader as TENDRIL.NPD. Whatever
-// the bytes, the NotePad must load as lines of exactly 47 characters with
-// line 255 blank, and saving it must write a file that loads back into the
-// same lines.
+// the bytes, the NotePad must load as lines of exactly 47 characters (a file
+// of more than 255 lines gives its first 254), and saving it must write a
+// file that loads back into the same lines.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,8 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(NotePadBuffer.Lines.size() == kEditorLineCount, "255 lines");
     for (const std::string& line : NotePadBuffer.Lines)
         Require(line.size() == static_cast<size_t>(kEditorLineWidth), "every line 47 characters");
-    Require(LineOf(NotePadBuffer, kEditorLineCount) == BlankLine, "line 255 stays blank");
-    std::vector<std::string> direct = EditorTextLines(data, size, kEditorLineCount - 1);
+    std::vector<std::string> direct = EditorTextLines(data, size, kEditorLineCount + 1);
+    if (direct.size() > static_cast<size_t>(kEditorLineCount)) {
+        direct.resize(kEditorLineCount - 1);
+        Require(LineOf(NotePadBuffer, kEditorLineCount) == BlankLine, "line 255 of a long file stays blank");
+    }
     for (size_t k = 0; k < direct.size(); ++k)
         Require(direct[k] == NotePadBuffer.Lines[k], "file reader and whole-text reader agree");
 

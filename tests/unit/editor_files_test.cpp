@@ -92,6 +92,17 @@ TEST_F(EditorFilesTest, LongFileLoads254LinesAndSavingDropsTheRest) {
     EXPECT_EQ(saved.find("note 255"), std::string::npos);
 }
 
+TEST_F(EditorFilesTest, TextOnTheLastLineComesBackAfterASave) {
+    SetupEditorTexts();
+    SetLine(NotePadBuffer, 1, "first");
+    SetLine(NotePadBuffer, 255, "the very last line");
+    ASSERT_EQ(SaveEditorText(NotePadBuffer), 0);
+    ResetEditorBuffers();
+    SetupEditorTexts();
+    EXPECT_EQ(LineOf(NotePadBuffer, 1), Padded("first"));
+    EXPECT_EQ(LineOf(NotePadBuffer, 255), Padded("the very last line"));
+}
+
 TEST_F(EditorFilesTest, LongLineCutAndCtrlZLineEndsTheText) {
     WriteHostFile(File("TENDRIL.WLT"), std::string(60, 'k') + "\r\nsecond\r\n\x1A\r\nhidden\r\n");
     SetupEditorTexts();

@@ -231,6 +231,45 @@ TEST_F(EditorScreenTest, MouseClickOutsideLeaves) {
     EXPECT_TRUE(term->ScriptDone());
 }
 
+// The edges of the editor's mouse rule on the NotePad: text area (3,4), W 47,
+// H 17, so inside is columns 3 to 50 and rows 4 to 22.
+TEST_F(EditorScreenTest, MouseRuleEdges) {
+    enum Outcome { Leaves, Nothing, Beeps, Help };
+    struct Case {
+        int column, row;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {2, 10, Leaves},   // the interior column left of the text
+        {51, 10, Leaves},  // the right frame edge
+        {20, 3, Leaves},   // the empty row above the text
+        {20, 2, Leaves},   // the status line
+        {3, 10, Nothing},  // the text area's first column
+        {50, 10, Nothing}, // the interior column right of the text
+        {4, 4, Beeps},
+        {49, 21, Beeps},   // the row below the text
+        {20, 22, Nothing}, // the bottom frame row, off the label
+        {32, 22, Nothing}, // the label's "["
+        {33, 22, Help},
+        {47, 22, Help},
+        {48, 22, Nothing}, // the label's "]"
+    };
+    Config.BeeperTone = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
+        helpCalls = 0;
+        const size_t soundsBefore = recorder.Sounds().size();
+        ClickAt(c.column, c.row);
+        if (c.outcome != Leaves) Press(kEsc);
+        EditAndExpectRestored(NotePadBuffer);
+        EXPECT_TRUE(term->ScriptDone());
+        EXPECT_EQ(helpCalls, c.outcome == Help ? 1 : 0);
+        EXPECT_EQ(recorder.Sounds().size() - soundsBefore, c.outcome == Beeps ? 2u : 0u);
+        EXPECT_EQ(NotePadBuffer.CursorColumn, 1);
+        EXPECT_EQ(NotePadBuffer.CursorRow, 1);
+    }
+}
+
 TEST_F(EditorScreenTest, CursorStandsAtTheCursorCell) {
     NotePadBuffer.CursorColumn = 10;
     NotePadBuffer.CursorRow = 3;
@@ -320,6 +359,58 @@ TEST_F(ViewTextTest, MouseScrollsInsideAndClosesOutside) {
     EXPECT_NE(FindShown(6, 4, "line 3 "), nullptr);
     EXPECT_EQ(FindShown(6, 4, "line 4 "), nullptr);
     EXPECT_TRUE(term->ScriptDone());
+}
+
+// A click scrolls at once; only a held button is paced.
+TEST_F(ViewTextTest, ClickScrollsWithoutWaiting) {
+    FillLines(ReferenceViewBuffer, 40);
+    const uint32_t start = term->NowMs();
+    ClickAt(20, 18);  // 10 ms, then 50 ms held
+    Press(kEsc);      // 10 ms later
+    ViewAndExpectRestored(ReferenceViewBuffer);
+    EXPECT_NE(FindShown(6, 4, "line 2 "), nullptr);
+    EXPECT_LT(term->NowMs() - start, 10u + 50u + 10u + 20u);
+}
+
+// The edges of the viewer's mouse rule on the Reference view: text area (4,7),
+// W 47, H 14; the frame runs from (2,4) to (52,22).
+TEST_F(ViewTextTest, MouseRuleEdges) {
+    enum Outcome { Closes, Nothing, Up, Down, Help };
+    struct Case {
+        int column, row;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {4, 5, Up},       // the top row of the scroll area
+        {51, 13, Up},     // the last column of the scroll area, above the middle
+        {20, 14, Down},   // the middle row scrolls down
+        {20, 21, Down},   // the row below the text
+        {3, 10, Nothing}, // the interior column left of the text
+        {52, 10, Nothing},  // the right frame edge
+        {20, 4, Nothing},   // the top frame edge
+        {2, 10, Closes},  // the left frame edge
+        {53, 10, Closes},
+        {20, 23, Closes},
+        {33, 22, Nothing},  // the label's "["
+        {34, 22, Help},
+        {48, 22, Help},
+        {49, 22, Nothing},  // the label's "]"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
+        FillLines(ReferenceViewBuffer, 40);
+        helpCalls = 0;
+        recorder.snapshots.clear();
+        PressExtended(kScanPgDn);  // F 16: there is room to scroll both ways
+        ClickAt(c.column, c.row);
+        if (c.outcome != Closes) Press(kEsc);
+        ViewAndExpectRestored(ReferenceViewBuffer);
+        EXPECT_TRUE(term->ScriptDone());
+        EXPECT_EQ(helpCalls, c.outcome == Help ? 1 : 0);
+        const std::string first = c.outcome == Up ? "line 15" : c.outcome == Down ? "line 17" : "";
+        for (const char* line : {"line 15 ", "line 17 "})
+            EXPECT_EQ(FindShown(6, 4, line) != nullptr, first + " " == line) << line;
+    }
 }
 
 TEST_F(ViewTextTest, ClickOnCommandsOpensHelp) {

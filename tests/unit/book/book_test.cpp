@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -54,9 +55,15 @@ TEST_F(BookTest, NewBookFiles) {
     ASSERT_EQ(cats.size(), 52u);
     EXPECT_EQ(cats.front().first, LowSentinel);
     EXPECT_EQ(cats.back().first, HighSentinel);
-    EXPECT_EQ(cats[1].first, Padded("african violets", 16));
     auto names = Entries(BookSlot[1].Names);
+    EXPECT_EQ(cats[1].first, Padded("african violets", 16));
+    EXPECT_EQ(cats.front().second, 0);
+    EXPECT_EQ(cats.back().second, EndOfChain);
+    for (size_t i = 1; i + 1 < cats.size(); ++i) EXPECT_EQ(cats[i].second, 1) << cats[i].first;
+    for (const char* word : {"bambo", "miniture", "wet weather", "perennial", "orchids"})
+        EXPECT_TRUE(std::count(cats.begin(), cats.end(), std::make_pair(Padded(word, 16), int32_t{1})) == 1) << word;
     ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names.front(), std::make_pair(LowSentinel, int32_t{0}));
     EXPECT_EQ(names[1].second, EndOfChain);
     std::vector<uint8_t> tag = FileBytes(HostFile("TENDRIL.TAG"));
     ASSERT_EQ(tag.size(), 1100u);
@@ -132,6 +139,8 @@ TEST_F(BookTest, TextsAndFieldsRoundTripAndDisplayFormUsesFillChar) {
     std::vector<std::string> ref = {"Sow in spring.", "", "  Keep moist", std::string(47, 'z')};
     std::vector<std::string> wt = {"Jan: order seed", "Feb:", "Mar: sow indoors"};
     int32_t r = Add("tomato", ref, wt, {"Vegetable", "Annuals"});
+    for (size_t i = 0; i < ref.size(); ++i)
+        EXPECT_EQ(LineOf(NewReferenceBuffer, i + 1), Padded(ref[i], 47)) << "the buffer's lines keep their width";
     PlantRecord p;
     ReadPlant(p, r, true);
     EXPECT_EQ(p.PlantName, Padded("Tomato", 50)) << "stored at full width";
@@ -165,6 +174,33 @@ TEST_F(BookTest, DuplicateNamesOrderedByRecordAndLocated) {
     EXPECT_EQ(r, a);
     StepPlant(12, r, name);
     EXPECT_EQ(r, b);
+}
+
+TEST_F(BookTest, LocatePlantStepsThroughEqualNamesToTheNumberAsked) {
+    int32_t before = Add("Aster");
+    int32_t roses[] = {Add("Rose"), Add("Rose"), Add("Rose")};
+    int32_t after = Add("Tulip");
+    const std::string rose = Padded("Rose", 50);  // names as stored
+    for (int32_t wanted : roses) {
+        LocatePlant(rose, wanted);
+        int32_t r = 0;
+        std::string name;
+        StepPlant(13, r, name);
+        StepPlant(12, r, name);
+        EXPECT_EQ(r, wanted);
+        EXPECT_EQ(name, rose);
+    }
+    // A number that none of them has: the position ends on the plant after
+    // the last of them.
+    LocatePlant(rose, 9999);
+    int32_t r = 0;
+    std::string name;
+    StepPlant(12, r, name);
+    EXPECT_EQ(r, before) << "past the last plant the walk goes on at the first";
+    StepPlant(13, r, name);
+    EXPECT_EQ(r, after);
+    StepPlant(13, r, name);
+    EXPECT_EQ(r, roses[2]);
 }
 
 TEST_F(BookTest, WalksWrapAroundBothWays) {
@@ -223,6 +259,24 @@ TEST_F(BookTest, RemovePlantFreesTextsAndLeavesPositionPastFollower) {
     (void)a;
 }
 
+TEST_F(BookTest, RemovingARecordThatNamesNoPlantFreesNothing) {
+    int32_t a = Add("Alpha", {"text"});
+    int32_t b = Add("Beta", {"more text"});
+    RemovePlant(a);
+    int32_t freeBefore = BookSlot[1].Primary.FreeCount;
+    int32_t blocksBefore = BookSlot[1].Text.FreeCount;
+    RemovePlant(a);  // a stale number: the plant is gone already
+    EXPECT_EQ(BookSlot[1].Primary.FreeCount, freeBefore);
+    EXPECT_EQ(BookSlot[1].Text.FreeCount, blocksBefore);
+    EXPECT_EQ(PlantCount(), 1);
+    int32_t c = Add("Gamma");
+    int32_t d = Add("Delta");
+    EXPECT_NE(c, d) << "one record for two plants";
+    EXPECT_NE(c, b);
+    EXPECT_NE(d, b);
+    EXPECT_EQ(PlantCount(), 3);
+}
+
 TEST_F(BookTest, SearchListOnDrivesTheWalks) {
     int32_t a = Add("Aster");
     int32_t b = Add("Begonia");
@@ -259,6 +313,36 @@ TEST_F(BookTest, TagListSavedOnCloseAndReadOnOpen) {
     OpenBook(1, first);
     EXPECT_TRUE(IsTagged(a));
     EXPECT_EQ(first, a);
+}
+
+TEST_F(BookTest, TagsOfPlantsRemovedSinceTheLastSaveAreDroppedOnOpen) {
+    int32_t a = Add("Alpha");
+    int32_t b = Add("Beta");
+    int32_t x = Add("Xeranthemum");
+    int32_t d = Add("Dahlia");
+    for (int32_t r : {a, b, x, d}) TagPlant(r, r == a ? "Alpha" : r == b ? "Beta" : r == x ? "Xeranthemum" : "Dahlia");
+    TagList.Entries[3].Name = Padded("Dahlia", 50);  // stored names carry their blanks
+    SaveTagList();
+    // Changes the Tag List file never saw: a removed plant, and its record
+    // taken by another plant.
+    RemovePlant(a);
+    int32_t c = Add("Crocus");
+    ASSERT_EQ(c, a);
+    RemovePlant(x);
+    CloseBook(1);
+    std::vector<uint8_t> tag = FileBytes(HostFile("TENDRIL.TAG"));
+    ASSERT_EQ(tag.size(), 1100u);
+    OpenBook(1, first);
+    EXPECT_EQ(first, b);
+    EXPECT_EQ(TaggedCount(), 2);
+    EXPECT_EQ(TagList.Entries[0].RecordNumber, b);
+    EXPECT_EQ(TagList.Entries[1].RecordNumber, d);
+    EXPECT_TRUE(TagList.Entries[2].RecordNumber == 0 && TagList.Entries[2].Name == std::string(47, ' '));
+    int32_t r = 0;
+    std::string name;
+    StepPlant(13, r, name);
+    StepPlant(12, r, name);
+    EXPECT_EQ(name, Padded("Beta", 50)) << "the name index is still on the first plant";
 }
 
 TEST_F(BookTest, MissingTagFileStartsEmptyAndIsCreated) {
