@@ -182,6 +182,44 @@ TEST_F(IndexTest, DuplicatesAreOrderedByDataReference) {
     CloseIndexFile(x);
 }
 
+TEST_F(IndexTest, KeysOrderAsUnsignedBytesAPrefixFirstAndRefsAsSigned) {
+    struct Case {
+        std::string a, b;
+        int32_t refA, refB;
+        bool duplicates;
+        int order;
+    } cases[] = {
+        {"z", "\x82", 0, 0, false, -1},     // code page 437 letters above ASCII
+        {"\x7f", "\x80", 0, 0, false, -1},
+        {"AB", "ABC", 0, 0, false, -1},    // a prefix is the smaller
+        {"", "A", 0, 0, false, -1},
+        {"X", "X", 9, -5, false, 0},       // refs do not count without duplicates
+        {"X", "X", -5, 9, true, -1},
+        {"X", "X", INT32_MIN, INT32_MAX, true, -1},
+        {"a", "B", 0, 0, false, 1},        // no case folding
+    };
+    for (const auto& c : cases) {
+        int got = CompareKeys(c.a, c.b, c.refA, c.refB, c.duplicates);
+        EXPECT_EQ((got > 0) - (got < 0), c.order) << c.a << " / " << c.b;
+        got = CompareKeys(c.b, c.a, c.refB, c.refA, c.duplicates);
+        EXPECT_EQ((got > 0) - (got < 0), -c.order) << c.b << " / " << c.a;
+    }
+    // The tree keeps the same order.
+    Create(16, true);
+    Insert("\x82t\x82", 1);
+    Insert("zz", 2);
+    Insert("Z", 3);
+    Insert("ZZ", 4);
+    Insert("Z", -7);
+    std::vector<std::pair<std::string, int32_t>> walk;
+    int32_t d = 0;
+    std::string key;
+    for (NextEntry(x, d, key); DbOk; NextEntry(x, d, key)) walk.emplace_back(key, d);
+    EXPECT_EQ(walk, (std::vector<std::pair<std::string, int32_t>>{
+                        {"Z", -7}, {"Z", 3}, {"ZZ", 4}, {"zz", 2}, {"\x82t\x82", 1}}));
+    CloseIndexFile(x);
+}
+
 TEST_F(IndexTest, UniqueIndexRefusesASecondKeyAndLeavesTheFileUnchanged) {
     Create();
     for (int i = 1; i <= 30; ++i) Insert(Key(i), i);
