@@ -213,3 +213,80 @@ void CheckOpenIndex(IndexFile& x, FileReport& report) {
 }
 
 }  // namespace db
+
+namespace db {
+
+namespace {
+
+constexpr int32_t kEndOfChain = 0x7FFFFFFF;
+constexpr int kReferenceHeadAt = 230, kWorkTaskHeadAt = 234, kNextBlockAt = 51;
+
+void CountLost(const std::vector<bool>& live, const HeaderValues& header, FileReport& report) {
+    int32_t reached = 0;
+    for (int32_t n = 1; n < header.RecordTotal && n < static_cast<int32_t>(live.size()); ++n) reached += live[n];
+    int32_t lost = header.RecordTotal - 1 - reached - report.freeLength;
+    if (lost > 0) report.faults.push_back(std::to_string(lost) + " records neither in use nor free");
+}
+
+}  // namespace
+
+void CheckBook(const std::vector<uint8_t> (&images)[4], FileReport (&reports)[4]) {
+    HeaderValues headers[4];
+    bool readable[4];
+    for (int i = 0; i < 4; ++i)
+        readable[i] = !images[i].empty() && ReadHeaderValues(images[i], kBookFiles[i].unit, headers[i], reports[i]);
+    for (int i = 2; i < 4; ++i)
+        if (readable[i])
+            CheckIndex(ImageSource(images[i], kBookFiles[i].unit), headers[i], kBookFiles[i].keyLength,
+                       kBookFiles[i].duplicates, reports[i]);
+
+    // Plants: the book header record 1, and every record the name index names.
+    std::vector<bool> plants(readable[0] ? headers[0].RecordTotal : 0, false);
+    if (readable[0] && headers[0].RecordTotal > 1) plants[1] = true;
+    if (readable[0] && readable[3]) {
+        for (int32_t ref : reports[3].entryRefs) {
+            if (ref == 0 || ref == kEndOfChain) continue;  // the two sentinels
+            if (ref < 2 || ref >= headers[0].RecordTotal) {
+                reports[3].faults.push_back("name entry refers to plant record " + std::to_string(ref) +
+                                            " outside the primary database");
+                continue;
+            }
+            if (plants[ref]) reports[3].faults.push_back("two name entries refer to plant record " + std::to_string(ref));
+            plants[ref] = true;
+        }
+    }
+    // Text blocks: the chains from the plants' two heads.
+    std::vector<bool> blocks(readable[1] ? headers[1].RecordTotal : 0, false);
+    if (readable[0] && readable[1]) {
+        const auto& db1 = images[0];
+        const auto& db2 = images[1];
+        for (int32_t p = 2; p < static_cast<int32_t>(plants.size()); ++p) {
+            if (!plants[p]) continue;
+            for (int at : {kReferenceHeadAt, kWorkTaskHeadAt}) {
+                int32_t block = GetInt32(db1.data() + static_cast<size_t>(p) * 242 + at);
+                if (block == 0) continue;
+                while (block != kEndOfChain) {
+                    if (block < 1 || block >= headers[1].RecordTotal) {
+                        reports[1].faults.push_back("text of plant " + std::to_string(p) + " leads to block " +
+                                                    std::to_string(block) + " outside the text database");
+                        break;
+                    }
+                    if (blocks[block]) {
+                        reports[1].faults.push_back("text of plant " + std::to_string(p) + " reaches block " +
+                                                    std::to_string(block) + " a second time");
+                        break;
+                    }
+                    blocks[block] = true;
+                    block = GetInt32(db2.data() + static_cast<size_t>(block) * 59 + kNextBlockAt);
+                }
+            }
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (!readable[i]) continue;
+        CheckFreeChain(ImageSource(images[i], kBookFiles[i].unit), headers[i], i == 0 ? plants : blocks, reports[i]);
+        if (readable[3] && (i == 0 || readable[0])) CountLost(i == 0 ? plants : blocks, headers[i], reports[i]);
+    }
+}
+
+}  // namespace db

@@ -55,3 +55,29 @@ RecordSource ImageSource(const std::vector<uint8_t>& image, int unit);
 bool ReadHeaderValues(const std::vector<uint8_t>& image, int unit, HeaderValues& header, FileReport& report);
 
 }  // namespace db
+
+namespace db {
+
+// The four engine files of a book, as the book keeps them.
+struct BookFileSpec {
+    const char* name;
+    int unit;        // record or page size
+    int keyLength;   // 0 for a data file
+    bool duplicates;
+};
+inline constexpr BookFileSpec kBookFiles[4] = {
+    {"TENDRIL.DB1", 242, 0, false},
+    {"TENDRIL.DB2", 59, 0, false},
+    {"TENDRIL.DX1", PageSize(16), 16, false},
+    {"TENDRIL.DX2", PageSize(50), 50, true},
+};
+
+// Checks a book from the bytes of its four files (in the order of
+// kBookFiles; a missing file is an empty image with a fault already noted).
+// Beyond each file on its own: every name entry names a plant record inside
+// the primary database that is not free, every text chain of those plants
+// stays inside the text database without a cycle, and no record is lost
+// (neither reached nor free).
+void CheckBook(const std::vector<uint8_t> (&images)[4], FileReport (&reports)[4]);
+
+}  // namespace db

@@ -49,7 +49,8 @@ void RemoveAndFill(std::string& field, int p, int at) {
 }
 
 void PickCategory(std::string& field, int width, uint8_t& cursor) {
-    if (UiHooks.CategoryListEmpty && UiHooks.CategoryListEmpty()) {
+    // No book answering means no category list: empty, as the other list questions.
+    if (!UiHooks.CategoryListEmpty || UiHooks.CategoryListEmpty()) {
         ShowMessage(kCategoryListEmptyMessage);
         return;
     }

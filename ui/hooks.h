@@ -36,7 +36,7 @@ struct UiHooksRecord {
     void (*BookDataBox)() = nullptr;
     // The header fields for the screen layer's own Book Data box.
     BookDataRecord (*BookData)() = nullptr;
-    // Field input's pick key (Alt C in category fields).
+    // Field input's pick key (Alt C in category fields); unset answers empty.
     bool (*CategoryListEmpty)() = nullptr;
     // The Quick Pick on a field's text; gives the category picked (or the
     // text as it was on Esc).

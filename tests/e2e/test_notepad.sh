@@ -12,6 +12,8 @@ trap 'e2e_cleanup; rm -rf "$home"' EXIT
 src="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
 if [ -f "$src/scripts/make-home.sh" ]; then
     TENDRIL_BINARY_DIR="$E2E_BIN" bash "$src/scripts/make-home.sh" "$home" >/dev/null
+elif [ -x "$E2E_BIN/tendril-make-config" ]; then
+    "$E2E_BIN/tendril-make-config" "$src/data/config/tendril-cfg.txt" "$home" >/dev/null
 fi
 
 row() { e2e_screen | sed -n "${1}p"; }

@@ -68,4 +68,12 @@ e2e_wait_for "EXIT=0"
 e2e_wait_for "STTY "
 e2e_expect "STTY ixon isig icanon echo"
 e2e_equal "$(e2e_pane '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}')" "0 1 0 0" "modes after exit"
+
+# In a locale that is not UTF-8, frames come from the line-drawing set (shift
+# out, the VT100 letters, shift in) and other glyphs from ASCII.
+e2e_start -- env LANG=C LC_ALL=C "$probe"
+e2e_wait_for "Terminal probe"
+glyphs="$(e2e_screen_escapes | sed -n 2p)"
+[[ "$glyphs" == *$'\x0elqwkxmjlqkxmj~\x0f<>oo'* ]] || e2e_fail "line drawing: $(printf '%q' "$glyphs")"
+[[ "$glyphs" == *"aB"* ]] || e2e_fail "ASCII fallback: $(printf '%q' "$glyphs")"
 e2e_pass

@@ -20,7 +20,11 @@ namespace {
 
 std::filesystem::path WorkDirectory() {
     static std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("tendril-fuzz-" + std::to_string(::getpid()));
+        // A memory file system where there is one: commits force files to disk.
+        std::error_code ec;
+        std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        auto d = base / ("tendril-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         return d;
     }();

@@ -570,3 +570,22 @@ TEST_F(DialogsTest, TheLongestQuestionKeepsItsBoxOnTheScreen) {
     EXPECT_EQ(Row(s, 14, 31, 39), "   Yes   ");
     EXPECT_EQ(Row(s, 11, 80, 80), " ");
 }
+
+namespace {
+// A clock whose tick count starts just before midnight and restarts from 0.
+class MidnightClock : public plat::HeadlessBackend {
+public:
+    uint32_t TickCount() override { return (plat::HeadlessBackend::TickCount() + kTicksPerDay - 20) % kTicksPerDay; }
+};
+}  // namespace
+
+TEST_F(DialogsTest, PleaseWaitCountsOnAcrossMidnight) {
+    MidnightClock clock;
+    plat::Install(&clock);
+    PleaseWaitOpen("Working");
+    PleaseWaitClose(3);
+    // 55 ticks from the opening, 20 of them before midnight.
+    EXPECT_EQ(plat::TickCount(), 35u);
+    EXPECT_EQ(OpenWindowCount(), 0);
+    plat::Install(&recorder);
+}

@@ -250,21 +250,24 @@ TEST_F(FieldInputTest, PickKeyPutsTheCategoryInDisplayForm) {
 }
 
 TEST_F(FieldInputTest, PickKeyWithAnEmptyCategoryListShowsMessage6) {
-    UiHooks.CategoryListEmpty = CategoryListIsEmpty;
     UiHooks.QuickPick = QuickPickGivesRoses;
-    SetUpPanes(9, 0x0F);
-    field = ToDisplayForm("her", 16);
-    term->Key(kAltC, kStepMs);
-    Press(13);  // closes the message
-    Press(27);
-    EXPECT_EQ(FieldInput(field, 3, 2, 16, 4, Key::AltC), kNextPaneEsc);
-    EXPECT_TRUE(quickPickGot.empty());
-    EXPECT_EQ(field, ToDisplayForm("her", 16));
-    bool shown = false;
-    for (const ui_testing::Snapshot& s : recorder.snapshots)
-        if (ui_testing::ScreenRowText(s.screen, 9).find("Category List is empty") != std::string::npos)
-            shown = true;
-    EXPECT_TRUE(shown);
+    for (bool (*empty)() : {CategoryListIsEmpty, static_cast<bool (*)()>(nullptr)}) {
+        UiHooks.CategoryListEmpty = empty;
+        recorder.snapshots.clear();
+        SetUpPanes(9, 0x0F);
+        field = ToDisplayForm("her", 16);
+        term->Key(kAltC, kStepMs);
+        Press(13);  // closes the message
+        Press(27);
+        EXPECT_EQ(FieldInput(field, 3, 2, 16, 4, Key::AltC), kNextPaneEsc);
+        EXPECT_TRUE(quickPickGot.empty());
+        EXPECT_EQ(field, ToDisplayForm("her", 16));
+        bool shown = false;
+        for (const ui_testing::Snapshot& s : recorder.snapshots)
+            if (ui_testing::ScreenRowText(s.screen, 9).find("Category List is empty") != std::string::npos)
+                shown = true;
+        EXPECT_TRUE(shown) << (empty ? "empty list" : "no hook");
+    }
 }
 
 TEST_F(FieldInputTest, WithoutThePickKeyAltCDoesNothing) {

@@ -1,0 +1,170 @@
+// A book of 10,000 plants made by the importer: opening it and reaching the
+// first plant, a full walk, reading every plant with its texts, and the
+// durable latency of one AddPlant against one fsync on the same disk.
+// Usage: tendril-bench-book [PLANTS] [DIRECTORY]
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "book/book.h"
+#include "book/book_check.h"
+#include "book/book_files.h"
+#include "book/import.h"
+#include "db/engine.h"
+#include "platform/console_backend.h"
+#include "platform/dosfs.h"
+#include "shell/globals.h"
+#include "texts/editor_buffer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+const char* const kWords[] = {"Alba", "Rubra", "Nana", "Gold", "Giant", "Dwarf", "Early", "Late",
+                              "Blue", "Scarlet", "Winter", "Summer", "Spring", "Mountain", "Creeping"};
+const char* const kGenera[] = {"Rosa", "Acer", "Salvia", "Thymus", "Iris", "Malus", "Prunus", "Allium",
+                               "Lavandula", "Hosta", "Clematis", "Tulipa", "Quercus", "Ilex", "Phlox"};
+const char* const kCategories[] = {"roses", "tree", "herbs", "perennial", "bulbs", "shrub", "fruit", "vines"};
+
+std::string TaggedFile(int plants) {
+    std::mt19937 rng(42);
+    std::string out;
+    for (int i = 0; i < plants; ++i) {
+        out += "<1>\r\n";
+        out += std::string(kGenera[rng() % 15]) + " " + kWords[rng() % 15] + " " + std::to_string(i) + "\r\n";
+        out += "A garden plant for the benchmark, number " + std::to_string(i) + "\r\n";
+        out += std::to_string(3 + rng() % 6) + "-" + std::to_string(7 + rng() % 4) + "\r\n";
+        out += std::string(kCategories[rng() % 8]) + ":" + kCategories[rng() % 8] + ":\r\n";
+        out += "<2>\r\n";
+        static const char* months[] = {"Jan:", "Feb:", "Mar:", "Apr:", "May:", "Jun:",
+                                       "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"};
+        for (const char* m : months) out += std::string(m) + (rng() % 3 == 0 ? " prune and feed" : "") + "\r\n";
+        out += "<3>\r\n";
+        int lines = static_cast<int>(rng() % 20);
+        for (int k = 0; k < lines; ++k) out += "Reference line " + std::to_string(k) + " on growing it well.\r\n";
+        out += "\r\n";
+    }
+    return out;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void FreshEngine() {
+    db::ResetEngine();
+    db::InitEngine();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int plants = argc > 1 ? std::atoi(argv[1]) : 10000;
+    std::string dir = argc > 2 ? argv[2] : std::filesystem::temp_directory_path().string() + "/tendril-bench-book";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    plat::InstallConsoleBackend();
+    plat::SetDriveC(dir);
+    HomePath = "C:\\";
+    db::InitEngine();
+    FillInEditorBuffers(0x1F);
+    for (EditorBuffer* b : {&ReferenceViewBuffer, &WorkTaskViewBuffer, &NewReferenceBuffer, &NewWorkTaskBuffer})
+        AllocateBuffer(*b);
+
+    BookInfo info;
+    info.BookTitle = "Benchmark Book";
+    CreateBookAt("C:\\", info);
+    BookSlot[1].Path = "C:\\";
+    std::string file = TaggedFile(plants);
+    int32_t first = 0;
+    auto t = Clock::now();
+    OpenBook(1, first);
+    ImportResult imported = ImportTaggedPlants(file);
+    CloseBook(1);
+    double importMs = MsSince(t);
+
+    FreshEngine();
+    t = Clock::now();
+    OpenBook(1, first);
+    std::string name;
+    FirstPlant(first, name);
+    double openMs = MsSince(t);
+
+    int32_t count = PlantCount();
+    t = Clock::now();
+    int32_t r = first;
+    std::vector<int32_t> order;
+    order.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        order.push_back(r);
+        StepPlant(kStepForward, r, name);
+    }
+    double walkMs = MsSince(t);
+    bool wrapped = r == first;
+
+    t = Clock::now();
+    size_t textLines = 0;
+    for (int32_t rec : order) {
+        PlantRecord p;
+        ReadPlant(p, rec, true);
+        textLines += LastUsedLine(ReferenceViewBuffer) + LastUsedLine(WorkTaskViewBuffer);
+    }
+    double readMs = MsSince(t);
+
+    std::vector<double> adds;
+    for (int i = 0; i < 30; ++i) {
+        PlantRecord p;
+        p.PlantName = "Durable " + std::to_string(i);
+        for (std::string& l : NewReferenceBuffer.Lines) l = BlankLine;
+        for (std::string& l : NewWorkTaskBuffer.Lines) l = BlankLine;
+        SetLine(NewReferenceBuffer, 1, "One line of reference text");
+        auto a = Clock::now();
+        AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+        adds.push_back(MsSince(a));
+    }
+    std::vector<double> syncs;
+    plat::DosHandle h;
+    plat::DosCreate("C:\\FSYNC.TMP", h);
+    for (int i = 0; i < 30; ++i) {
+        uint32_t done = 0;
+        char byte = static_cast<char>(i);
+        auto a = Clock::now();
+        plat::DosWrite(h, &byte, 1, done);
+        plat::DosCommit(h);
+        syncs.push_back(MsSince(a));
+    }
+    plat::DosClose(h);
+    plat::DosDelete("C:\\FSYNC.TMP");
+    CloseBook(1);
+    BookCheckReport check = CheckBook("C:\\");
+
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("plants imported            : %d (%zu refused) in %.0f ms (%.3f ms a plant)\n", imported.Added,
+                imported.Problems.size(), importMs, importMs / std::max(1, imported.Added));
+    std::printf("open book + first plant    : %.3f ms\n", openMs);
+    std::printf("full StepPlant walk        : %.1f ms for %d plants (%.2f us a step)%s\n", walkMs, count,
+                1000.0 * walkMs / std::max(1, count), wrapped ? "" : "  [did not wrap to the first plant]");
+    std::printf("ReadPlant of every plant   : %.1f ms (%.2f us a plant, %zu text lines)\n", readMs,
+                1000.0 * readMs / std::max(1, count), textLines);
+    double add = Median(adds), sync = Median(syncs);
+    std::printf("durable AddPlant (median)  : %.3f ms\n", add);
+    std::printf("one fsync (median)         : %.3f ms  -> AddPlant = %.1f fsyncs\n", sync, add / sync);
+    std::printf("book check                 : %zu faults, %d plants\n", check.Faults.size(), check.Plants);
+    std::printf("peak memory (max RSS)      : %ld kB\n", usage.ru_maxrss);
+    std::filesystem::remove_all(dir);
+    return check.Faults.empty() && wrapped ? 0 : 1;
+}

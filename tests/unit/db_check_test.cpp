@@ -1,0 +1,146 @@
+// The integrity checker over the four engine files of a book.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "db/check.h"
+#include "db/engine.h"
+#include "db/index_file.h"
+#include "db/record_file.h"
+#include "support/db_fixture.h"
+
+using namespace db;
+using testing_support::EngineTest;
+
+namespace {
+
+constexpr int32_t kEnd = 0x7FFFFFFF;
+
+class BookCheckTest : public EngineTest {
+protected:
+    // A small book: the header record, plants with texts, both indexes with
+    // their sentinels; one plant removed so that both free chains are used.
+    void MakeBook() {
+        RecordFile db1, db2;
+        IndexFile dx1, dx2;
+        CreateRecordFile(db1, "C:\\TENDRIL.DB1", 242);
+        CreateRecordFile(db2, "C:\\TENDRIL.DB2", 59);
+        CreateIndexFile(dx1, "C:\\TENDRIL.DX1", 16, false);
+        CreateIndexFile(dx2, "C:\\TENDRIL.DX2", 50, true);
+        std::string low(1, '\x1f'), high(1, '\x7f');
+        int32_t d = 0;
+        InsertKey(dx2, d, low);
+        InsertKey(dx1, d, low);
+        d = kEnd;
+        InsertKey(dx2, d, high);
+        InsertKey(dx1, d, high);
+        std::vector<uint8_t> record(242, 0);
+        int32_t n = 0;
+        AddRecord(db1, n, record.data());  // the book header, record 1
+        for (int p = 0; p < 60; ++p) {
+            AddRecord(db1, n, record.data());
+            int32_t link = kEnd;
+            for (int b = 0; b < p % 3; ++b) {  // a chain of 0 to 2 blocks
+                std::vector<uint8_t> block(59, 0);
+                PutInt32(block.data() + 51, link);
+                PutInt32(block.data() + 55, n);
+                AddRecord(db2, link, block.data());
+            }
+            PutInt32(record.data() + 230, link == kEnd ? 0 : link);
+            WriteRecord(db1, n, record.data());
+            PutInt32(record.data() + 230, 0);
+            std::string name = "Plant " + std::to_string(p % 20);
+            int32_t ref = n;
+            InsertKey(dx2, ref, name);
+        }
+        // Remove plant record 7 with its text of two blocks, as the book does.
+        std::vector<uint8_t> plant(242);
+        ReadRecord(db1, 7, plant.data());
+        for (int32_t b = GetInt32(plant.data() + 230); b != 0 && b != kEnd;) {
+            std::vector<uint8_t> block(59);
+            ReadRecord(db2, b, block.data());
+            FreeRecord(db2, b);
+            b = GetInt32(block.data() + 51);
+        }
+        std::string name = "Plant 5";
+        int32_t ref = 7;
+        RemoveKey(dx2, ref, name);
+        ASSERT_TRUE(DbOk);
+        FreeRecord(db1, 7);
+        CloseRecordFile(db1);
+        CloseRecordFile(db2);
+        CloseIndexFile(dx1);
+        CloseIndexFile(dx2);
+    }
+    void Check(FileReport (&reports)[4]) {
+        std::vector<uint8_t> images[4];
+        for (int i = 0; i < 4; ++i) images[i] = FileBytes(kBookFiles[i].name);
+        CheckBook(images, reports);
+    }
+    static bool HasFault(const FileReport& r, const std::string& text) {
+        for (const auto& f : r.faults)
+            if (f.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(BookCheckTest, ASoundBookHasNoFaults) {
+    MakeBook();
+    FileReport reports[4];
+    Check(reports);
+    for (const auto& r : reports) EXPECT_TRUE(r.faults.empty()) << r.faults.front();
+    EXPECT_EQ(reports[0].records, 62);
+    EXPECT_EQ(reports[0].freeLength, 1);
+    EXPECT_EQ(reports[1].freeLength, 2);
+    EXPECT_EQ(reports[2].entries, 2);
+    EXPECT_EQ(reports[3].entries, 61);
+    EXPECT_EQ(reports[3].depth, 2);
+}
+
+TEST_F(BookCheckTest, FaultsAcrossFilesAreNamed) {
+    MakeBook();
+    // The free plant record 7 back in the name index; a text chain that loops.
+    {
+        IndexFile dx2;
+        OpenIndexFile(dx2, "C:\\TENDRIL.DX2", 50, true);
+        std::string name = "Plant 5";
+        int32_t ref = 7;
+        InsertKey(dx2, ref, name);
+        CloseIndexFile(dx2);
+    }
+    auto db1 = FileBytes("TENDRIL.DB1");
+    int32_t head = GetInt32(db1.data() + 4 * 242 + 230);  // plant record 4 has a chain of two blocks
+    ASSERT_GT(head, 0);
+    auto db2 = FileBytes("TENDRIL.DB2");
+    int32_t second = GetInt32(db2.data() + head * 59 + 51);
+    PutInt32(db2.data() + second * 59 + 51, head);
+    WriteBytes("TENDRIL.DB2", db2);
+
+    FileReport reports[4];
+    Check(reports);
+    EXPECT_TRUE(HasFault(reports[0], "record 7 is in use and on the free chain"));
+    EXPECT_TRUE(HasFault(reports[1], "a second time"));
+}
+
+TEST_F(BookCheckTest, TheToolExitsNonZeroWithOneLinePerFault) {
+    // The programs are built next to the tests' own directory.
+    const char* binaries = std::getenv("TENDRIL_BINARY_DIR");
+    std::filesystem::path tool = binaries ? std::filesystem::path(binaries) / "tendril-check"
+                                          : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
+                                                "tendril-check";
+    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "tendril-check is not built";
+    MakeBook();
+    std::string out = (dir / "out.txt").string();
+    int status = std::system((tool.string() + " " + dir.string() + " > " + out).c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::filesystem::remove(dir / "TENDRIL.DX1");
+    status = std::system((tool.string() + " " + dir.string() + " > " + out).c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    auto text = FileBytes("out.txt");
+    std::string s(text.begin(), text.end());
+    EXPECT_NE(s.find("TENDRIL.DX1: FAULT cannot be opened (DOS error 2)"), std::string::npos) << s;
+    EXPECT_NE(s.find("1 faults"), std::string::npos) << s;
+}
+
+}  // namespace
