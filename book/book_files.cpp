@@ -4,6 +4,7 @@
 
 #include "book/book.h"
 #include "book/book_errors.h"
+#include "book/book_repair.h"
 #include "lists/plant_lists.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"
@@ -140,6 +141,7 @@ void OpenBook(int slot, int32_t& firstPlant) {
     LockSlot(slot);
     OpenEngineFiles(s);
     s.Open = true;
+    if (BookHasUnreachedRecords(s)) ReclaimUnreachedRecords(s);
     db::ResetPosition(s.Names);
     db::ResetPosition(s.Categories);
     std::string key;

@@ -184,7 +184,7 @@ void LoadText(EditorBuffer& buffer, int32_t head) {
         h = block.NextBlock;
         if (!JoinChunk(join, block.Chunk, buffer)) break;
     }
-    for (std::string& line : buffer.Lines) line = FitLine(line, buffer.LineWidth);
+    // Every line is at full width already: cleared, or set through SetLine.
 }
 
 void DeleteText(int32_t head) {
@@ -225,11 +225,16 @@ int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBu
 }
 
 void ReadPlant(PlantRecord& plant, int32_t recordNumber, bool display) {
-    ClearBuffer(ReferenceViewBuffer);
-    ClearBuffer(WorkTaskViewBuffer);
     plant = PlantRecordFromImage(ReadImage(BookSlot[1].Primary, recordNumber), true);
-    if (plant.WorkTaskHead > 0) LoadText(WorkTaskViewBuffer, plant.WorkTaskHead);
-    if (plant.ReferenceHead > 0) LoadText(ReferenceViewBuffer, plant.ReferenceHead);
+    // LoadText clears its buffer first; a buffer without text is cleared here.
+    if (plant.WorkTaskHead > 0)
+        LoadText(WorkTaskViewBuffer, plant.WorkTaskHead);
+    else
+        ClearBuffer(WorkTaskViewBuffer);
+    if (plant.ReferenceHead > 0)
+        LoadText(ReferenceViewBuffer, plant.ReferenceHead);
+    else
+        ClearBuffer(ReferenceViewBuffer);
     if (display) return;
     plant.PlantName = ToDisplayForm(plant.PlantName, kNameWidth);
     plant.Description = ToDisplayForm(plant.Description, kDescriptionWidth);

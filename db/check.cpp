@@ -59,7 +59,7 @@ struct TreeWalk {
         seen[page] = true;
         ++report.treePages;
         std::vector<uint8_t> disk;
-        if (!source(page, disk)) {
+        if (!source(page, disk) || disk.size() < static_cast<size_t>(PageSize(keyLength))) {
             Fault("page " + Str(page) + " cannot be read");
             return;
         }
@@ -178,8 +178,10 @@ void CheckFreeChain(const RecordSource& source, const HeaderValues& header, cons
 void CheckIndex(const RecordSource& source, const HeaderValues& header, int keyLength, bool duplicates,
                 FileReport& report) {
     report.records = header.RecordTotal;
-    if (header.RecordSize != PageSize(keyLength))
+    if (header.RecordSize != PageSize(keyLength)) {
         report.faults.push_back("page size " + Str(header.RecordSize) + ", expected " + Str(PageSize(keyLength)));
+        return;  // the pages cannot be read as pages
+    }
     TreeWalk walk(source, header, keyLength, duplicates, report);
     if (header.RootRef != 0) walk.Walk(header.RootRef, 1, true);
     report.depth = walk.leafDepth;

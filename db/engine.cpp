@@ -80,19 +80,22 @@ const char* DbErrorMessage(int code) {
 
 void ReportDbError() {
     if (DbError == 0) return;
-    // The full-screen display is left as InitVideo leaves it; the screen then
-    // goes to the text console in light grey on black.
-    plat::Current().SetVideoMode(3);
-    plat::Current().ConsoleColour(0x07);
+    // The screen is cleared as a mode change clears it and full-screen mode is
+    // left, so that the text goes to the console, light grey on black.
+    plat::Backend& console = plat::Current();
+    console.SetVideoMode(3);
+    console.Stop();
+    console.ConsoleColour(0x07);
     std::string message = DbErrorMessage(DbError);
     if (message.size() > 50) message.resize(50);
-    plat::Current().ConsoleWrite("\n\n     Critical error has occured!\n\n     " + message + "\n\n\n");
+    console.ConsoleWrite("\n\n     Critical error has occured!\n\n     " + message + "\n\n\n");
     plat::ExitProgram(0);
 }
 
 void FailDb(int16_t code) {
-    DbError = code;
+    DbError = code != 0 ? code : static_cast<int16_t>(kDbDamagedFile);
     ReportDbError();
+    plat::ExitProgram(0);  // not reached: ReportDbError has ended the program
 }
 
 }  // namespace db

@@ -40,6 +40,6 @@ const char* DbErrorMessage(int code);
 // When DbError is not 0: the critical error screen, then the program ends.
 void ReportDbError();
 // Sets DbError and reports it: the engine's way of failing.
-void FailDb(int16_t code);
+[[noreturn]] void FailDb(int16_t code);
 
 }  // namespace db

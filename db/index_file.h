@@ -27,6 +27,8 @@ struct PathEntry {
     int32_t item = 0;
 };
 
+// Cached pages name their IndexFile by address: an open index file stays
+// where it is (a global or a long-lived record) and is never copied or moved.
 struct IndexFile : RecordFile {
     bool AllowDuplicates = false;
     uint8_t KeyLength = 0;

@@ -395,6 +395,8 @@ int DosListDirectory(const std::string& path, bool directories, std::vector<std:
     }
     ::closedir(d);
     std::sort(names.begin(), names.end());
+    // Host names that differ only in case are one DOS name.
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return kDosOk;
 }
 

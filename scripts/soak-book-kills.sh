@@ -5,4 +5,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-TENDRIL_CRASH_ROUNDS="${1:-200}" build/tests/tendril_tests --gtest_filter='CrashTest.*'
+TENDRIL_BINARY_DIR="$PWD/build" TENDRIL_CRASH_ROUNDS="${1:-200}" build/tests/tendril_tests --gtest_filter='CrashTest.*'

@@ -147,6 +147,7 @@ TEST_F(RecordFileTest, CriticalErrorScreenText) {
     CloseRecordFile(f);
     std::string screen = ExpectCriticalError([&] { OpenRecordFile(f, "C:\\DATA.DB1", 59); }, 1003);
     EXPECT_EQ(screen, "\n\n     Critical error has occured!\n\n     Unknown reason\n\n\n");
+    EXPECT_FALSE(term->Started());
 
     term = &plat::InstallHeadless();
     OpenRecordFile(f, "C:\\DATA.DB1", 242);

@@ -159,6 +159,7 @@ TEST_F(DosFsTest, DirectoriesListRenameAndDelete) {
     Touch(C() / "b.txt");
     Touch(C() / "A.TXT");
     Touch(C() / ".hidden");
+    Touch(C() / "a.txt");  // the same DOS name as A.TXT
     std::vector<std::string> names;
     ASSERT_EQ(DosListDirectory("C:\\", true, names), kDosOk);
     EXPECT_EQ(names, (std::vector<std::string>{"HERBS", "ROSES"}));

@@ -6,6 +6,7 @@
 #include "book/fill_char.h"
 #include "book/mask.h"
 #include "support/book_fixture.h"
+#include "ui/hooks.h"
 
 using testing_support::BookTest;
 
@@ -332,4 +333,63 @@ TEST(NormalisePath, Cases) {
         NormalisePath(p);
         EXPECT_EQ(p, c.out) << c.in;
     }
+}
+
+namespace {
+std::vector<std::string> tipsSeen;
+int tipsClosed = 0;
+void SeeTips(const std::string& file) { tipsSeen.push_back(file); }
+void CloseTips() { ++tipsClosed; }
+}  // namespace
+
+TEST_F(BookTest, TipsFileHandedOnAtOpenUnlessSwitchedOff) {
+    tipsSeen.clear();
+    tipsClosed = 0;
+    BookHooks.TipsOpened = SeeTips;
+    BookHooks.TipsClosed = CloseTips;
+    CloseBook(1);
+    EXPECT_EQ(tipsClosed, 1);
+    OpenBook(1, first);
+    ASSERT_EQ(tipsSeen.size(), 1u);
+    EXPECT_EQ(tipsSeen[0], "TENDRIL.TIP") << "the Main Book's tips are in the current directory";
+    CloseBook(1);
+    StartOptions.TipsOn = false;
+    OpenBook(1, first);
+    EXPECT_EQ(tipsSeen.size(), 1u) << "-TIP given: no tips";
+    CloseBook(1);
+    StartOptions.TipsOn = true;
+    ASSERT_EQ(plat::DosMakeDirectory("C:\\ROSES"), plat::kDosOk);
+    BookInfo roses;
+    roses.DirectoryName = "ROSES";
+    CreateBook(roses);
+    BookSlot[1].Path = "C:\\ROSES\\";
+    OpenBook(1, first);
+    ASSERT_EQ(tipsSeen.size(), 2u);
+    EXPECT_EQ(tipsSeen[1], "ROSES\\TENDRIL.TIP");
+    EXPECT_EQ(CurrentBookInfo.DirectoryName, "ROSES");
+}
+
+TEST_F(BookTest, UiHooksAnswerForTheBookAndLists) {
+    ResetUiHooks();
+    InstallBookHooks();
+    int32_t a = Add("Aster");
+    EXPECT_EQ(UiHooks.PlantCount(), 1);
+    EXPECT_TRUE(UiHooks.TagListEmpty());
+    TagPlant(a, "Aster");
+    EXPECT_FALSE(UiHooks.TagListEmpty());
+    EXPECT_TRUE(UiHooks.SearchListEmpty());
+    EXPECT_FALSE(UiHooks.SearchListOn());
+    EXPECT_EQ(UiHooks.BookTitle(), "Test Book");
+    EXPECT_EQ(UiHooks.BookData().DirectoryName, "TEST");
+    CloseBook(1);
+    EXPECT_EQ(UiHooks.PlantCount(), 0) << "no book open";
+    ResetUiHooks();
+}
+
+TEST_F(BookTest, TransferSlotOnTheSameBookDoesNotLockItselfOut) {
+    BookSlot[2].Path = BookSlot[1].Path;
+    int32_t r = 0;
+    OpenBook(2, r);
+    EXPECT_TRUE(BookSlot[2].Open);
+    CloseBook(2);
 }

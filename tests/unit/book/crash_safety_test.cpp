@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -151,8 +153,31 @@ protected:
         }
     }
 
+    // The engine's checker program, as a user would run it on the book.
+    void ExpectToolFindsNoFault(int round, bool indexFilesOnly) {
+        const char* bin = std::getenv("TENDRIL_BINARY_DIR");
+        if (!bin) return;
+        std::string tool = std::string(bin) + "/tendril-check";
+        if (access(tool.c_str(), X_OK) != 0) return;
+        std::string out = dir + "/../" + std::filesystem::path(dir).filename().string() + ".check";
+        std::string command = tool + " '" + dir + "' >'" + out + "' 2>&1";
+        int rc = std::system(command.c_str());
+        std::ifstream in(out);
+        std::string said((std::istreambuf_iterator<char>(in)), {});
+        std::filesystem::remove(out);
+        if (indexFilesOnly) {
+            // Right after a kill the data files may hold records that the cut
+            // change left unreached; the next open gives them back.
+            EXPECT_EQ(said.find("TENDRIL.DX1: FAULT"), std::string::npos) << "round " << round << ":\n" << said;
+            EXPECT_EQ(said.find("TENDRIL.DX2: FAULT"), std::string::npos) << "round " << round << ":\n" << said;
+        } else {
+            EXPECT_EQ(rc, 0) << "round " << round << ": tendril-check found a fault:\n" << said;
+        }
+    }
+
     std::map<int, int32_t> expected;
     std::set<int> removed;
+    int roundsWithUnreached = 0;
     int nextId = 1;
 };
 
@@ -182,8 +207,10 @@ TEST_F(CrashTest, BookSurvivesKillsDuringChanges) {
         while ((n = read(pipeFds[0], buf, sizeof buf)) > 0) log.append(buf, static_cast<size_t>(n));
         close(pipeFds[0]);
 
+        ExpectToolFindsNoFault(round, true);
         BookCheckReport files = CheckBook("C:\\");
         for (const std::string& f : files.Faults) ADD_FAILURE() << "round " << round << ": " << f;
+        if (files.UnreachedRecords > 0) ++roundsWithUnreached;
         try {
             OpenBook(1, first);
         } catch (const plat::ProgramExited&) {
@@ -203,8 +230,11 @@ TEST_F(CrashTest, BookSurvivesKillsDuringChanges) {
         EXPECT_EQ(entries.size(), expected.size()) << "round " << round << ": unexpected name entries";
         if (HasFatalFailure() || HasFailure()) return;
         CloseBook(1);
+        ExpectToolFindsNoFault(round, false);
+        EXPECT_EQ(CheckBook("C:\\").UnreachedRecords, 0) << "round " << round << ": not given back at open";
     }
     RecordProperty("plants_alive", static_cast<int>(expected.size()));
     RecordProperty("plants_removed", static_cast<int>(removed.size()));
-    std::printf("%d rounds, %zu plants alive, %zu removed\n", rounds, expected.size(), removed.size());
+    std::printf("%d rounds, %zu plants alive, %zu removed, %d kills left records to give back\n", rounds,
+                expected.size(), removed.size(), roundsWithUnreached);
 }

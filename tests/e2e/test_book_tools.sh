@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The book tools on real files: a new book has the sizes of an empty book,
+# the importer adds the plants of a tagged file and names the ones it
+# refuses, and the books made pass the checks (tendril-checkbook, and the
+# engine's tendril-check where it is built).
+set -euo pipefail
+bin="${TENDRIL_BINARY_DIR:-$(cd "$(dirname "$0")/../.." && pwd)/build}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$bin/tendril-newbook" "$work" "Garden Notes" NOTES >/dev/null
+[ "$(stat -c %s "$work/TENDRIL.DB1")" = 484 ] || fail "TENDRIL.DB1 is not 484 bytes"
+[ "$(stat -c %s "$work/TENDRIL.TAG")" = 1100 ] || fail "TENDRIL.TAG is not 1100 bytes"
+
+printf '<1>\r\nYarrow\r\nFlat white flower heads\r\n3-9\r\nperennial:dry weather:\r\n<2>\r\nJan:\r\nFeb:\r\nMar: divide clumps\r\n<3>\r\nFull sun, any soil.\r\n\r\n' >"$work/plants.txt"
+printf '<1>\n\001Bad name\nd\nz\n\n<2>\n<3>\n\n<1>\nZinnia\nAnnual\n\nannuals:\n<2>\n<3>\nSow after frost.\n' >>"$work/plants.txt"
+set +e
+out="$("$bin/tendril-import" "$work" "$work/plants.txt" 2>&1)"
+rc=$?
+set -e
+[ $rc = 1 ] || fail "the importer should report the refused plant (exit code $rc)"
+grep -q '2 plants added' <<<"$out" || fail "expected 2 plants added: $out"
+grep -q 'plant "'$'\001''Bad name" refused' <<<"$out" || fail "the refused plant is not named: $out"
+
+"$bin/tendril-checkbook" "$work" | grep -q '^2 plants, .* 0 faults$' || fail "tendril-checkbook: $("$bin/tendril-checkbook" "$work")"
+if [ -x "$bin/tendril-check" ]; then
+  "$bin/tendril-check" "$work" >/dev/null || fail "tendril-check finds faults in the new book"
+fi
+
+# A second importer on a book that is open elsewhere ends with one line and
+# leaves the files alone.
+before="$(md5sum "$work"/TENDRIL.DB1 "$work"/TENDRIL.DX2)"
+exec 9>"$work/.tendril-lock"
+flock -n 9 || fail "cannot take the book lock for the test"
+set +e
+locked="$("$bin/tendril-import" "$work" "$work/plants.txt" 2>&1)"
+set -e
+exec 9>&-
+[ "$(printf '%s\n' "$locked" | grep -c .)" = 1 ] || fail "expected one line, got: $locked"
+grep -q 'in use by another Tendril' <<<"$locked" || fail "no in-use line: $locked"
+[ "$before" = "$(md5sum "$work"/TENDRIL.DB1 "$work"/TENDRIL.DX2)" ] || fail "a locked book was changed"
+echo PASS
