@@ -120,9 +120,10 @@ void HeadlessBackend::ApplyDueEvents() {
             case ScriptEvent::Wait: break;
         }
         lastEventMs_ = nowMs_;
+        const ScriptEvent::Kind kind = e.kind;  // e goes with the pop
         script_.pop_front();
         // One change of the mouse or of Alt per step, so every poll sees it.
-        if (e.kind != ScriptEvent::Key && e.kind != ScriptEvent::Wait) return;
+        if (kind != ScriptEvent::Key && kind != ScriptEvent::Wait) return;
     }
 }
 

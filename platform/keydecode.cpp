@@ -216,6 +216,7 @@ DecodeResult MouseEvent(size_t used, int code, int column, int row, bool release
     }
     if (code & 32) {
         r.event.kind = InputEvent::MouseMove;
+        r.event.button = (code & 3) == 3 ? -1 : code & 3;
         return r;
     }
     int button = code & 3;

@@ -16,7 +16,9 @@ struct InputEvent {
     uint16_t biosKey = 0;  // Key: (scan << 8) | character
     int column = 0;        // mouse: the cell of the pointer, 1-based
     int row = 0;
-    int button = 0;        // press and release: 0 left, 1 middle, 2 right; -1 all
+    // Press and release: 0 left, 1 middle, 2 right, -1 all (release).
+    // Move: the button held while moving, -1 none.
+    int button = 0;
 };
 
 struct DecodeResult {

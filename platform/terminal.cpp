@@ -118,6 +118,19 @@ void OnStopSignal(int) {
     errno = saved;
 }
 
+// Continued after a stop that could not be caught (SIGSTOP): the shell may
+// have changed the terminal's modes meanwhile.
+void OnContinue(int) {
+    int saved = errno;
+    gContinued = 1;
+    gResized = 1;
+    if (gWakeWrite >= 0) {
+        ssize_t ignored = write(gWakeWrite, "c", 1);
+        (void)ignored;
+    }
+    errno = saved;
+}
+
 void OnResize(int) {
     int saved = errno;
     gResized = 1;
@@ -146,6 +159,9 @@ void InstallSignalHandlers() {
     sa.sa_handler = OnStopSignal;
     sa.sa_flags = 0;
     sigaction(SIGTSTP, &sa, nullptr);
+    sa.sa_handler = OnContinue;
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &sa, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -252,6 +268,15 @@ public:
         start_ = std::chrono::steady_clock::now();
         for (auto& row : ScreenMemory)
             for (auto& cell : row) cell = Cell{' ', 0x07};
+    }
+
+    ~TerminalBackend() override {
+        Stop();
+        if (wakeRead_ >= 0) {
+            close(wakeRead_);
+            close(gWakeWrite);
+            gWakeWrite = -1;
+        }
     }
 
     bool Usable() const {
@@ -795,6 +820,8 @@ MouseDriverState TerminalBackend::MouseState() {
         bool wasDown = buttons_ != 0;
         if (e.kind == InputEvent::MousePress) buttons_ |= 1 << e.button;
         if (e.kind == InputEvent::MouseRelease) buttons_ = e.button < 0 ? 0 : buttons_ & ~(1 << e.button);
+        // A move with no button held: a release that was not reported.
+        if (e.kind == InputEvent::MouseMove && e.button < 0) buttons_ = 0;
         if ((buttons_ != 0) != wasDown) break;
     }
     mouse_.down = buttons_ != 0;
@@ -842,7 +869,8 @@ void TerminalBackend::Teletype(const std::string& text) {
         uint8_t b = static_cast<uint8_t>(c);
         if (b == '\r') {
             column = 1;
-        } else if (b == '\n') {
+        } else if (b == '\n') {  // a new line, as the terminal's own output gives it
+            column = 1;
             if (++row > kRows) {
                 ScrollUp();
                 row = kRows;

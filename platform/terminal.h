@@ -1,7 +1,8 @@
 // The terminal backend: the machine services on a real terminal through
 // ncursesw. Screen memory is presented by sending only the cells that changed;
 // keys and xterm mouse reports are decoded into BIOS key pairs and the mouse
-// driver's state; the tick count runs from a monotonic clock.
+// driver's state; the tick count runs from a monotonic clock, 18.2 ticks a
+// second counted from the start of the program (it never wraps at midnight).
 //
 // Environment:
 //   TERM               the terminal type (terminfo name)

@@ -54,17 +54,20 @@ void WaitWhileAltDown() {
     }
 }
 
-// One look at the keyboard, the mouse and Alt; 0 when nothing is ready.
+// One look at the keyboard, the mouse and Alt; 0 when nothing is ready. The
+// Alt wait comes after a key was read too, so that a hot key typed with Alt
+// is acted on once Alt is released.
 KeyCode NextInput() {
-    if (plat::Current().KeyAvailable()) return KeyCodeFromBios(plat::Current().ReadBiosKey());
-    if (Mouse.MousePresent) {
-        KeyCode k = PollMouse();
+    KeyCode k = 0;
+    if (plat::Current().KeyAvailable()) {
+        k = KeyCodeFromBios(plat::Current().ReadBiosKey());
+    } else if (Mouse.MousePresent) {
+        k = PollMouse();
         // A held button gives one code per idle step, not a busy stream.
         if (k == Key::Held) plat::Idle();
-        if (k != 0) return k;
     }
     if (AltDown()) WaitWhileAltDown();
-    return 0;
+    return k;
 }
 
 void DrawHotKeysBox() {

@@ -52,8 +52,10 @@ void LoadColourValues(bool mono) {
 // (screen is empty): its pop then restores no screen.
 struct ScreenWindow {
     std::unique_ptr<std::array<std::array<plat::Cell, plat::kColumns>, plat::kRows>> screen;
-    uint8_t cursorColumn = 1;
-    uint8_t cursorRow = 1;
+    // Relative to the window, so negative when the cursor lies left of or
+    // above it (a frame selects its interior without moving the cursor).
+    int cursorColumn = 1;
+    int cursorRow = 1;
     WindowRect window;
     bool cursorVisible = false;
     std::string helpContext;
@@ -233,8 +235,8 @@ void PushWindow(const std::string& helpKey) {
     SearchListMark();
 
     ScreenWindow saved;
-    saved.cursorColumn = static_cast<uint8_t>(CursorColumnInWindow());
-    saved.cursorRow = static_cast<uint8_t>(CursorRowInWindow());
+    saved.cursorColumn = CursorColumnInWindow();
+    saved.cursorRow = CursorRowInWindow();
     saved.window = CurrentWindow;
     saved.cursorVisible = cursorVisible;
     saved.helpContext = HelpContext;

@@ -4,7 +4,10 @@
 // additions of a record and an index entry. Prints `ratio NAME VALUE` (Tendril
 // time over SQLite time) and the absolute times, and the cost of one fsync.
 //
-// Usage: tendril-bench-engine [DIRECTORY]   (default: the temporary directory)
+// Usage: tendril-bench-engine [--sqlite-cache] [DIRECTORY]
+//   DIRECTORY: where the files go (default: a new one in the temporary directory)
+//   --sqlite-cache: SQLite gets a 64 MB page cache instead of its default 2 MB,
+//   so that it too holds the whole index in memory
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -83,7 +86,16 @@ double FsyncCost(const std::filesystem::path& dir) {
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / ("tendril-bench-" + std::to_string(::getpid()));
+    bool bigCache = false;
+    fs::path dir;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--sqlite-cache")
+            bigCache = true;
+        else
+            dir = argv[i];
+    }
+    bool ownDirectory = dir.empty();
+    if (ownDirectory) dir = fs::temp_directory_path() / ("tendril-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     plat::InstallHeadless();
     plat::SetDriveC(dir.string());
@@ -92,9 +104,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> keys(kKeys);
     for (int i = 0; i < kKeys; ++i) keys[i] = KeyOf(i);
 
+    fs::remove(dir / "bench.sqlite");  // a run before left its tables
+    fs::remove(dir / "bench.sqlite-journal");
     sqlite3* sql = nullptr;
     Check(sqlite3_open((dir / "bench.sqlite").c_str(), &sql), sql, "open");
     Exec(sql, "PRAGMA synchronous=FULL");
+    if (bigCache) Exec(sql, "PRAGMA cache_size=-65536");
 
     try {
         // (a) insert and commit once.
@@ -213,6 +228,6 @@ int main(int argc, char** argv) {
     sqlite3_close(sql);
 
     std::printf("fsync %.3f ms\n", FsyncCost(dir) * 1000);
-    if (argc <= 1) fs::remove_all(dir);
+    if (ownDirectory) fs::remove_all(dir);
     return 0;
 }

@@ -11,6 +11,10 @@
 #   e2e_expect TEXT / e2e_expect_not TEXT
 #   e2e_resize COLS ROWS; e2e_pane FORMAT (a tmux format, e.g. '#{alternate_on}')
 #   e2e_pid                    the process id of the pane's command
+#   e2e_child_pid              the process id of its child (the program a wrapper shell runs)
+#   e2e_wait_dead [SECS]       waits until the pane's command has ended
+#   e2e_wait_state PID T|R     waits until a process is stopped (T) or running again (R)
+#   e2e_equal VALUE WANTED [WHAT]
 #   e2e_pass                   ends the test successfully
 #
 # Every test has its own tmux server (socket), so tests run in parallel, and the
@@ -120,4 +124,16 @@ e2e_child_pid() {
         [ "$ppid" = "$parent" ] && { echo "$pid"; return 0; }
     done
     return 1
+}
+
+# Waits until a process is stopped (want T) or running again (want R).
+e2e_wait_state() {
+    local pid="$1" want="$2" secs="${3:-10}" i state
+    for ((i = 0; i < secs * 50; i++)); do
+        state="$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null || echo gone)"
+        if [ "$want" = T ]; then [ "$state" = T ] && return 0
+        else [ "$state" != T ] && return 0; fi
+        sleep 0.02
+    done
+    e2e_fail "process $pid did not reach state $want"
 }

@@ -1,7 +1,7 @@
 // A small program that exercises the terminal backend for the end-to-end tests:
 // it draws known code page 437 characters and colours, shows every key as its
-// BIOS pair and the mouse as the driver reports it, and ends on q (or aborts on
-// the key !, to check that a fault also restores the terminal).
+// BIOS pair and the mouse as the driver reports it, and ends on q (through the
+// platform's exit), on e (straight through exit()) or aborts on ! (a fault).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -61,6 +61,7 @@ int main() {
                 plat::ExitProgram(0);
             }
             if ((key & 0xFF) == '!') std::abort();
+            if ((key & 0xFF) == 'e') std::exit(0);  // past the backend: the exit handler restores
             log += Hex4(key) + " ";
             if (log.size() > 75) log.erase(0, log.size() - 75);
             Put(1, 6, 0x07, log);

@@ -69,6 +69,13 @@ e2e_wait_for "STTY "
 e2e_expect "STTY ixon isig icanon echo"
 e2e_equal "$(e2e_pane '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}')" "0 1 0 0" "modes after exit"
 
+# A larger terminal shows the screen at its top left.
+e2e_start -s 100x30 -- "$probe"
+e2e_wait_for "Terminal probe"
+e2e_expect "┌─┬┐│└┘╔═╗║╚╝·«»☺☻░▒▓█äß"
+[ "$(e2e_screen | sed -n 25p | cut -c80)" = "#" ] || e2e_fail "last cell of a larger terminal"
+e2e_expect_not "Please enlarge"
+
 # In a locale that is not UTF-8, frames come from the line-drawing set (shift
 # out, the VT100 letters, shift in) and other glyphs from ASCII.
 e2e_start -- env LANG=C LC_ALL=C "$probe"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every way out restores the terminal: SIGTERM, SIGHUP and SIGINT end the
-# program with exit code 0, a fault ends it with its signal; after each the
+# program with exit code 0, so does exit() past the backend, a fault ends it
+# with its signal; after each the
 # normal screen, the cursor, the mouse and the line discipline are back.
 source "$(dirname "$0")/lib.sh"
 
@@ -11,7 +12,8 @@ run_and_end() {
     e2e_start -- bash -c "'$probe'; echo \"EXIT=\$?\"; echo \"STTY \$(stty -a | tr ' ' '\n' | grep -xE -- '-?(icanon|echo|ixon|isig)' | tr '\n' ' ')\"; sleep 60"
     e2e_wait_for "Terminal probe"
     case "$how" in
-        key) e2e_send '!' ;;
+        abort) e2e_send '!' ;;
+        exit) e2e_send e ;;
         *) kill -s "$how" "$(e2e_child_pid)" ;;
     esac
     e2e_wait_for "EXIT=$code"
@@ -29,14 +31,27 @@ stop_and_continue() {
     e2e_wait_for '$'
     e2e_send "'$probe'" Enter
     e2e_wait_for "Terminal probe"
-    kill -s TSTP "$(e2e_child_pid)"
+    local pid
+    pid="$(e2e_child_pid)"
+    kill -s TSTP "$pid"
+    e2e_wait_state "$pid" T
     e2e_wait_for "Stopped"
     e2e_equal "$(e2e_pane '#{alternate_on} #{mouse_any_flag}')" "0 0" "modes while stopped"
     e2e_send fg Enter
+    e2e_wait_state "$pid" R
     e2e_wait_for "Terminal probe"
     e2e_send a
     e2e_wait_for "last 1E61"
     e2e_equal "$(e2e_pane '#{alternate_on} #{mouse_any_flag}')" "1 1" "modes after fg"
+    # SIGSTOP cannot be caught; on continuing the program takes its modes back
+    # even when the shell has reset them meanwhile.
+    kill -s STOP "$pid"
+    e2e_wait_state "$pid" T
+    e2e_wait_for "Stopped"
+    e2e_send "stty sane; fg" Enter
+    e2e_wait_state "$pid" R
+    e2e_send b
+    e2e_wait_for "last 3062"
     e2e_send q
     e2e_wait_gone "Terminal probe"
     e2e_cleanup
@@ -46,5 +61,6 @@ stop_and_continue
 run_and_end TERM 0
 run_and_end HUP 0
 run_and_end INT 0
-run_and_end key 134   # abort: SIGABRT, the shell's 128 + 6
+run_and_end exit 0
+run_and_end abort 134   # SIGABRT: the shell's 128 + 6
 e2e_pass

@@ -302,6 +302,32 @@ TEST_F(KeysTest, AltHTypedQuicklyOpensHelpWhenAltIsReleased) {
     EXPECT_EQ(FindShown(6, 18, " Hot Keys "), nullptr);
 }
 
+TEST_F(KeysTest, AHotKeyReadWhileAltIsStillDownWaitsForItsRelease) {
+    // The key is already waiting when ReadKey starts and Alt is held on: the
+    // Hot Keys box comes first, and Help runs only once Alt goes up.
+    static uint32_t helpAt = 0;
+    static bool boxWasShown = false;
+    static plat::HeadlessBackend* backend = nullptr;
+    static const std::vector<Snapshot>* shown = nullptr;
+    backend = term;
+    shown = &recorder.snapshots;
+    helpAt = 0;
+    boxWasShown = false;
+    UiHooks.ShowHelp = [] {
+        helpAt = backend->NowMs();
+        for (const Snapshot& s : *shown)
+            if (ScreenRowText(s.screen, 6, 18, 27) == " Hot Keys ") boxWasShown = true;
+    };
+    Ext(Key::AltH);
+    term->PressAlt();
+    term->ReleaseAlt(1500);
+    term->Char('z');
+    EXPECT_EQ(ReadKey(), 'z');
+    EXPECT_GE(helpAt, 1500u);
+    EXPECT_TRUE(boxWasShown);
+    EXPECT_EQ(OpenWindowCount(), 0);
+}
+
 TEST_F(KeysTest, F12ShowsTheHotKeysBoxUntilAKeyWhichIsDropped) {
     term->Extended(0x86);
     term->Char(27, 2000);

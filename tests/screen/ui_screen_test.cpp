@@ -324,6 +324,20 @@ TEST_F(UiTest, ThreePushesAndPopsRestoreEveryLevel) {
     EXPECT_TRUE(term->CursorVisible());
 }
 
+TEST_F(UiTest, APopPutsBackACursorThatLayOutsideTheWindow) {
+    // A frame makes its interior the window without moving the cursor, so the
+    // cursor can lie left of and above the window when the next pop-up opens.
+    GotoXY(5, 3);
+    DrawFrame(FrameSpec{20, 8, 60, 16, 2, 0x70, ""});
+    CursorOn();
+    PushWindow("x");
+    PopWindow();
+    EXPECT_EQ(term->CursorColumn(), 5);
+    EXPECT_EQ(term->CursorRow(), 3);
+    EXPECT_EQ(CursorColumnInWindow(), -15);
+    EXPECT_EQ(CursorRowInWindow(), -5);
+}
+
 TEST_F(UiTest, PushWindowCutsTheHelpKeyTo12) {
     PushWindow("ABCDEFGHIJKLMNOP");
     EXPECT_EQ(HelpContext, "ABCDEFGHIJKL");

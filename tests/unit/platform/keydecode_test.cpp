@@ -144,7 +144,7 @@ TEST(KeyDecoder, MouseReportsGiveCellAndButtons) {
         {"\x1b[<0;20;7M", InputEvent::MousePress, 20, 7, 0},
         {"\x1b[<0;20;7m", InputEvent::MouseRelease, 20, 7, 0},
         {"\x1b[<2;1;1M", InputEvent::MousePress, 1, 1, 2},
-        {"\x1b[<35;80;25M", InputEvent::MouseMove, 80, 25, 0},
+        {"\x1b[<35;80;25M", InputEvent::MouseMove, 80, 25, -1},
         {"\x1b[<32;5;6M", InputEvent::MouseMove, 5, 6, 0},
         {"\x1b[M !\"", InputEvent::MousePress, 1, 2, 0},           // the old encoding
         {"\x1b[M#!\"", InputEvent::MouseRelease, 1, 2, -1},
@@ -155,7 +155,7 @@ TEST(KeyDecoder, MouseReportsGiveCellAndButtons) {
         EXPECT_EQ(r.event.kind, m.kind) << m.bytes.substr(1);
         EXPECT_EQ(r.event.column, m.column) << m.bytes.substr(1);
         EXPECT_EQ(r.event.row, m.row) << m.bytes.substr(1);
-        if (m.kind != InputEvent::MouseMove) EXPECT_EQ(r.event.button, m.button) << m.bytes.substr(1);
+        EXPECT_EQ(r.event.button, m.button) << m.bytes.substr(1);
     }
     // The wheel scrolls as Up and Down do.
     EXPECT_EQ(DecodeInput("\x1b[<64;3;3M", false, DecoderOptions{}).event.biosKey, 0x4800);

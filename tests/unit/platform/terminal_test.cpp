@@ -27,11 +27,11 @@ protected:
         plat::Current().Stop();
         for (int fd : {in_[0], in_[1], out_[0], out_[1]}) close(fd);
     }
-    void StartTerminal() {
+    void StartTerminal(const char* type = "xterm-256color") {
         plat::TerminalOptions o;
         o.inputFd = in_[0];
         o.outputFd = out_[1];
-        o.terminalType = "xterm-256color";
+        o.terminalType = type;
         o.fixedRows = 25;
         o.fixedColumns = 80;
         o.handleSignals = false;
@@ -39,7 +39,8 @@ protected:
         plat::InstallTerminal(o);
         ASSERT_TRUE(plat::Current().Start());
         b = &plat::Current();
-        b->SetVideoMode(3);
+        modeAtStart = b->VideoMode();
+        b->SetVideoMode(modeAtStart);
         b->SetCursorShape(0x20, 0);
         b->Present();
         Sent();
@@ -56,6 +57,7 @@ protected:
     int in_[2] = {-1, -1};
     int out_[2] = {-1, -1};
     plat::Backend* b = nullptr;
+    int modeAtStart = 0;
 };
 
 TEST_F(TerminalPipeTest, PresentSendsOnlyWhatChanged) {
@@ -87,6 +89,57 @@ TEST_F(TerminalPipeTest, ColoursAndBlinkOfTheAttributeByte) {
     EXPECT_TRUE(s.find("\x1b[5m") != std::string::npos || s.find("\x1b[0;5m") != std::string::npos) << s;
 }
 
+TEST_F(TerminalPipeTest, EightColourTerminalsShowBrightColoursBold) {
+    StartTerminal("xterm");
+    EXPECT_EQ(modeAtStart, 3);
+    Put(1, 2, 'y', 0x1E);   // yellow on blue: bold brown on blue
+    b->Present();
+    std::string s = Sent();
+    EXPECT_NE(s.find("\x1b[0;1m"), std::string::npos) << s;
+    EXPECT_NE(s.find("\x1b[33m"), std::string::npos) << s;
+    EXPECT_NE(s.find("\x1b[44m"), std::string::npos) << s;
+}
+
+TEST_F(TerminalPipeTest, TerminalsWithoutColoursAreMonochrome) {
+    StartTerminal("vt100");
+    EXPECT_EQ(modeAtStart, 7);
+    Put(1, 2, 'n', 0x02);   // normal
+    Put(1, 3, 'r', 0x70);   // reverse
+    Put(1, 4, 'h', 0x0A);   // bright
+    b->Present();
+    std::string s = Sent();
+    EXPECT_EQ(s.find("\x1b[3"), std::string::npos) << s;  // no colour at all
+    size_t reverse = s.find("\x1b[0;7m"), bold = s.find("\x1b[0;1m");
+    EXPECT_TRUE(reverse != std::string::npos && s.find('r', reverse) < bold) << s;
+    EXPECT_TRUE(bold != std::string::npos && s.find('h', bold) != std::string::npos) << s;
+}
+
+TEST_F(TerminalPipeTest, CursorShapesAndPosition) {
+    StartTerminal();
+    b->SetCursorPosition(10, 12);
+    b->SetCursorShape(6, 7);   // underline
+    b->Present();
+    std::string s = Sent();
+    EXPECT_NE(s.find("\x1b[12;10H"), std::string::npos) << s;
+    EXPECT_NE(s.find("\x1b[?25h"), std::string::npos) << s;
+    EXPECT_NE(s.find("\x1b[4 q"), std::string::npos) << s;
+    b->SetCursorShape(0, 7);   // block
+    b->Present();
+    EXPECT_NE(Sent().find("\x1b[2 q"), std::string::npos);
+    b->SetCursorShape(0x20, 0);  // hidden
+    b->Present();
+    EXPECT_NE(Sent().find("\x1b[?25l"), std::string::npos);
+    b->Present();
+    EXPECT_EQ(Sent(), "");
+}
+
+TEST_F(TerminalPipeTest, OffTheConsoleASoundIsOneBell) {
+    StartTerminal();
+    b->Sound(800);
+    b->Sound(0);
+    EXPECT_EQ(Sent(), "\a");
+}
+
 TEST_F(TerminalPipeTest, KeysArriveAsBiosPairs) {
     StartTerminal();
     Type("\x1bOPx\x1b[1;5D\x7f");
@@ -116,8 +169,12 @@ TEST_F(TerminalPipeTest, PressAndReleaseTogetherAreSeenByTwoPolls) {
     EXPECT_EQ(first.x, 19 * 8);
     EXPECT_EQ(first.y, 6 * 8);
     EXPECT_FALSE(b->MouseState().down);
-    Type("\x1b[<35;81;30M");  // motion beyond the screen stays on it
+    Type("\x1b[<0;3;3M\x1b[<32;4;3M");  // pressed, then moved with the button held
+    EXPECT_TRUE(b->MouseState().down);
+    EXPECT_TRUE(b->MouseState().down);
+    Type("\x1b[<35;81;30M");  // moved with no button: up; beyond the screen stays on it
     plat::MouseDriverState moved = b->MouseState();
+    EXPECT_FALSE(moved.down);
     EXPECT_EQ(moved.x, 79 * 8);
     EXPECT_EQ(moved.y, 24 * 8);
 }
@@ -183,7 +240,8 @@ TEST_F(TerminalPipeTest, ConsoleTextInFullScreenGoesToTheScreenAndAfterwardsToTh
     b->SetCursorPosition(1, 24);
     b->ConsoleColour(0x0E);
     b->ConsoleWrite("Init DbEngine\r\n");
-    b->ConsoleWrite("Critical error\r\n");
+    b->ConsoleWrite("Critical");
+    b->ConsoleWrite(" error\n");
     // Written at the cursor in the console colour; the second line scrolled the screen.
     EXPECT_EQ(plat::ScreenMemory[22][0].ch, 'I');
     EXPECT_EQ(plat::ScreenMemory[23][0].ch, 'C');
@@ -191,7 +249,8 @@ TEST_F(TerminalPipeTest, ConsoleTextInFullScreenGoesToTheScreenAndAfterwardsToTh
     EXPECT_EQ(plat::ScreenMemory[24][0].ch, ' ');
     testing::internal::CaptureStdout();
     b->Stop();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Init DbEngine\r\nCritical error\r\n");
+    EXPECT_EQ(plat::ScreenMemory[23][9].ch, 'e');
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Init DbEngine\r\nCritical error\n");
 }
 
 TEST_F(TerminalPipeTest, SettingTheVideoModeForgetsEarlierConsoleText) {
