@@ -10,22 +10,10 @@
 #include "shell/menu.h"
 #include "texts/editor_files.h"
 #include "texts/text_features.h"
-#include "ui/hooks.h"
 
 namespace {
 
 void OpenedBook() { SetPlantsItemCount(CurrentBookInfo.ProtectedBook); }
-
-BookDataRecord CurrentBookData() {
-    BookDataRecord data;
-    data.CustomerNumber = CurrentBookInfo.CustomerNumber;
-    data.BookNumber = CurrentBookInfo.BookNumber;
-    data.Protected = CurrentBookInfo.ProtectedBook;
-    data.DirectoryName = CurrentBookInfo.DirectoryName;
-    data.Title = CurrentBookInfo.BookTitle;
-    data.CompileDate = CurrentBookInfo.CompileDate;
-    return data;
-}
 
 }  // namespace
 
@@ -64,7 +52,6 @@ std::string NormalisedPathStep(const std::string& path) {
 void InstallSubsystemHooksStep() {
     InstallBookHooks();
     InstallEditorHooks();
-    UiHooks.BookData = &CurrentBookData;
     BookHooks.BookOpened = &OpenedBook;
     BookHooks.TipsClosed = &ClearTipsPulldown;
     MenuActions.EditWorkList = &EditWorkList;

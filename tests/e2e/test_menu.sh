@@ -74,6 +74,11 @@ e2e_wait_gone "Welcome to Tendril"
 row() { e2e_screen | sed -n "${1}p"; }
 e2e_wait_for "How to use the Help feature"
 e2e_equal "$(row 2)" "│ NotePad │  Plants    Tips & Hints    Work List    Misc Stuff    Quit  │ Help │" "menu bar"
+# Colours: labels cyan with the hot letter grey; Help selected, black on grey
+# with a red hot letter.
+bar="$(e2e_screen_escapes | sed -n 2p)"
+[[ "$bar" == *$'\e[36m \e[37mN\e[36motePad'* ]] || e2e_fail "bar colours: $bar"
+[[ "$bar" == *$'\e[30m\e[47m \e[31mH\e[30melp'* ]] || e2e_fail "selected entry colours: $bar"
 r1="$(row 1)"
 e2e_equal "${r1:0:11}" "┌─────────┬" "top left box"
 e2e_equal "${r1:20:41}" "──────────────── Tendril ────────────────" "title bar at column 21"
