@@ -1,6 +1,7 @@
 // tendril-import BOOKDIR FILE: adds the plants of a tagged plant file to the
 // book in BOOKDIR. Plants that cannot be stored are named and left out.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +11,7 @@
 #include "db/engine.h"
 #include "platform/console_backend.h"
 #include "platform/dosfs.h"
+#include "platform/exit.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -24,6 +26,10 @@ int main(int argc, char** argv) {
     std::stringstream text;
     text << in.rdbuf();
     plat::InstallConsoleBackend();
+    // The book layer ends the program on a locked book, a book file that
+    // cannot be opened or an engine error, with the program's exit code 0;
+    // for this tool each of them is a failure.
+    plat::SetExitHandler([](int) { std::exit(1); });
     plat::SetDriveC(argv[1]);
     // A directory without a book would end in the critical file error screen,
     // whose exit code 0 would pass for success.

@@ -3,6 +3,7 @@
 // directory that already holds a book file is refused and left as it is:
 // creating the files anew would empty that book.
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "db/engine.h"
 #include "platform/console_backend.h"
 #include "platform/dosfs.h"
+#include "platform/exit.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -17,6 +19,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     plat::InstallConsoleBackend();
+    // A failed creation ends in the book layer's error screen, with the
+    // program's exit code 0; for this tool it is a failure.
+    plat::SetExitHandler([](int) { std::exit(1); });
     plat::SetDriveC(argv[1]);
     if (!plat::DosDirectoryExists("C:\\")) {
         std::fprintf(stderr, "tendril-newbook: %s is not a directory\n", argv[1]);

@@ -55,9 +55,23 @@ exec 9>"$work/.tendril-lock"
 flock -n 9 || fail "cannot take the book lock for the test"
 set +e
 locked="$("$bin/tendril-import" "$work" "$work/plants.txt" 2>&1)"
+rc=$?
 set -e
 exec 9>&-
+[ $rc = 1 ] || fail "an import into a locked book should fail (exit code $rc)"
 [ "$(printf '%s\n' "$locked" | grep -c .)" = 1 ] || fail "expected one line, got: $locked"
 grep -q 'in use by another Tendril' <<<"$locked" || fail "no in-use line: $locked"
 [ "$before" = "$(md5sum "$work"/TENDRIL.DB1 "$work"/TENDRIL.DX2)" ] || fail "a locked book was changed"
+# A book file the engine refuses ends the import in the error screen, which
+# is a failure for the tool, not a success.
+mkdir "$work/damaged"
+"$bin/tendril-newbook" "$work/damaged" "Damaged" DAMAGED >/dev/null
+head -c 3000 /dev/zero | tr '\0' 'x' >"$work/damaged/TENDRIL.DX2"
+set +e
+damaged="$("$bin/tendril-import" "$work/damaged" "$work/plants.txt" 2>&1)"
+rc=$?
+set -e
+[ $rc = 1 ] || fail "an import into a damaged book should fail (exit code $rc): $damaged"
+grep -q 'Critical error has occured!' <<<"$damaged" || fail "no error screen: $damaged"
+
 echo PASS
