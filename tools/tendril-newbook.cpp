@@ -4,7 +4,6 @@
 // creating the files anew would empty that book.
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "book/book_files.h"
@@ -12,6 +11,7 @@
 #include "platform/console_backend.h"
 #include "platform/dosfs.h"
 #include "platform/exit.h"
+#include "shell/datetext.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -39,10 +39,7 @@ int main(int argc, char** argv) {
     info.DirectoryName = std::string(argv[3]).substr(0, 8);
     for (char& c : info.DirectoryName)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    char date[32];
-    std::time_t now = std::time(nullptr);
-    std::strftime(date, sizeof date, "%B %d, %Y", std::localtime(&now));
-    info.CompileDate = date;
+    info.CompileDate = DateText(false);
     CreateBookAt("C:\\", info);
     std::printf("New book \"%s\" created in %s\n", info.BookTitle.c_str(), argv[1]);
     return 0;
