@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     plat::SetDriveC(argv[1]);
+    if (!plat::DosDirectoryExists("C:\\")) {
+        std::fprintf(stderr, "tendril-check: %s is not a directory\n", argv[1]);
+        return 2;
+    }
     std::vector<uint8_t> images[4];
     db::FileReport reports[4];
     for (int i = 0; i < 4; ++i) images[i] = ReadWholeFile(std::string("C:\\") + db::kBookFiles[i].name, reports[i]);

@@ -27,6 +27,12 @@ grep -q 'plant "'$'\001''Bad name" refused' <<<"$out" || fail "the refused plant
 "$bin/tendril-checkbook" "$work" | grep -q '^2 plants, .* 0 faults$' || fail "tendril-checkbook: $("$bin/tendril-checkbook" "$work")"
 if [ -x "$bin/tendril-check" ]; then
   "$bin/tendril-check" "$work" >/dev/null || fail "tendril-check finds faults in the new book"
+  set +e
+  nodir="$("$bin/tendril-check" "$work/none" 2>&1)"
+  rc=$?
+  set -e
+  [ $rc = 2 ] || fail "tendril-check on a missing directory: exit code $rc"
+  [ "$nodir" = "tendril-check: $work/none is not a directory" ] || fail "tendril-check on a missing directory: $nodir"
 fi
 
 # An import into a directory without a book fails and makes no files.
