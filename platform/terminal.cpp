@@ -230,6 +230,9 @@ constexpr uint32_t kIdleWaitMs = 15;
 constexpr int kConsoleShift = 0, kConsoleCtrl = 2, kConsoleAlt = 3;
 constexpr uint32_t kDefaultEscDelayMs = 25;
 constexpr size_t kKeyBufferMax = 256;
+// Bytes read from the terminal and not yet decoded: a paste waits here while
+// the key buffer is full, instead of being dropped.
+constexpr size_t kPendingMax = 1 << 20;
 constexpr uint8_t kPointerAttribute = 0x6E;
 const char kMouseOn[] = "\033[?1000h\033[?1003h\033[?1006h";
 const char kMouseOff[] = "\033[?1006l\033[?1003l\033[?1000l";
@@ -695,7 +698,9 @@ void TerminalBackend::PumpInput(uint32_t waitMs) {
         uint32_t left = since >= escDelayMs_ ? 0 : static_cast<uint32_t>(escDelayMs_ - since);
         if (left < waitMs) waitMs = left;
     }
-    struct pollfd fds[2] = {{options_.inputFd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    // While the undecoded bytes are at their limit the terminal is not read.
+    short wanted = pending_.size() < kPendingMax ? POLLIN : 0;
+    struct pollfd fds[2] = {{options_.inputFd, wanted, 0}, {wakeRead_, POLLIN, 0}};
     int count = wakeRead_ >= 0 ? 2 : 1;
     int ready = poll(fds, count, static_cast<int>(waitMs));
     if (ready > 0 && count == 2 && (fds[1].revents & POLLIN)) {
@@ -722,7 +727,9 @@ void TerminalBackend::PumpInput(uint32_t waitMs) {
 void TerminalBackend::DecodePending() {
     DecoderOptions decoder;
     decoder.utf8 = utf8_;
-    while (!pending_.empty()) {
+    // Decoding stops while the key buffer is full; the rest follows as the
+    // program takes its keys.
+    while (!pending_.empty() && keys_.size() < kKeyBufferMax) {
         bool complete = NowMs() - lastByteMs_ >= escDelayMs_;
         DecodeResult r = DecodeInput(pending_, complete, decoder);
         if (r.used == 0) return;
