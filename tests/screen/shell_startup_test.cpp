@@ -146,6 +146,35 @@ TEST_F(StartupTest, WelcomeBoxWhenTheHelpBoxIsOn) {
     EXPECT_EQ(SavedScreenCount(), 0);
 }
 
+TEST_F(StartupTest, TheLoadedSettingsTakeEffect) {
+    Config.PointerChar = 4;
+    Config.CursorStart = 1;
+    Config.CursorEnd = 12;
+    Config.BeeperTone = 880;
+    Config.HelpBox = false;
+    ASSERT_EQ(SaveConfiguration(), 0);
+    ResetConfig();
+    ASSERT_EQ(Start({"VIEW"}), -1);
+    EXPECT_TRUE(term->PointerVisible());
+    EXPECT_EQ(term->PointerChar(), 4);
+    term->Char('n');  // NotePad is off: message 10 beeps
+    term->Char(' ', 100);
+    term->Extended(16, 100);  // Alt Q
+    term->Char('y', 100);
+    EXPECT_THROW(MenuLoop(), plat::ProgramExited);
+    bool beeped = false;
+    for (const plat::SoundEvent& sound : term->Sounds()) beeped |= sound.hertz == 880;
+    EXPECT_TRUE(beeped);
+    bool dated = false;  // the help box is off: the help line shows the date and time
+    for (const auto& snapshot : recorder.snapshots)
+        dated |= ui_testing::ScreenRowText(snapshot.screen, 24).find("Wednseday        March 4,2026") !=
+                 std::string::npos;
+    EXPECT_TRUE(dated);
+    EXPECT_TRUE(term->CursorVisible());
+    EXPECT_EQ(term->CursorStartLine(), 1);
+    EXPECT_EQ(term->CursorEndLine(), 12);
+}
+
 TEST_F(StartupTest, MissingConfigurationEndsWithTheCriticalFileError) {
     std::filesystem::remove(dir + "/TENDRIL.CFG");
     EXPECT_EQ(Start({}), 0);
