@@ -120,6 +120,8 @@ TEST_F(StartupTest, DebugTracesTheStartInOrder) {
         "Init DbEngine\n",
         "Init DbEngine " + std::to_string(db::kEngineMemory) + "\n",
         "Open Database\n",
+        "Get memory ... \n0[",
+        "]  \nLoad EdData ...\n\nRead Editor files ... \n*     0**    0***   0****  0\n",
         "Screen Memory Reqd : 4024 kb/screen\n\nMemory Start : ",
         " bytes\nMemory Now   : ",
         " bytes\n   consummed : ",
