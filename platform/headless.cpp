@@ -176,7 +176,10 @@ void HeadlessBackend::MouseSetPosition(int x, int y) {
     mouse_.y = y;
 }
 
-void HeadlessBackend::MouseShowPointer(bool visible, uint8_t) { pointerVisible_ = visible; }
+void HeadlessBackend::MouseShowPointer(bool visible, uint8_t pointerChar) {
+    pointerVisible_ = visible;
+    pointerChar_ = pointerChar;
+}
 
 void HeadlessBackend::Sound(unsigned hertz) { sounds_.push_back({hertz, nowMs_}); }
 

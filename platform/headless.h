@@ -66,6 +66,9 @@ public:
     int CursorColumn() const { return cursorColumn_; }
     int CursorRow() const { return cursorRow_; }
     bool PointerVisible() const { return pointerVisible_; }
+    uint8_t PointerChar() const { return pointerChar_; }
+    uint8_t CursorStartLine() const { return cursorStart_; }
+    uint8_t CursorEndLine() const { return cursorEnd_; }
     bool Started() const { return started_; }
     void SetVideoModeValue(int mode) { videoMode_ = mode; }
     void SetMousePresent(bool present) { mousePresent_ = present; }
@@ -110,6 +113,7 @@ private:
     MouseDriverState mouse_;
     bool mousePresent_ = true;
     bool pointerVisible_ = false;
+    uint8_t pointerChar_ = 0;
     int videoMode_ = 3;
     int cursorColumn_ = 1;
     int cursorRow_ = 1;

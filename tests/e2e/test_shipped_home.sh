@@ -19,6 +19,9 @@ tail_bytes() { tail -c "$2" "$1" | od -An -tx1; }
 cp "$home/TENDRIL.CFG" "$work/shipped.cfg"
 cp "$home/TENDRIL.M02" "$work/shipped.m02"
 rm "$home/TENDRIL.TAG"
+# Started without them, the program creates the NotePad and Work List files
+# empty; only a save gives them their Ctrl Z line.
+rm "$home/TENDRIL.NPD" "$home/TENDRIL.WLT"
 
 e2e_start -d "$home" -- bash -c "'$tendril'; echo \"EXIT=\$?\"; sleep 60"
 e2e_wait_for "Press any key to start using Tendril"
@@ -35,6 +38,9 @@ e2e_wait_gone "Saving text files to disk"
 e2e_equal "$(head_bytes "$home/TENDRIL.CFG" 2334)" "$(head_bytes "$work/shipped.cfg" 2334)" "settings saved unchanged"
 [ "$(tail_bytes "$home/TENDRIL.CFG" 199)" != "$(tail_bytes "$work/shipped.cfg" 199)" ] ||
     e2e_fail "the configuration was not written again"
+for f in TENDRIL.NPD TENDRIL.WLT; do
+    e2e_equal "$(od -An -tx1 "$home/$f")" " 1a 0d 0a" "$f after Save Files"
+done
 cp "$home/TENDRIL.CFG" "$work/saved.cfg"
 
 e2e_send M-q

@@ -18,13 +18,16 @@
 #include "screen/ui_fixture.h"
 #include "support/book_fixture.h"
 #include "support/headless_fixture.h"
+#include "support/temp_home.h"
 #include "texts/editor_buffer.h"
+#include "texts/editor_files.h"
 #include "ui/hooks.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 
 using testing_support::AttrAt;
 using testing_support::CharAt;
+using testing_support::ReadHostFile;
 using testing_support::RowText;
 using testing_support::ScreenDump;
 
@@ -831,8 +834,26 @@ TEST_F(MenuTest, UnTagAllAsksAndClearsOnYes) {
 }
 
 TEST_F(MenuTest, SaveFilesAndQuitWriteTheTagListOfThatMoment) {
+    SetupEditorTexts();
+    const std::pair<const char*, EditorBuffer*> texts[] = {{"TENDRIL.NPD", &NotePadBuffer},
+                                                           {"TENDRIL.WLT", &WorkListBuffer},
+                                                           {"TENDRIL.M01", &NewReferenceBuffer},
+                                                           {"TENDRIL.M02", &NewWorkTaskBuffer}};
+    // Each text file holds its buffer's first line, then the Ctrl Z line.
+    auto expectTexts = [&](const std::string& word) {
+        for (const auto& [name, buffer] : texts)
+            EXPECT_EQ(ReadHostFile(dir + "/" + name), FitLine(word + " " + name) + "\r\n\x1A\r\n")
+                << name;
+    };
+    auto setTexts = [&](const std::string& word) {
+        for (const auto& [name, buffer] : texts) SetLine(*buffer, 1, word + " " + name);
+    };
+    // The month is byte 8 of the configuration file.
+    auto savedMonth = [&] { return static_cast<int>(ReadHostFile(dir + "/TENDRIL.CFG").at(8)); };
     TagPlant(11, "Malva");
     TagPlant(12, "Viola");
+    setTexts("saved");
+    Config.WorkListMonth = 7;
     EnterMenu();
     Press(kScanAltS);
     term->Char('y');
@@ -842,11 +863,17 @@ TEST_F(MenuTest, SaveFilesAndQuitWriteTheTagListOfThatMoment) {
     EXPECT_EQ(saved[0], 11);
     EXPECT_EQ(saved[1], 12);
     EXPECT_EQ(saved[2], 0);
-    EXPECT_TRUE(std::filesystem::exists(dir + "/TENDRIL.CFG")) << "the configuration is saved too";
+    ASSERT_TRUE(std::filesystem::exists(dir + "/TENDRIL.CFG")) << "the configuration is saved too";
+    EXPECT_EQ(savedMonth(), 7);
+    expectTexts("saved");
     TagPlant(13, "Iris");
+    setTexts("quit");
+    Config.WorkListMonth = 11;
     Press(kScanAltQ);
     term->Char('y');
     EXPECT_THROW(MenuLoop(), plat::ProgramExited);
+    EXPECT_EQ(savedMonth(), 11);
+    expectTexts("quit");
     saved = TagFileNumbers();
     ASSERT_EQ(saved.size(), 20u);
     EXPECT_EQ(saved[2], 13);

@@ -120,6 +120,8 @@ TEST_F(StartupTest, DebugTracesTheStartInOrder) {
         "Init DbEngine\n",
         "Init DbEngine " + std::to_string(db::kEngineMemory) + "\n",
         "Open Database\n",
+        "Get memory ... \n0[",
+        "]  \nLoad EdData ...\n\nRead Editor files ... \n*     0**    0***   0****  0\n",
         "Screen Memory Reqd : 4024 kb/screen\n\nMemory Start : ",
         " bytes\nMemory Now   : ",
         " bytes\n   consummed : ",
@@ -144,6 +146,35 @@ TEST_F(StartupTest, WelcomeBoxWhenTheHelpBoxIsOn) {
         welcomed |= ui_testing::ScreenRowText(snapshot.screen, 6).find("Welcome to Tendril") != std::string::npos;
     EXPECT_TRUE(welcomed);
     EXPECT_EQ(SavedScreenCount(), 0);
+}
+
+TEST_F(StartupTest, TheLoadedSettingsTakeEffect) {
+    Config.PointerChar = 4;
+    Config.CursorStart = 1;
+    Config.CursorEnd = 12;
+    Config.BeeperTone = 880;
+    Config.HelpBox = false;
+    ASSERT_EQ(SaveConfiguration(), 0);
+    ResetConfig();
+    ASSERT_EQ(Start({"VIEW"}), -1);
+    EXPECT_TRUE(term->PointerVisible());
+    EXPECT_EQ(term->PointerChar(), 4);
+    term->Char('n');  // NotePad is off: message 10 beeps
+    term->Char(' ', 100);
+    term->Extended(16, 100);  // Alt Q
+    term->Char('y', 100);
+    EXPECT_THROW(MenuLoop(), plat::ProgramExited);
+    bool beeped = false;
+    for (const plat::SoundEvent& sound : term->Sounds()) beeped |= sound.hertz == 880;
+    EXPECT_TRUE(beeped);
+    bool dated = false;  // the help box is off: the help line shows the date and time
+    for (const auto& snapshot : recorder.snapshots)
+        dated |= ui_testing::ScreenRowText(snapshot.screen, 24).find("Wednseday        March 4,2026") !=
+                 std::string::npos;
+    EXPECT_TRUE(dated);
+    EXPECT_TRUE(term->CursorVisible());
+    EXPECT_EQ(term->CursorStartLine(), 1);
+    EXPECT_EQ(term->CursorEndLine(), 12);
 }
 
 TEST_F(StartupTest, MissingConfigurationEndsWithTheCriticalFileError) {
