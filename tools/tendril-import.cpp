@@ -44,6 +44,12 @@ int main(int argc, char** argv) {
     ImportResult result = ImportTaggedPlants(text.str());
     CloseBook(1);
     for (const std::string& problem : result.Problems) std::fprintf(stderr, "%s\n", problem.c_str());
+    // Text without a single "<1>" plant is not a tagged export: a wrong file
+    // given by mistake, which must not pass for an import.
+    bool notTagged = result.Added == 0 && result.Problems.empty() &&
+                     text.str().find_first_not_of(" \t\r\n\x1a") != std::string::npos;
+    if (notTagged)
+        std::fprintf(stderr, "tendril-import: %s holds no plant in the tagged layout (<1>, <2>, <3>)\n", argv[2]);
     std::printf("%d plants added to %s\n", result.Added, argv[1]);
-    return result.Problems.empty() ? 0 : 1;
+    return result.Problems.empty() && !notTagged ? 0 : 1;
 }

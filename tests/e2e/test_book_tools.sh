@@ -35,6 +35,18 @@ if [ -x "$bin/tendril-check" ]; then
   [ "$nodir" = "tendril-check: $work/none is not a directory" ] || fail "tendril-check on a missing directory: $nodir"
 fi
 
+# A file that is not a tagged export adds nothing and fails; an empty file
+# adds nothing and succeeds.
+printf 'Yarrow\nFlat white flower heads\n' >"$work/untagged.txt"
+set +e
+untagged="$("$bin/tendril-import" "$work" "$work/untagged.txt" 2>&1)"
+rc=$?
+set -e
+[ $rc = 1 ] || fail "an import of an untagged file should fail (exit code $rc): $untagged"
+grep -q 'holds no plant in the tagged layout' <<<"$untagged" || fail "no line for the untagged file: $untagged"
+: >"$work/empty.txt"
+"$bin/tendril-import" "$work" "$work/empty.txt" | grep -q '^0 plants added' || fail "an empty file should import nothing"
+
 # An import into a directory without a book fails and makes no files.
 mkdir "$work/nobook"
 set +e
