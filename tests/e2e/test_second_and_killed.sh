@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# A second Tendril on a home that is in use says so in one line, ends with
+# exit code 0 and touches no file. A Tendril killed outright (SIGKILL) leaves
+# a home that the next start opens as usual, with what was saved before.
+source "$(dirname "$0")/lib.sh"
+export LC_ALL=C.UTF-8
+
+tendril="$E2E_BIN/tendril"
+src="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
+work="$(mktemp -d)"
+trap 'e2e_cleanup; rm -rf "$work"' EXIT
+home="$work/home"
+TENDRIL_BINARY_DIR="$E2E_BIN" bash "$src/scripts/make-home.sh" "$home" >/dev/null
+command -v script >/dev/null || { echo "SKIP: script(1) is not installed"; exit 0; }
+# The help box setting (byte 7 of the configuration) off: no welcome box.
+printf '\000' | dd of="$home/TENDRIL.CFG" bs=1 seek=7 conv=notrunc 2>/dev/null
+
+start_tendril() {
+    e2e_start -d "$home" -- bash -c "'$tendril'; echo \"EXIT=\$?\"; sleep 60"
+    e2e_wait_for "Tips & Hints"
+}
+sums() { (cd "$home" && md5sum TENDRIL.* SAMPLE/TENDRIL.*); }
+
+start_tendril
+e2e_send F2
+e2e_wait_for "── Note Pad ──"
+e2e_type "Saved before the kill"
+e2e_send Escape
+e2e_wait_gone "── Note Pad ──"
+e2e_send M-q
+e2e_wait_for "Do you want to quit ?"
+e2e_send y
+e2e_wait_for "EXIT=0"
+
+start_tendril
+e2e_send F2
+e2e_wait_for "── Note Pad ──"
+e2e_type " and lost with it"
+e2e_send Escape
+e2e_wait_gone "── Note Pad ──"
+
+# The second program, in a terminal of its own.
+before="$(sums)"
+set +e
+second="$(cd "$home" && timeout 20 script -qec "'$tendril'" /dev/null </dev/null 2>&1)"
+rc=$?
+set -e
+e2e_equal "$rc" 0 "exit code of the second Tendril"
+lines="$(printf '%s' "$second" | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b[()][0-9A-B]//g; s/\x1b[=>]//g; s/\r/\n/g' |
+    grep -v '^[[:space:]]*$' | grep -v 'Please enlarge')"
+e2e_equal "$lines" "Tendril: the book in C:\\ is in use by another Tendril; close it there first." "the second Tendril's output"
+e2e_equal "$(sums)" "$before" "files after the second Tendril"
+
+kill -KILL "$(e2e_child_pid)"
+e2e_wait_for "EXIT=137"
+"$E2E_BIN/tendril-check" "$home" >/dev/null || e2e_fail "tendril-check finds faults after the kill"
+
+start_tendril
+e2e_send F2
+e2e_wait_for "── Note Pad ──"
+e2e_expect "Saved before the kill"
+e2e_expect_not "and lost with it"
+e2e_send Escape
+e2e_wait_gone "── Note Pad ──"
+e2e_send M-q
+e2e_wait_for "Do you want to quit ?"
+e2e_send y
+e2e_wait_for "EXIT=0"
+e2e_pass
