@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/byte_layout.h"
+
 namespace {
 
 constexpr int kChainLimit = 1000;

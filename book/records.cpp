@@ -1,9 +1,9 @@
 #include "book/records.h"
 
-#include <algorithm>
 #include <random>
 
 #include "book/mask.h"
+#include "platform/byte_layout.h"
 
 namespace {
 
@@ -29,29 +29,6 @@ constexpr size_t kCompileDateWidth = 20;
 std::string Masked(const std::string& s, bool masked) { return masked ? MaskString(s) : s; }
 
 }  // namespace
-
-void PutString(uint8_t* at, size_t width, const std::string& text) {
-    size_t n = std::min(width, text.size());
-    at[0] = static_cast<uint8_t>(n);
-    std::fill(at + 1, at + 1 + width, 0);
-    std::copy(text.begin(), text.begin() + n, at + 1);
-}
-
-std::string GetString(const uint8_t* at, size_t width) {
-    size_t n = std::min<size_t>(at[0], width);
-    return std::string(reinterpret_cast<const char*>(at + 1), n);
-}
-
-void PutInt32(uint8_t* at, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-int32_t GetInt32(const uint8_t* at) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(at[i]) << (8 * i);
-    return static_cast<int32_t>(v);
-}
 
 RecordImage PlantRecordImage(const PlantRecord& plant, bool masked) {
     RecordImage image{};

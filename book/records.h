@@ -64,10 +64,3 @@ constexpr uint8_t kTipsCustomerNumber = 254;
 // Disk form: strings masked, bytes 64 to 241 pseudo-random values 0 to 49.
 RecordImage BookInfoImage(const BookInfo& info);
 BookInfo BookInfoFromImage(const RecordImage& image);
-
-// Field helpers shared by the layouts: a string of at most width characters
-// stored as a length byte and width bytes.
-void PutString(uint8_t* at, size_t width, const std::string& text);
-std::string GetString(const uint8_t* at, size_t width);
-void PutInt32(uint8_t* at, int32_t value);
-int32_t GetInt32(const uint8_t* at);

@@ -7,29 +7,32 @@ namespace {
 
 constexpr size_t kTextLineLimit = 255;
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
+// The pieces of text between separators; a separator at the very end starts
+// no further piece.
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
     size_t at = 0;
     while (at < text.size()) {
-        size_t end = text.find('\n', at);
+        size_t end = text.find(separator, at);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        pieces.push_back(text.substr(at, end - at));
         at = end + 1;
     }
+    return pieces;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines = SplitAt(text, '\n');
+    for (std::string& line : lines)
+        if (!line.empty() && line.back() == '\r') line.pop_back();
     return lines;
 }
 
 std::vector<std::string> SplitCategories(const std::string& line) {
     std::vector<std::string> cats;
-    size_t at = 0;
-    while (at < line.size()) {
-        size_t end = line.find(':', at);
-        if (end == std::string::npos) end = line.size();
-        std::string c = TrimTrailingBlanks(line.substr(at, end - at));
+    for (const std::string& piece : SplitAt(line, ':')) {
+        std::string c = TrimTrailingBlanks(piece);
         if (!c.empty()) cats.push_back(c);
-        at = end + 1;
     }
     return cats;
 }

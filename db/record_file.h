@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_layout.h"
 #include "platform/dosfs.h"
 
 namespace db {
@@ -65,23 +66,5 @@ void ReadHeader(RecordFile& f, int expectedSize, int16_t mismatchCode);
 // Checks the header values and walks the free chain: fatal when damaged.
 void CheckHeaderAndFreeChain(RecordFile& f, bool indexFile);
 }  // namespace detail
-
-// Little-endian fields.
-inline int32_t GetInt32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-inline void PutInt32(uint8_t* p, int32_t value) {
-    auto v = static_cast<uint32_t>(value);
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-inline uint16_t GetUint16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline void PutUint16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
 
 }  // namespace db

@@ -1,6 +1,7 @@
 #include "lists/plant_lists.h"
 
 #include "book/records.h"
+#include "platform/byte_layout.h"
 #include "ui/dialogs.h"
 
 TagListRecord TagList;

@@ -92,6 +92,20 @@ void OnFatalSignal(int sig) {
 
 volatile sig_atomic_t gContinued = 0;
 
+// Wakes the input wait from a signal handler: one byte down the self-pipe.
+void WakeInputWait(char reason) {
+    if (gWakeWrite < 0) return;
+    ssize_t ignored = write(gWakeWrite, &reason, 1);
+    (void)ignored;
+}
+
+// After a stop: the terminal is taken again and the screen drawn whole.
+void NoteContinued() {
+    gContinued = 1;
+    gResized = 1;
+    WakeInputWait('c');
+}
+
 // Stopped from outside (SIGTSTP; Ctrl Z itself is a key): the terminal is
 // handed back while stopped and taken again when the program continues.
 void OnStopSignal(int) {
@@ -109,12 +123,7 @@ void OnStopSignal(int) {
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = OnStopSignal;
     sigaction(SIGTSTP, &sa, nullptr);
-    gContinued = 1;
-    gResized = 1;
-    if (gWakeWrite >= 0) {
-        ssize_t ignored = write(gWakeWrite, "c", 1);
-        (void)ignored;
-    }
+    NoteContinued();
     errno = saved;
 }
 
@@ -122,22 +131,14 @@ void OnStopSignal(int) {
 // have changed the terminal's modes meanwhile.
 void OnContinue(int) {
     int saved = errno;
-    gContinued = 1;
-    gResized = 1;
-    if (gWakeWrite >= 0) {
-        ssize_t ignored = write(gWakeWrite, "c", 1);
-        (void)ignored;
-    }
+    NoteContinued();
     errno = saved;
 }
 
 void OnResize(int) {
     int saved = errno;
     gResized = 1;
-    if (gWakeWrite >= 0) {
-        ssize_t ignored = write(gWakeWrite, "r", 1);
-        (void)ignored;
-    }
+    WakeInputWait('r');
     errno = saved;
 }
 

@@ -99,15 +99,7 @@ const std::string& AboutLine(int n) { return kAboutText[n - 1]; }
 void AboutBox() {
     PushWindow("About");
     HelpLine("Use Cursor keys to view scroll screen,   F10 to end...");
-    FrameSpec frame;
-    frame.x1 = 12;
-    frame.y1 = 1;
-    frame.x2 = 72;
-    frame.y2 = 22;
-    frame.style = 2;
-    frame.attribute = ColourSlot(3);
-    frame.title = "About Tendril";
-    DrawFrame(frame);
+    DrawFrame(FrameSpec{12, 1, 72, 22, 2, ColourSlot(3), "About Tendril"});
     const int first = 1, last = AboutTextLines();
     int top = first;
     for (;;) {

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "book/book_errors.h"
+#include "platform/byte_layout.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"
 #include "shell/globals.h"
@@ -16,28 +17,6 @@ namespace L = config_layout;
 
 // DOS reports a typed-file read past the end as error 100.
 constexpr int kReadPastEnd = 100;
-
-void PutString(uint8_t* at, const std::string& text, size_t maxLength) {
-    size_t n = text.size() < maxLength ? text.size() : maxLength;
-    at[0] = static_cast<uint8_t>(n);
-    for (size_t i = 0; i < n; ++i) at[1 + i] = static_cast<uint8_t>(text[i]);
-}
-
-std::string GetString(const uint8_t* at, size_t maxLength) {
-    size_t n = at[0] < maxLength ? at[0] : maxLength;
-    return std::string(reinterpret_cast<const char*>(at + 1), n);
-}
-
-void PutInt32(uint8_t* at, int32_t value) {
-    auto u = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-int32_t GetInt32(const uint8_t* at) {
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(at[i]) << (8 * i);
-    return static_cast<int32_t>(u);
-}
 
 std::string WithoutTrailingBlanks(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -74,7 +53,7 @@ ConfigImage ConfigRecordImage(const ConfigRecord& record, uint32_t& fillerState)
     image[L::WorkListMonth] = record.WorkListMonth;
     std::string code = record.PrinterCode.substr(0, kPrinterCodeMax);
     code.resize(kPrinterCodeMax, ' ');
-    PutString(&image[L::PrinterCode], code, kPrinterCodeMax);
+    PutString(&image[L::PrinterCode], kPrinterCodeMax, code);
     for (size_t i = 0; i < record.WorkingPlant.size(); ++i)
         image[L::WorkingPlant + i] = record.WorkingPlant[i];
     image[L::Reserved] = record.Reserved;
@@ -82,8 +61,8 @@ ConfigImage ConfigRecordImage(const ConfigRecord& record, uint32_t& fillerState)
         const BookListEntry& entry = record.Books[e];
         uint8_t* at = &image[L::Books + e * L::BookEntrySize];
         at[0] = entry.Status;
-        PutString(at + 1, entry.DirectoryName, kBookDirectoryMax);
-        PutString(at + 10, entry.Title, kBookTitleMax);
+        PutString(at + 1, kBookDirectoryMax, entry.DirectoryName);
+        PutString(at + 10, kBookTitleMax, entry.Title);
     }
     image[L::FormFeed] = record.FormFeed ? 1 : 0;
     for (size_t i = 0; i < L::FillerSize; ++i) image[L::Filler + i] = NextFillerByte(fillerState);

@@ -117,15 +117,7 @@ void TagListBox() {
         ShowMessage(kMsgTagListEmpty);
     } else {
         PushWindow("Alt_T");
-        FrameSpec frame;
-        frame.x1 = 13;
-        frame.y1 = 1;
-        frame.x2 = 70;
-        frame.y2 = 22;
-        frame.style = 2;
-        frame.attribute = ColourSlot(9);
-        frame.title = "List of Tagged Plants";
-        DrawFrame(frame);
+        DrawFrame(FrameSpec{13, 1, 70, 22, 2, ColourSlot(9), "List of Tagged Plants"});
         for (int slot = 1; slot <= kTagListSize; ++slot)
             WriteAt(4, slot, ColourSlot(7), TagList.Entries[slot - 1].Name);
         PressAnyKey();

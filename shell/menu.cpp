@@ -224,16 +224,9 @@ void DrawPulldown(int entry) {
     int x1 = p.x1, x2 = p.x1 + longest + 3, y2 = 4 + p.Count + 1;
     if (entry != Menu.LastDrawn) {
         ClearWorkArea();
-        if (longest > 0) {
-            FrameSpec frame;
-            frame.x1 = static_cast<uint8_t>(x1);
-            frame.y1 = 4;
-            frame.x2 = static_cast<uint8_t>(x2);
-            frame.y2 = static_cast<uint8_t>(y2);
-            frame.style = 1;
-            frame.attribute = ColourSlot(kSlotFrame);
-            DrawFrame(frame);
-        }
+        if (longest > 0)
+            DrawFrame(FrameSpec{static_cast<uint8_t>(x1), 4, static_cast<uint8_t>(x2), static_cast<uint8_t>(y2), 1,
+                                ColourSlot(kSlotFrame), ""});
     }
     SelectWindow(x1 + 1, 5, x2 - 1, y2 - 1);
     uint8_t& item = Menu.CurrentItem[entry];

@@ -93,14 +93,9 @@ void StartTerminal() {
 }
 
 FrameSpec WelcomeFrame(int step) {
-    FrameSpec frame;
-    frame.x1 = static_cast<uint8_t>(35 - 4 * step);
-    frame.y1 = static_cast<uint8_t>(11 - step);
-    frame.x2 = static_cast<uint8_t>(45 + 4 * step);
-    frame.y2 = static_cast<uint8_t>(15 + step);
-    frame.style = 2;
-    frame.attribute = ColourSlot(kSlotWelcome);
-    return frame;
+    return FrameSpec{static_cast<uint8_t>(35 - 4 * step), static_cast<uint8_t>(11 - step),
+                     static_cast<uint8_t>(45 + 4 * step), static_cast<uint8_t>(15 + step), 2, ColourSlot(kSlotWelcome),
+                     ""};
 }
 
 }  // namespace

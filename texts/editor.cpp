@@ -355,14 +355,8 @@ KeyCode ViewerMouseKey(const EditorBuffer& b, KeyCode report) {
 void EditorFrame(const EditorBuffer& b) {
     const FrameBox box = EditorFrameBox(b);
     SelectWholeScreen();
-    FrameSpec frame;
-    frame.x1 = static_cast<uint8_t>(box.left);
-    frame.y1 = static_cast<uint8_t>(box.top);
-    frame.x2 = static_cast<uint8_t>(box.right);
-    frame.y2 = static_cast<uint8_t>(box.bottom);
-    frame.style = 1;
-    frame.attribute = b.FrameAttribute;
-    DrawFrame(frame);
+    DrawFrame(FrameSpec{static_cast<uint8_t>(box.left), static_cast<uint8_t>(box.top), static_cast<uint8_t>(box.right),
+                        static_cast<uint8_t>(box.bottom), 1, b.FrameAttribute, ""});
     SelectWholeScreen();
     WriteAbsolute(box.left + 3, box.top, ColourSlot(kTitleSlot), b.Title);
     WriteAbsolute(box.right - 19, box.bottom, b.FrameAttribute, kCommandsLabel);

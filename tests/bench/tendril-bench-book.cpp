@@ -22,6 +22,7 @@
 #include "platform/console_backend.h"
 #include "platform/dosfs.h"
 #include "shell/globals.h"
+#include "support/scratch_book.h"
 #include "texts/editor_buffer.h"
 
 namespace {
@@ -77,17 +78,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     plat::InstallConsoleBackend();
-    plat::SetDriveC(dir);
-    HomePath = "C:\\";
-    db::InitEngine();
-    FillInEditorBuffers(0x1F);
-    for (EditorBuffer* b : {&ReferenceViewBuffer, &WorkTaskViewBuffer, &NewReferenceBuffer, &NewWorkTaskBuffer})
-        AllocateBuffer(*b);
-
-    BookInfo info;
-    info.BookTitle = "Benchmark Book";
-    CreateBookAt("C:\\", info);
-    BookSlot[1].Path = "C:\\";
+    testing_support::MakeScratchBook(dir, "Benchmark Book");
     std::string file = TaggedFile(plants);
     int32_t first = 0;
     auto t = Clock::now();

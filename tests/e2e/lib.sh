@@ -16,6 +16,7 @@
 #   e2e_wait_state PID T|R     waits until a process is stopped (T) or running again (R)
 #   e2e_equal VALUE WANTED [WHAT]
 #   e2e_pass                   ends the test successfully
+#   e2e_make_home              a home of the program's own in a temporary directory (below)
 #
 # Every test has its own tmux server (socket), so tests run in parallel, and the
 # server is killed when the script ends.
@@ -26,10 +27,17 @@ E2E_SOCKET="tendril-e2e-$$-0"
 E2E_TMUX=(tmux -L "$E2E_SOCKET" -f /dev/null)
 E2E_TARGET="e2e:0.0"
 E2E_NAME="$(basename "${0%.sh}")"
-E2E_BIN="${TENDRIL_BINARY_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build}"
+E2E_SRC="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+E2E_BIN="${TENDRIL_BINARY_DIR:-$E2E_SRC/build}"
+E2E_TENDRIL="$E2E_BIN/tendril"
+E2E_WORK=""
 
 e2e_cleanup() { "${E2E_TMUX[@]}" kill-server >/dev/null 2>&1 || true; }
-trap e2e_cleanup EXIT
+e2e_exit() {
+    e2e_cleanup
+    if [ -n "$E2E_WORK" ]; then rm -rf "$E2E_WORK"; fi
+}
+trap e2e_exit EXIT
 
 e2e_fail() {
     echo "FAIL ($E2E_NAME): $*" >&2
@@ -136,4 +144,15 @@ e2e_wait_state() {
         sleep 0.02
     done
     e2e_fail "process $pid did not reach state $want"
+}
+
+# A temporary work directory E2E_WORK, removed when the script ends, holding
+# E2E_HOME: a home assembled by make-home.sh (the shipped configuration, the
+# editor texts, an empty Main Book and the Sample Book). The script's own
+# tools then read and write UTF-8 (the screen's glyphs).
+e2e_make_home() {
+    export LC_ALL=C.UTF-8
+    E2E_WORK="$(mktemp -d)"
+    E2E_HOME="$E2E_WORK/home"
+    TENDRIL_BINARY_DIR="$E2E_BIN" bash "$E2E_SRC/scripts/make-home.sh" "$E2E_HOME" >/dev/null
 }

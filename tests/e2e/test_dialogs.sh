@@ -4,17 +4,11 @@
 # second answers), the Please Wait box that stays its minimum time, and the
 # quit question answered No, which returns to the menu.
 source "$(dirname "$0")/lib.sh"
-export LC_ALL=C.UTF-8
-
-tendril="$E2E_BIN/tendril"
-home="$(mktemp -d)"
-trap 'e2e_cleanup; rm -rf "$home"' EXIT
-src="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
-TENDRIL_BINARY_DIR="$E2E_BIN" bash "$src/scripts/make-home.sh" "$home" >/dev/null
+e2e_make_home
 
 row() { e2e_screen | sed -n "${1}p"; }
 
-e2e_start -d "$home" -- bash -c "'$tendril' -NPD; echo \"EXIT=\$?\"; sleep 60"
+e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL' -NPD; echo \"EXIT=\$?\"; sleep 60"
 e2e_wait_for "Press any key to start using Tendril"
 e2e_send Space
 e2e_wait_for "How to use the Help feature"

@@ -3,17 +3,10 @@
 # program has entered full-screen mode: the critical error text is readable on
 # the normal screen once the program has ended, and the exit code is 0.
 source "$(dirname "$0")/lib.sh"
-export LC_ALL=C.UTF-8
+e2e_make_home
 
-tendril="$E2E_BIN/tendril"
-src="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
-work="$(mktemp -d)"
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
-home="$work/home"
-TENDRIL_BINARY_DIR="$E2E_BIN" bash "$src/scripts/make-home.sh" "$home"
-
-printf '\x00\x10\x00\x00' | dd of="$home/TENDRIL.DX2" bs=1 seek=8 conv=notrunc 2>/dev/null
-e2e_start -d "$home" -- bash -c "'$tendril'; echo \"EXIT=\$?\"; sleep 60"
+printf '\x00\x10\x00\x00' | dd of="$E2E_HOME/TENDRIL.DX2" bs=1 seek=8 conv=notrunc 2>/dev/null
+e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
 e2e_wait_for "EXIT=0"
 e2e_equal "$(e2e_pane '#{alternate_on}')" 0 "alternate screen after the exit"
 e2e_screen | sed -n 3p | grep -qx "     Critical error has occured!" || e2e_fail "the heading is not in row 3"

@@ -3,19 +3,7 @@
 # then in a real terminal the welcome box, the main screen, moves through the
 # pulldowns with keys and the mouse, and Alt Q with Yes leaving a clean terminal.
 source "$(dirname "$0")/lib.sh"
-export LC_ALL=C.UTF-8
-
-tendril="$E2E_BIN/tendril"
-home="$(mktemp -d)"
-trap 'e2e_cleanup; rm -rf "$home"' EXIT
-src="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
-# A home of its own: the shipped configuration and an empty Main Book.
-if [ -f "$src/scripts/make-home.sh" ]; then
-    TENDRIL_BINARY_DIR="$E2E_BIN" bash "$src/scripts/make-home.sh" "$home" >/dev/null
-else
-    "$E2E_BIN/tendril-make-config" "$src/data/config/tendril-cfg.txt" "$home" >/dev/null
-    "$E2E_BIN/tendril-newbook" "$home" "Main Book" MAIN >/dev/null
-fi
+e2e_make_home
 
 # The parameter list: every text line padded to 62 characters.
 expected_list() {
@@ -48,23 +36,23 @@ Command Line Paramaters --------------------------------------
 EOF
 }
 for first in help '?' HeLp; do
-    out="$(cd "$home" && "$tendril" "$first" MONO; echo "EXIT=$?")"
+    out="$(cd "$E2E_HOME" && "$E2E_TENDRIL" "$first" MONO; echo "EXIT=$?")"
     e2e_equal "$out" "$(expected_list; echo "EXIT=0")" "tendril $first"
 done
 
 # -npd help is not a request for the list: the program wants a terminal.
-out="$(cd "$home" && "$tendril" -npd help </dev/null 2>/dev/null)" || true
+out="$(cd "$E2E_HOME" && "$E2E_TENDRIL" -npd help </dev/null 2>/dev/null)" || true
 [[ "$out" != *"Command Line Paramaters"* ]] || e2e_fail "-npd help printed the list"
 
 # VERSION prints the block and ends; -WLT after it is not looked at.
-out="$(cd "$home" && "$tendril" -NPD VERSION -WLT; echo "EXIT=$?")"
+out="$(cd "$E2E_HOME" && "$E2E_TENDRIL" -NPD VERSION -WLT; echo "EXIT=$?")"
 today="$(LC_ALL=C date '+%B %-d,%Y')"
 [[ "$out" == $'\n     Program: Tendril\n     Version: Version 1.1\n     Compile: '"$today"$'\n\n'* ]] ||
     e2e_fail "version block: $out"
 [[ "$out" == *$'\n\nEXIT=0' ]] || e2e_fail "version block end: $out"
 
 # The program in a terminal.
-e2e_start -d "$home" -- bash -c "'$tendril'; echo \"EXIT=\$?\"; sleep 60"
+e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
 e2e_wait_for "Welcome to Tendril, the Garden Record Keeper"
 e2e_expect "Press any key to start using Tendril"
 e2e_expect '"Tendril Sample Book"'
@@ -142,6 +130,6 @@ e2e_wait_for "EXIT=0"
 e2e_equal "$(e2e_pane '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}')" "0 1 0 0" \
     "terminal modes after quitting"
 # Quitting saved the Tag List and the configuration.
-e2e_equal "$(stat -c %s "$home/TENDRIL.TAG")" 1100 "Tag List file size"
-e2e_equal "$(stat -c %s "$home/TENDRIL.CFG")" 2533 "configuration file size"
+e2e_equal "$(stat -c %s "$E2E_HOME/TENDRIL.TAG")" 1100 "Tag List file size"
+e2e_equal "$(stat -c %s "$E2E_HOME/TENDRIL.CFG")" 2533 "configuration file size"
 e2e_pass

@@ -4,17 +4,7 @@
 # Yes save it, Alt Q and Yes quit; TENDRIL.NPD then holds the lines of 47
 # characters and the Ctrl Z line, and the next start shows the same text.
 source "$(dirname "$0")/lib.sh"
-export LC_ALL=C.UTF-8
-
-tendril="$E2E_BIN/tendril"
-home="$(mktemp -d)"
-trap 'e2e_cleanup; rm -rf "$home"' EXIT
-src="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
-if [ -f "$src/scripts/make-home.sh" ]; then
-    TENDRIL_BINARY_DIR="$E2E_BIN" bash "$src/scripts/make-home.sh" "$home" >/dev/null
-elif [ -x "$E2E_BIN/tendril-make-config" ]; then
-    "$E2E_BIN/tendril-make-config" "$src/data/config/tendril-cfg.txt" "$home" >/dev/null
-fi
+e2e_make_home
 
 row() { e2e_screen | sed -n "${1}p"; }
 # Columns a to b (1-based) of a screen row, with the mouse pointer taken out.
@@ -25,7 +15,7 @@ cells() {
 }
 
 start_tendril() {
-    e2e_start -d "$home" -- bash -c "'$tendril'; echo \"EXIT=\$?\"; sleep 60"
+    e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
     e2e_wait_for "Press any key to start using Tendril"
     e2e_send Space
     e2e_wait_gone "Welcome to Tendril"
@@ -67,8 +57,8 @@ e2e_send y
 e2e_wait_for "EXIT=0"
 
 expected="$(printf '%-47s\r\n%-47s\r\n\032\r\n' "$line1" "$line2" | od -An -c)"
-[ -f "$home/TENDRIL.NPD" ] || e2e_fail "no TENDRIL.NPD in the home directory"
-e2e_equal "$(od -An -c "$home/TENDRIL.NPD")" "$expected" "TENDRIL.NPD"
+[ -f "$E2E_HOME/TENDRIL.NPD" ] || e2e_fail "no TENDRIL.NPD in the home directory"
+e2e_equal "$(od -An -c "$E2E_HOME/TENDRIL.NPD")" "$expected" "TENDRIL.NPD"
 
 # Started again, the NotePad holds the same text.
 start_tendril

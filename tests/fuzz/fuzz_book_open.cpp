@@ -17,6 +17,7 @@
 #include "platform/dosfs.h"
 #include "platform/headless.h"
 #include "shell/globals.h"
+#include "support/scratch_book.h"
 #include "texts/editor_buffer.h"
 
 namespace {
@@ -59,16 +60,7 @@ void AddSample(const std::string& name, const std::string& category, int lines) 
 void MakeTemplate() {
     char pattern[] = "/tmp/tendril-fuzz-book-XXXXXX";
     directory = mkdtemp(pattern);
-    plat::SetDriveC(directory);
-    HomePath = "C:\\";
-    db::InitEngine();
-    FillInEditorBuffers(0x1F);
-    for (EditorBuffer* b : {&ReferenceViewBuffer, &WorkTaskViewBuffer, &NewReferenceBuffer, &NewWorkTaskBuffer})
-        AllocateBuffer(*b);
-    BookInfo info;
-    info.BookTitle = "Fuzz Book";
-    CreateBookAt("C:\\", info);
-    BookSlot[1].Path = "C:\\";
+    testing_support::MakeScratchBook(directory, "Fuzz Book");
     int32_t first = 0;
     OpenBook(1, first);
     AddSample("Aster", "Perennial", 3);

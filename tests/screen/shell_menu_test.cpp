@@ -11,6 +11,7 @@
 #include "book/book_files.h"
 #include "db/engine.h"
 #include "lists/plant_lists.h"
+#include "platform/byte_layout.h"
 #include "shell/config.h"
 #include "shell/globals.h"
 #include "shell/menu.h"
@@ -155,10 +156,7 @@ protected:
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::vector<int32_t> numbers;
         for (size_t at = 0; at + 4 <= bytes.size() && numbers.size() < 20; at += 55)
-            numbers.push_back(static_cast<int32_t>(static_cast<uint8_t>(bytes[at]) |
-                                                   static_cast<uint8_t>(bytes[at + 1]) << 8 |
-                                                   static_cast<uint8_t>(bytes[at + 2]) << 16 |
-                                                   static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24));
+            numbers.push_back(GetInt32(reinterpret_cast<const uint8_t*>(bytes.data() + at)));
         return numbers;
     }
 

@@ -2,6 +2,7 @@
 
 #include "book/mask.h"
 #include "book/records.h"
+#include "platform/byte_layout.h"
 
 TEST(MaskTable, FirstAndLastValuesNeverChange) {
     // Books on disk depend on every value of the table; these pin its ends.
