@@ -820,6 +820,14 @@ bool TerminalBackend::MouseReset() {
 // together are both seen, as the program polls the driver.
 MouseDriverState TerminalBackend::MouseState() {
     PumpInput(0);
+    // Reports made on the request to enlarge point at no cell of the screen:
+    // they are dropped, and no button counts as held.
+    if (tooSmall_) {
+        mouseEvents_.clear();
+        buttons_ = 0;
+        mouse_.down = false;
+        return mouse_;
+    }
     while (!mouseEvents_.empty()) {
         InputEvent e = mouseEvents_.front();
         mouseEvents_.pop_front();

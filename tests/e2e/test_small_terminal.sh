@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A terminal made smaller than 80 x 25 while the program runs: the request to
+# enlarge shows; a click on it acts on nothing (it points at no cell of the
+# hidden screen); keys typed meanwhile wait in the keyboard buffer and act
+# once the screen is back.
+source "$(dirname "$0")/lib.sh"
+export LC_ALL=C.UTF-8
+
+tendril="$E2E_BIN/tendril"
+src="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
+work="$(mktemp -d)"
+trap 'e2e_cleanup; rm -rf "$work"' EXIT
+home="$work/home"
+TENDRIL_BINARY_DIR="$E2E_BIN" bash "$src/scripts/make-home.sh" "$home" >/dev/null
+# The help box setting (byte 7 of the configuration) off: no welcome box.
+printf '\000' | dd of="$home/TENDRIL.CFG" bs=1 seek=7 conv=notrunc 2>/dev/null
+
+e2e_start -d "$home" -- bash -c "'$tendril'; echo \"EXIT=\$?\"; sleep 60"
+e2e_wait_for "Tips & Hints"
+main_screen="$(e2e_screen)"
+
+e2e_resize 70 20
+e2e_wait_for "Please enlarge the terminal to 80 x 25 (it is 70 x 20)"
+# A click where the NotePad box of the main frame would be.
+e2e_click 5 2
+sleep 0.3
+e2e_resize 80 25
+e2e_wait_gone "Please enlarge"
+e2e_wait_for "Tips & Hints"
+e2e_expect_not "Note Pad"
+e2e_equal "$(e2e_screen)" "$main_screen" "the main screen after the enlarge request"
+
+# Keys typed on the request: Plants opens once the screen is back.
+e2e_resize 70 20
+e2e_wait_for "Please enlarge"
+e2e_type p
+sleep 0.3
+e2e_expect_not "View Plants"
+e2e_resize 80 25
+e2e_wait_for "View Plants"
+
+e2e_send M-q
+e2e_wait_for "Do you want to quit ?"
+e2e_send y
+e2e_wait_for "EXIT=0"
+e2e_pass
