@@ -108,7 +108,7 @@ void SetProductTexts() {
 }
 
 void WelcomeScreen() {
-    PushWindow(std::string(1, '\0'));
+    PushWindow(kNoHelpTopic);
     for (int step = 0; step < kWelcomeSteps; ++step) {
         plat::DelayMs(kWelcomeStepMs);
         SelectWholeScreen();

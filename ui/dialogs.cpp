@@ -189,7 +189,7 @@ bool AskYesNo(const std::string& question) {
 }
 
 void PleaseWaitOpen(const std::string& text) {
-    PushWindow("");
+    PushWindow(kNoHelpTopic);
     pleaseWaitTick = plat::TickCount();
     HelpLine("Please wait... ");
     const std::string t = " " + text.substr(0, kQuestionMax) + " ";

@@ -71,7 +71,7 @@ KeyCode NextInput() {
 }
 
 void DrawHotKeysBox() {
-    PushWindow("");
+    PushWindow(kNoHelpTopic);
     DrawFrame(FrameSpec{15, 6, 65, 16, 2, ColourSlot(6), "Hot Keys"});
     for (int i = 0; i < 6; ++i) WriteAt(5, 2 + i, ColourSlot(6), kHotKeyLines[i]);
 }
@@ -252,7 +252,7 @@ void BookDataBox() {
     }
     BookDataRecord book = HookBookData();
     const uint8_t a = ColourSlot(6);
-    PushWindow("");
+    PushWindow(kNoHelpTopic);
     DrawFrame(FrameSpec{10, 6, 70, 15, 2, a, "Book Data"});
     WriteAt(2, 2, a, "Customer Number : " + std::to_string(book.CustomerNumber));
     WriteAt(2, 3, a, "    Book Number : " + std::to_string(book.BookNumber));

@@ -32,6 +32,8 @@ struct WindowRect {
 extern WindowRect CurrentWindow;
 extern uint8_t FillAttribute;
 extern std::string HelpContext;  // at most 12 characters
+// The help key of boxes that name no topic: one character 0.
+inline const std::string kNoHelpTopic(1, '\0');
 constexpr std::size_t kHelpContextMax = 12;
 
 // Screen width in columns (a setting, always 80).

@@ -254,7 +254,7 @@ TEST_F(DialogsTest, PleaseWaitStaysAtLeastTheGivenSeconds) {
     Screen before = CurrentScreen();
     uint32_t start = term->NowMs();
     PleaseWaitOpen("Saving text files to disk");
-    EXPECT_EQ(HelpContext, "");
+    EXPECT_EQ(HelpContext, std::string(1, '\0'));
     // " Saving text files to disk " is 27 long: half width 15, frame 25 to 55.
     EXPECT_EQ(RowText(10, 25, 41), "\xC9\xCD\xCD Please Wait \xCD");
     EXPECT_EQ(CharAt(55, 16), 188);

@@ -238,6 +238,8 @@ TEST_F(KeysTest, AltIShowsTheBookDataBox) {
         EXPECT_EQ(shown->screen[8 + i - 1][11].attr, 0x0E);
     }
     EXPECT_EQ(ScreenRowText(shown->screen, 6, 10, 10), "\xC9");
+    // The box names no help topic: the DEBUG corner shows its key, one character 0.
+    EXPECT_EQ(ScreenRowText(shown->screen, 1, 1, 5), std::string(" \0   ", 5));
     EXPECT_EQ(ScreenRowText(shown->screen, 15, 70, 70), "\xBC");
     EXPECT_EQ(OpenWindowCount(), 0);
 }
