@@ -13,7 +13,11 @@ int main(int argc, char** argv) {
     int replayed = 0;
     for (int i = 1; i < argc; ++i) {
         std::filesystem::path dir(argv[i]);
-        if (!std::filesystem::exists(dir)) continue;
+        // A corpus that is missing or empty checks nothing: that is a failure.
+        if (!std::filesystem::is_directory(dir)) {
+            std::fprintf(stderr, "no corpus directory: %s\n", argv[i]);
+            return 1;
+        }
         for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
             if (!entry.is_regular_file()) continue;
             std::ifstream in(entry.path(), std::ios::binary);
@@ -23,5 +27,9 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("replayed %d inputs\n", replayed);
+    if (replayed == 0) {
+        std::fprintf(stderr, "no inputs replayed\n");
+        return 1;
+    }
     return 0;
 }
