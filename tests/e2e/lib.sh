@@ -95,9 +95,11 @@ e2e_wait_for() {
 }
 
 e2e_wait_gone() {
-    local text="$1" secs="${2:-10}" i
+    local text="$1" secs="${2:-10}" i screen
     for ((i = 0; i < secs * 50; i++)); do
-        e2e_screen | grep -qF -- "$text" || return 0
+        # A screen that cannot be read is not a screen without the text.
+        screen="$(e2e_screen)" || e2e_fail "cannot read the screen"
+        grep -qF -- "$text" <<<"$screen" || return 0
         sleep 0.02
     done
     e2e_fail "still on screen: $text"
@@ -113,8 +115,18 @@ e2e_wait_dead() {
     e2e_fail "the program did not end"
 }
 
-e2e_expect() { e2e_screen | grep -qF -- "$1" || e2e_fail "expected on screen: $1"; }
-e2e_expect_not() { ! e2e_screen | grep -qF -- "$1" || e2e_fail "not expected on screen: $1"; }
+# The screen is read first: a failed read fails the check rather than passing
+# for a screen without the text.
+e2e_expect() {
+    local screen
+    screen="$(e2e_screen)" || e2e_fail "cannot read the screen"
+    grep -qF -- "$1" <<<"$screen" || e2e_fail "expected on screen: $1"
+}
+e2e_expect_not() {
+    local screen
+    screen="$(e2e_screen)" || e2e_fail "cannot read the screen"
+    if grep -qF -- "$1" <<<"$screen"; then e2e_fail "not expected on screen: $1"; fi
+}
 e2e_equal() { [ "$1" = "$2" ] || e2e_fail "${3:-value}: expected '$2', got '$1'"; }
 
 e2e_pass() {
