@@ -11,12 +11,16 @@ work="$(mktemp -d)"
 trap 'e2e_cleanup; rm -rf "$work"' EXIT
 home="$work/home"
 TENDRIL_BINARY_DIR="$E2E_BIN" bash "$src/scripts/make-home.sh" "$home" >/dev/null
-command -v script >/dev/null || { echo "SKIP: script(1) is not installed"; exit 0; }
+# Without script(1) the test is reported as skipped (77), not as passed.
+command -v script >/dev/null || { echo "SKIP: script(1) is not installed"; exit 77; }
 # The help box setting (byte 7 of the configuration) off: no welcome box.
 printf '\000' | dd of="$home/TENDRIL.CFG" bs=1 seek=7 conv=notrunc 2>/dev/null
 
+# A program killed outright cannot give the terminal its modes back: the
+# wrapper does, and starts a line of its own, so that the exit code is read
+# whole wherever the cursor was left.
 start_tendril() {
-    e2e_start -d "$home" -- bash -c "'$tendril'; echo \"EXIT=\$?\"; sleep 60"
+    e2e_start -d "$home" -- bash -c "'$tendril'; rc=\$?; stty sane; echo; echo \"EXIT=\$rc\"; sleep 60"
     e2e_wait_for "Tips & Hints"
 }
 sums() { (cd "$home" && md5sum TENDRIL.* SAMPLE/TENDRIL.*); }
