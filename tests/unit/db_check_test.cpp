@@ -129,7 +129,7 @@ TEST_F(BookCheckTest, TheToolExitsNonZeroWithOneLinePerFault) {
     std::filesystem::path tool = binaries ? std::filesystem::path(binaries) / "tendril-check"
                                           : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
                                                 "tendril-check";
-    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "tendril-check is not built";
+    ASSERT_TRUE(std::filesystem::exists(tool)) << "tendril-check is not built: " << tool;
     MakeBook();
     std::string out = (dir / "out.txt").string();
     int status = std::system((tool.string() + " " + dir.string() + " > " + out).c_str());

@@ -155,10 +155,14 @@ protected:
 
     // The engine's checker program, as a user would run it on the book.
     void ExpectToolFindsNoFault(int round, bool indexFilesOnly) {
+        // The programs are built next to the tests' own directory; a check
+        // that cannot find the tool fails rather than passing unchecked.
         const char* bin = std::getenv("TENDRIL_BINARY_DIR");
-        if (!bin) return;
-        std::string tool = std::string(bin) + "/tendril-check";
-        if (access(tool.c_str(), X_OK) != 0) return;
+        std::string tool = bin ? std::string(bin) + "/tendril-check"
+                               : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
+                                  "tendril-check")
+                                     .string();
+        ASSERT_EQ(access(tool.c_str(), X_OK), 0) << "tendril-check is not built: " << tool;
         std::string out = dir + "/../" + std::filesystem::path(dir).filename().string() + ".check";
         std::string command = tool + " '" + dir + "' >'" + out + "' 2>&1";
         int rc = std::system(command.c_str());
