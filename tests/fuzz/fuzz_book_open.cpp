@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -93,7 +94,8 @@ void Abandon() {
     db::InitEngine();
 }
 
-void WalkBook() {
+// Returns the number of plants the book said it holds.
+int32_t WalkBook() {
     int32_t first = 0;
     BookSlot[1].Path = "C:\\";
     OpenBook(1, first);
@@ -115,6 +117,7 @@ void WalkBook() {
     CategoryListEmpty();
     for (const PlantListEntry& e : TagList.Entries) IsTagged(e.RecordNumber);
     CloseBook(1);
+    return count;
 }
 
 }  // namespace
@@ -129,12 +132,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> files[kFileCount];
     for (int f = 0; f < kFileCount; ++f) files[f] = templateBytes[f];
     ApplyPatches(data, size, files);
+    bool intact = true;
+    for (int f = 0; f < kFileCount; ++f) intact = intact && files[f] == templateBytes[f];
     for (int f = 0; f < kFileCount; ++f) WriteHostFile(directory + "/" + kFiles[f], files[f]);
     try {
-        WalkBook();
+        int32_t count = WalkBook();
+        // Patches that changed nothing leave the book of three plants.
+        if (intact && count != 3) std::abort();
     } catch (const plat::ProgramExited&) {
+        if (intact) std::abort();  // an undamaged book never ends in an error screen
         Abandon();  // an error screen ended the program, as it should
     } catch (const plat::ScriptExhausted&) {
+        if (intact) std::abort();
         Abandon();
     }
     return 0;
