@@ -55,6 +55,10 @@ TEST(ConfigDescription, ReadsEverySetting) {
     EXPECT_EQ(r.WorkListMonth, 12);
     EXPECT_EQ(r.PrinterCode, "\x1B(s#3\"");
     EXPECT_FALSE(r.FormFeed);
+    EXPECT_EQ(r.Books[0].Status, 0);
+    EXPECT_EQ(r.Books[0].DirectoryName, "ROSES");
+    EXPECT_EQ(r.Books[0].Title, "Old Roses");
+    EXPECT_EQ(r.Books[1].Status, 0);
     EXPECT_EQ(r.Books[1].DirectoryName, "VEG_1");
     EXPECT_EQ(r.Books[1].Title, "Kitchen # Garden");
     EXPECT_EQ(r.Books[2].Status, 255);
