@@ -19,6 +19,10 @@ rm "$E2E_HOME/TENDRIL.NPD" "$E2E_HOME/TENDRIL.WLT"
 e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
 e2e_wait_for "Press any key to start using Tendril"
 e2e_screen | sed -n 25p | grep -q " Main Book " || e2e_fail "row 25 does not show the Main Book's title"
+for f in TENDRIL.NPD TENDRIL.WLT; do
+    [ -f "$E2E_HOME/$f" ] || e2e_fail "$f was not created at the start"
+    e2e_equal "$(stat -c %s "$E2E_HOME/$f")" 0 "size of $f as created at the start"
+done
 e2e_send Space
 e2e_wait_gone "Welcome to Tendril"
 
