@@ -41,8 +41,14 @@ for first in help '?' HeLp; do
 done
 
 # -npd help is not a request for the list: the program wants a terminal.
-out="$(cd "$E2E_HOME" && "$E2E_TENDRIL" -npd help </dev/null 2>/dev/null)" || true
+set +e
+out="$(cd "$E2E_HOME" && "$E2E_TENDRIL" -npd help </dev/null 2>"$E2E_WORK/npd-help.err")"
+rc=$?
+set -e
 [[ "$out" != *"Command Line Paramaters"* ]] || e2e_fail "-npd help printed the list"
+[ "$rc" -lt 128 ] || e2e_fail "-npd help without a terminal ended by signal $((rc - 128))"
+grep -qF "Tendril needs a terminal" "$E2E_WORK/npd-help.err" ||
+    e2e_fail "-npd help without a terminal: $(cat "$E2E_WORK/npd-help.err")"
 
 # VERSION prints the block and ends; -WLT after it is not looked at.
 out="$(cd "$E2E_HOME" && "$E2E_TENDRIL" -NPD VERSION -WLT; echo "EXIT=$?")"
