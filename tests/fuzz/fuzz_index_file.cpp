@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,12 +33,17 @@ std::filesystem::path WorkDirectory() {
     return dir;
 }
 
+// Set once the checker has found the opened index sound: from then on no
+// operation may end in the critical error screen.
+bool soundAtOpen = false;
+
 void Exercise(db::IndexFile& x, int keyLength, bool duplicates) {
     using namespace db;
     OpenIndexFile(x, "C:\\FUZZ.DX", keyLength, duplicates);
     if (!DbOk) return;
-    FileReport live;
-    CheckOpenIndex(x, live);
+    FileReport before;
+    CheckOpenIndex(x, before);
+    soundAtOpen = before.faults.empty();
     int32_t d = 0;
     std::string key;
     std::vector<std::pair<std::string, int32_t>> seen;
@@ -54,23 +61,47 @@ void Exercise(db::IndexFile& x, int keyLength, bool duplicates) {
         FindKeyAtLeast(x, d, probe);
         NextEntry(x, d, probe);
     }
+    int64_t inserted = 0, removed = 0;
+    bool lost = false;
     for (int i = 0; i < 60; ++i) {
         std::string k = "F" + std::to_string(i * 7919 % 1000);
         int32_t ref = i;
         InsertKey(x, ref, k);
+        inserted += DbOk ? 1 : 0;
     }
     for (auto& [k, ref] : seen) {
         std::string victim = k;
         int32_t r = ref;
         RemoveKey(x, r, victim);
+        removed += DbOk ? 1 : 0;
+        lost = lost || !DbOk;  // an entry the walk read must still be there
     }
     CommitIndexFile(x);
     for (int i = 0; i < 30; ++i) {
         std::string k = "F" + std::to_string(i * 7919 % 1000);
         int32_t ref = i;
         RemoveKey(x, ref, k);
+        removed += DbOk ? 1 : 0;
     }
-    CheckOpenIndex(x, live);
+    // Inserts and removals on an index the checker found sound keep it sound
+    // and hold exactly the entries they leave.
+    FileReport after;
+    CheckOpenIndex(x, after);
+    if (soundAtOpen) {
+        if (!after.faults.empty()) {
+            std::fprintf(stderr, "a sound index became faulty: %s\n", after.faults.front().c_str());
+            std::abort();
+        }
+        if (lost) {
+            std::fprintf(stderr, "an entry read from a sound index could not be removed\n");
+            std::abort();
+        }
+        if (after.entries != before.entries + inserted - removed) {
+            std::fprintf(stderr, "entries: %lld, expected %lld\n", static_cast<long long>(after.entries),
+                         static_cast<long long>(before.entries + inserted - removed));
+            std::abort();
+        }
+    }
     CloseIndexFile(x);
 }
 
@@ -101,9 +132,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     db::ResetEngine();
     db::InitEngine();
     db::IndexFile x;
+    soundAtOpen = false;
     try {
         Exercise(x, keyLength, duplicates);
     } catch (const plat::ProgramExited&) {
+        if (soundAtOpen) {
+            std::fprintf(stderr, "a sound index ended in the critical error screen\n");
+            std::abort();
+        }
         // The critical error screen ended the run: what bad bytes must do.
         if (x.file >= 0) plat::DosClose(x.file);
     }
