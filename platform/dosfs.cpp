@@ -427,13 +427,18 @@ int DosReplaceFile(const std::string& path, const void* data, uint32_t size) {
     if (int rc = Resolve(path, r)) return rc;
     if (r.parentMissing) return kDosPathNotFound;
     if (IsDirectory(r.host)) return kDosAccessDenied;
+    // The new file keeps the old one's permissions, and a file that may not
+    // be written is refused as creating it over the old one would be.
+    struct stat old;
+    bool exists = ::stat(r.host.c_str(), &old) == 0;
+    if (exists && ::access(r.host.c_str(), W_OK) != 0) return DosErrorFromErrno(errno);
     std::string dir = ParentOf(r.host);
     std::string temp = dir + "/.tendril-new-XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return DosErrorFromErrno(errno);
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~mask));
     uint32_t done = 0;
     int rc = DosWrite(fd, data, size, done);
     if (rc == kDosOk && ::fsync(fd) != 0) rc = errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);

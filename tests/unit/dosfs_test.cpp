@@ -201,6 +201,20 @@ TEST_F(DosFsTest, ReplaceFileLeavesTheNewContentAndNoTemporaryFile) {
     EXPECT_EQ(DosReplaceFile("C:\\NODIR\\X.DAT", "ab", 2), kDosPathNotFound);
 }
 
+TEST_F(DosFsTest, ReplaceFileKeepsThePermissionsAndRefusesAReadOnlyFile) {
+    Touch(C() / "TENDRIL.TAG", "old");
+    fs::permissions(C() / "TENDRIL.TAG", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(DosReplaceFile("C:\\TENDRIL.TAG", "new", 3), kDosOk);
+    EXPECT_EQ(fs::status(C() / "TENDRIL.TAG").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    if (::geteuid() != 0) {  // root ignores permission bits
+        fs::permissions(C() / "TENDRIL.TAG", fs::perms::owner_read);
+        EXPECT_EQ(DosReplaceFile("C:\\TENDRIL.TAG", "newer", 5), kDosAccessDenied);
+        EXPECT_EQ(Slurp(C() / "TENDRIL.TAG"), "new");
+        fs::permissions(C() / "TENDRIL.TAG", fs::perms::owner_all);
+    }
+}
+
 TEST_F(DosFsTest, DirectoryLockExcludesASecondHolderUntilReleased) {
     int first = -1, second = -1;
     ASSERT_TRUE(DosLockDirectory("C:\\", first));
