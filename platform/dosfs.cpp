@@ -249,13 +249,16 @@ int DosOpen(const std::string& path, DosOpenMode mode, DosHandle& handle) {
     if (int rc = Resolve(path, r)) return rc;
     if (r.parentMissing) return kDosPathNotFound;
     int flags = mode == DosOpenMode::Read ? O_RDONLY : mode == DosOpenMode::Write ? O_WRONLY : O_RDWR;
-    int fd = ::open(r.host.c_str(), flags | O_CLOEXEC);
+    // Opened without blocking, so that a named pipe or device under a DOS name
+    // cannot hang the program; only regular files are taken.
+    int fd = ::open(r.host.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? NotFoundCode(r) : DosErrorFromErrno(errno);
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return kDosAccessDenied;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     handle = fd;
     return kDosOk;
 }

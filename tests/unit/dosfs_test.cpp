@@ -2,6 +2,7 @@
 #include "platform/dosfs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -213,6 +214,19 @@ TEST_F(DosFsTest, ReplaceFileKeepsThePermissionsAndRefusesAReadOnlyFile) {
         EXPECT_EQ(Slurp(C() / "TENDRIL.TAG"), "new");
         fs::permissions(C() / "TENDRIL.TAG", fs::perms::owner_all);
     }
+}
+
+TEST_F(DosFsTest, OpeningANamedPipeIsRefusedWithoutWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo((C() / "TENDRIL.TAG").c_str(), 0600), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(2);  // a hang ends the child by the signal
+        DosHandle h = -1;
+        ::_exit(DosOpen("C:\\TENDRIL.TAG", DosOpenMode::Read, h) == kDosAccessDenied && h == -1 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(DosFsTest, DirectoryLockExcludesASecondHolderUntilReleased) {
