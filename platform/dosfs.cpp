@@ -393,6 +393,9 @@ int DosListDirectory(const std::string& path, bool directories, std::vector<std:
     while (dirent* e = ::readdir(d)) {
         std::string entry = e->d_name;
         if (entry.empty() || entry[0] == '.') continue;  // no DOS name starts with a dot
+        // A host name no DOS path can name again (a backslash, a wildcard, a
+        // control character, a trailing blank) would name another file or none.
+        if (!ValidComponent(entry) || entry.find('\\') != std::string::npos || entry.back() == ' ') continue;
         std::string full = r.host + "/" + entry;
         if (directories ? IsDirectory(full) : IsRegularFile(full)) names.push_back(UpperName(entry));
     }

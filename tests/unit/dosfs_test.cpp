@@ -229,6 +229,17 @@ TEST_F(DosFsTest, OpeningANamedPipeIsRefusedWithoutWaitingForAWriter) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+TEST_F(DosFsTest, ListingsLeaveOutHostNamesNoDosPathCanName) {
+    Touch(C() / "GOOD.TXT");
+    Touch(C() / "A\\B");    // would name the file B in directory A
+    Touch(C() / "X*Y");
+    Touch(C() / "TAB\tNAME");
+    Touch(C() / "BLANK ");  // the blank is dropped from a DOS name
+    std::vector<std::string> names;
+    ASSERT_EQ(DosListDirectory("C:\\", false, names), kDosOk);
+    EXPECT_EQ(names, (std::vector<std::string>{"GOOD.TXT"}));
+}
+
 TEST_F(DosFsTest, DirectoryLockExcludesASecondHolderUntilReleased) {
     int first = -1, second = -1;
     ASSERT_TRUE(DosLockDirectory("C:\\", first));
