@@ -367,8 +367,12 @@ int DosRemoveDirectory(const std::string& path) {
     Resolved r;
     if (int rc = Resolve(path, r)) return rc;
     if (r.parentMissing || !IsDirectory(r.host)) return kDosPathNotFound;
-    // The lock file is ours, not the user's: it does not keep a directory in use.
+    // The lock file is ours, not the user's: it does not keep a directory in
+    // use, unless a book is open there, whose lock must stay.
+    int lock = -1;
+    if (!DosLockDirectory(path, lock)) return kDosAccessDenied;
     ::unlink((r.host + "/" + kDosLockFileName).c_str());
+    DosUnlockDirectory(lock);
     if (::rmdir(r.host.c_str()) != 0) return errno == EEXIST ? kDosAccessDenied : DosErrorFromErrno(errno);
     return kDosOk;
 }

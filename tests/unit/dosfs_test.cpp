@@ -240,6 +240,19 @@ TEST_F(DosFsTest, ListingsLeaveOutHostNamesNoDosPathCanName) {
     EXPECT_EQ(names, (std::vector<std::string>{"GOOD.TXT"}));
 }
 
+TEST_F(DosFsTest, RemovingADirectoryLeavesTheLockOfABookOpenThere) {
+    fs::create_directories(C() / "ROSES");
+    int held = -1;
+    ASSERT_TRUE(DosLockDirectory("C:\\ROSES", held));
+    EXPECT_EQ(DosRemoveDirectory("C:\\ROSES"), kDosAccessDenied);
+    EXPECT_TRUE(fs::exists(C() / "ROSES" / kDosLockFileName));
+    int second = -1;
+    EXPECT_FALSE(DosLockDirectory("C:\\ROSES", second));  // still held
+    DosUnlockDirectory(held);
+    EXPECT_EQ(DosRemoveDirectory("C:\\ROSES"), kDosOk);
+    EXPECT_FALSE(fs::exists(C() / "ROSES"));
+}
+
 TEST_F(DosFsTest, DirectoryLockExcludesASecondHolderUntilReleased) {
     int first = -1, second = -1;
     ASSERT_TRUE(DosLockDirectory("C:\\", first));
