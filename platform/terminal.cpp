@@ -695,7 +695,10 @@ void TerminalBackend::PumpInput(uint32_t waitMs) {
         if (waitMs) usleep(waitMs * 1000);
         return;
     }
-    if (!pending_.empty()) {
+    // Undecoded bytes shorten the wait to the escape delay, unless they wait
+    // only for room in the key buffer: that comes from the program, not the
+    // terminal, and waiting for it in a busy loop would only burn time.
+    if (!pending_.empty() && keys_.size() < kKeyBufferMax) {
         uint64_t since = NowMs() - lastByteMs_;
         uint32_t left = since >= escDelayMs_ ? 0 : static_cast<uint32_t>(escDelayMs_ - since);
         if (left < waitMs) waitMs = left;

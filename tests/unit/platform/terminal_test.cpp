@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 
@@ -151,6 +152,24 @@ TEST_F(TerminalPipeTest, KeysArriveAsBiosPairs) {
         EXPECT_EQ(b->ReadBiosKey(), want);
     }
     EXPECT_FALSE(b->KeyAvailable());
+}
+
+// A paste longer than the key buffer waits in the undecoded bytes; a delay
+// meanwhile sleeps instead of polling in a busy loop.
+TEST_F(TerminalPipeTest, AFullKeyBufferDoesNotTurnADelayIntoABusyLoop) {
+    StartTerminal();
+    Type(std::string(400, 'a'));
+    EXPECT_TRUE(b->KeyAvailable());
+    std::clock_t cpuBefore = std::clock();
+    b->DelayMs(200);
+    double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+    EXPECT_LT(cpuMs, 100.0);
+    int keys = 0;
+    while (b->KeyAvailable() && keys < 1000) {
+        EXPECT_EQ(b->ReadBiosKey(), 0x1E61);
+        ++keys;
+    }
+    EXPECT_EQ(keys, 400);  // none lost
 }
 
 TEST_F(TerminalPipeTest, LoneEscIsAKeyAfterTheEscapeDelay) {
