@@ -16,7 +16,9 @@ command -v script >/dev/null || { echo "SKIP: script(1) is not installed"; exit 
 printf '\000' | dd of="$home/TENDRIL.CFG" bs=1 seek=7 conv=notrunc 2>/dev/null
 
 start_tendril() {
-    e2e_start -d "$home" -- bash -c "'$tendril'; echo \"EXIT=\$?\"; sleep 60"
+    # The exit code on a line of its own: a program killed outright leaves
+    # the cursor wherever it last drew, often at the end of a line.
+    e2e_start -d "$home" -- bash -c "'$tendril'; rc=\$?; printf '\\r\\nEXIT=%s\\n' \"\$rc\"; sleep 60"
     e2e_wait_for "Tips & Hints"
 }
 sums() { (cd "$home" && md5sum TENDRIL.* SAMPLE/TENDRIL.*); }
