@@ -249,13 +249,16 @@ int DosOpen(const std::string& path, DosOpenMode mode, DosHandle& handle) {
     if (int rc = Resolve(path, r)) return rc;
     if (r.parentMissing) return kDosPathNotFound;
     int flags = mode == DosOpenMode::Read ? O_RDONLY : mode == DosOpenMode::Write ? O_WRONLY : O_RDWR;
-    int fd = ::open(r.host.c_str(), flags | O_CLOEXEC);
+    // Opened without blocking, so that a named pipe or device under a DOS name
+    // cannot hang the program; only regular files are taken.
+    int fd = ::open(r.host.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? NotFoundCode(r) : DosErrorFromErrno(errno);
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return kDosAccessDenied;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     handle = fd;
     return kDosOk;
 }
@@ -364,8 +367,12 @@ int DosRemoveDirectory(const std::string& path) {
     Resolved r;
     if (int rc = Resolve(path, r)) return rc;
     if (r.parentMissing || !IsDirectory(r.host)) return kDosPathNotFound;
-    // The lock file is ours, not the user's: it does not keep a directory in use.
+    // The lock file is ours, not the user's: it does not keep a directory in
+    // use, unless a book is open there, whose lock must stay.
+    int lock = -1;
+    if (!DosLockDirectory(path, lock)) return kDosAccessDenied;
     ::unlink((r.host + "/" + kDosLockFileName).c_str());
+    DosUnlockDirectory(lock);
     if (::rmdir(r.host.c_str()) != 0) return errno == EEXIST ? kDosAccessDenied : DosErrorFromErrno(errno);
     return kDosOk;
 }
@@ -390,6 +397,9 @@ int DosListDirectory(const std::string& path, bool directories, std::vector<std:
     while (dirent* e = ::readdir(d)) {
         std::string entry = e->d_name;
         if (entry.empty() || entry[0] == '.') continue;  // no DOS name starts with a dot
+        // A host name no DOS path can name again (a backslash, a wildcard, a
+        // control character, a trailing blank) would name another file or none.
+        if (!ValidComponent(entry) || entry.find('\\') != std::string::npos || entry.back() == ' ') continue;
         std::string full = r.host + "/" + entry;
         if (directories ? IsDirectory(full) : IsRegularFile(full)) names.push_back(UpperName(entry));
     }
@@ -427,13 +437,18 @@ int DosReplaceFile(const std::string& path, const void* data, uint32_t size) {
     if (int rc = Resolve(path, r)) return rc;
     if (r.parentMissing) return kDosPathNotFound;
     if (IsDirectory(r.host)) return kDosAccessDenied;
+    // The new file keeps the old one's permissions, and a file that may not
+    // be written is refused as creating it over the old one would be.
+    struct stat old;
+    bool exists = ::stat(r.host.c_str(), &old) == 0;
+    if (exists && ::access(r.host.c_str(), W_OK) != 0) return DosErrorFromErrno(errno);
     std::string dir = ParentOf(r.host);
     std::string temp = dir + "/.tendril-new-XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return DosErrorFromErrno(errno);
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~mask));
     uint32_t done = 0;
     int rc = DosWrite(fd, data, size, done);
     if (rc == kDosOk && ::fsync(fd) != 0) rc = errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);

@@ -227,6 +227,7 @@ void InitColourPairs(ColourMode mode) {
 // ---------------------------------------------------------------------------
 
 constexpr uint32_t kIdleWaitMs = 15;
+constexpr uint32_t kDelaySliceMs = 500;
 // Bits of the Linux console's shift state (TIOCLINUX subcode 6).
 constexpr int kConsoleShift = 0, kConsoleCtrl = 2, kConsoleAlt = 3;
 constexpr uint32_t kDefaultEscDelayMs = 25;
@@ -694,7 +695,10 @@ void TerminalBackend::PumpInput(uint32_t waitMs) {
         if (waitMs) usleep(waitMs * 1000);
         return;
     }
-    if (!pending_.empty()) {
+    // Undecoded bytes shorten the wait to the escape delay, unless they wait
+    // only for room in the key buffer: that comes from the program, not the
+    // terminal, and waiting for it in a busy loop would only burn time.
+    if (!pending_.empty() && keys_.size() < kKeyBufferMax) {
         uint64_t since = NowMs() - lastByteMs_;
         uint32_t left = since >= escDelayMs_ ? 0 : static_cast<uint32_t>(escDelayMs_ - since);
         if (left < waitMs) waitMs = left;
@@ -783,15 +787,18 @@ uint8_t TerminalBackend::KeyboardFlags() {
 // Ticks since the program started, 18.2 a second.
 uint32_t TerminalBackend::TickCount() { return static_cast<uint32_t>(NowMs() * 182 / 10000); }
 
+// Waits in slices of at most kDelaySliceMs until the clock reaches the end: a
+// signal that cuts a sleep short does not shorten the delay, and no wait is
+// longer than a poll timeout or usleep can hold.
 void TerminalBackend::DelayMs(uint32_t ms) {
     Present();
     uint64_t end = NowMs() + ms;
     for (uint64_t now = NowMs(); now < end; now = NowMs()) {
-        if (!started_) {
-            usleep(static_cast<useconds_t>((end - now) * 1000));
-            break;
-        }
-        PumpInput(static_cast<uint32_t>(end - now));
+        uint32_t slice = static_cast<uint32_t>(std::min<uint64_t>(end - now, kDelaySliceMs));
+        if (started_)
+            PumpInput(slice);
+        else
+            usleep(static_cast<useconds_t>(slice) * 1000);
     }
 }
 

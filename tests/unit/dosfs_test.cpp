@@ -2,6 +2,7 @@
 #include "platform/dosfs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,6 +200,57 @@ TEST_F(DosFsTest, ReplaceFileLeavesTheNewContentAndNoTemporaryFile) {
     }
     EXPECT_EQ(entries, 2);
     EXPECT_EQ(DosReplaceFile("C:\\NODIR\\X.DAT", "ab", 2), kDosPathNotFound);
+}
+
+TEST_F(DosFsTest, ReplaceFileKeepsThePermissionsAndRefusesAReadOnlyFile) {
+    Touch(C() / "TENDRIL.TAG", "old");
+    fs::permissions(C() / "TENDRIL.TAG", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(DosReplaceFile("C:\\TENDRIL.TAG", "new", 3), kDosOk);
+    EXPECT_EQ(fs::status(C() / "TENDRIL.TAG").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    if (::geteuid() != 0) {  // root ignores permission bits
+        fs::permissions(C() / "TENDRIL.TAG", fs::perms::owner_read);
+        EXPECT_EQ(DosReplaceFile("C:\\TENDRIL.TAG", "newer", 5), kDosAccessDenied);
+        EXPECT_EQ(Slurp(C() / "TENDRIL.TAG"), "new");
+        fs::permissions(C() / "TENDRIL.TAG", fs::perms::owner_all);
+    }
+}
+
+TEST_F(DosFsTest, OpeningANamedPipeIsRefusedWithoutWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo((C() / "TENDRIL.TAG").c_str(), 0600), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(2);  // a hang ends the child by the signal
+        DosHandle h = -1;
+        ::_exit(DosOpen("C:\\TENDRIL.TAG", DosOpenMode::Read, h) == kDosAccessDenied && h == -1 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(DosFsTest, ListingsLeaveOutHostNamesNoDosPathCanName) {
+    Touch(C() / "GOOD.TXT");
+    Touch(C() / "A\\B");    // would name the file B in directory A
+    Touch(C() / "X*Y");
+    Touch(C() / "TAB\tNAME");
+    Touch(C() / "BLANK ");  // the blank is dropped from a DOS name
+    std::vector<std::string> names;
+    ASSERT_EQ(DosListDirectory("C:\\", false, names), kDosOk);
+    EXPECT_EQ(names, (std::vector<std::string>{"GOOD.TXT"}));
+}
+
+TEST_F(DosFsTest, RemovingADirectoryLeavesTheLockOfABookOpenThere) {
+    fs::create_directories(C() / "ROSES");
+    int held = -1;
+    ASSERT_TRUE(DosLockDirectory("C:\\ROSES", held));
+    EXPECT_EQ(DosRemoveDirectory("C:\\ROSES"), kDosAccessDenied);
+    EXPECT_TRUE(fs::exists(C() / "ROSES" / kDosLockFileName));
+    int second = -1;
+    EXPECT_FALSE(DosLockDirectory("C:\\ROSES", second));  // still held
+    DosUnlockDirectory(held);
+    EXPECT_EQ(DosRemoveDirectory("C:\\ROSES"), kDosOk);
+    EXPECT_FALSE(fs::exists(C() / "ROSES"));
 }
 
 TEST_F(DosFsTest, DirectoryLockExcludesASecondHolderUntilReleased) {

@@ -4,8 +4,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 
@@ -150,6 +154,24 @@ TEST_F(TerminalPipeTest, KeysArriveAsBiosPairs) {
     EXPECT_FALSE(b->KeyAvailable());
 }
 
+// A paste longer than the key buffer waits in the undecoded bytes; a delay
+// meanwhile sleeps instead of polling in a busy loop.
+TEST_F(TerminalPipeTest, AFullKeyBufferDoesNotTurnADelayIntoABusyLoop) {
+    StartTerminal();
+    Type(std::string(400, 'a'));
+    EXPECT_TRUE(b->KeyAvailable());
+    std::clock_t cpuBefore = std::clock();
+    b->DelayMs(200);
+    double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+    EXPECT_LT(cpuMs, 100.0);
+    int keys = 0;
+    while (b->KeyAvailable() && keys < 1000) {
+        EXPECT_EQ(b->ReadBiosKey(), 0x1E61);
+        ++keys;
+    }
+    EXPECT_EQ(keys, 400);  // none lost
+}
+
 TEST_F(TerminalPipeTest, LoneEscIsAKeyAfterTheEscapeDelay) {
     StartTerminal();
     Type("\x1b");
@@ -272,6 +294,40 @@ TEST_F(TerminalPipeTest, StartRefusesWithoutATerminal) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(plat::Current().Start());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Tendril needs a terminal"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+void IgnoreAlarm(int) {}
+
+// Before full-screen mode a delay sleeps; a signal arriving meanwhile (a
+// resize, a timer) does not end the delay early.
+TEST(TerminalDelay, SignalsDoNotShortenADelayBeforeFullScreen) {
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    plat::TerminalOptions o;
+    o.inputFd = in[0];
+    o.outputFd = out[1];
+    o.terminalType = "xterm-256color";
+    o.handleSignals = false;
+    o.requireTerminal = false;
+    plat::InstallTerminal(o);
+    struct sigaction sa = {}, old = {};
+    sa.sa_handler = IgnoreAlarm;  // no SA_RESTART: the sleep is interrupted
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGALRM, &sa, &old);
+    itimerval every20ms = {{0, 20000}, {0, 20000}}, off = {};
+    setitimer(ITIMER_REAL, &every20ms, nullptr);
+    auto start = std::chrono::steady_clock::now();
+    plat::Current().DelayMs(150);
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &old, nullptr);
+    EXPECT_GE(waited.count(), 150);
+    for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
 }
 
 }  // namespace
