@@ -4,14 +4,11 @@
 # (its creation date in the program's own date form), and Alt F ending the
 # program at once without saving.
 source "$(dirname "$0")/lib.sh"
-export LC_ALL=C.UTF-8
-
-tendril="$E2E_BIN/tendril"
-src="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
-work="$(mktemp -d)"
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
-home="$work/home"
-TENDRIL_BINARY_DIR="$E2E_BIN" bash "$src/scripts/make-home.sh" "$home"
+e2e_make_home
+tendril="$E2E_TENDRIL"
+src="$E2E_SRC"
+work="$E2E_WORK"
+home="$E2E_HOME"
 made="$(LC_ALL=C date -r "$home/TENDRIL.DB1" '+%B %-d,%Y')"
 cp "$home/TENDRIL.NPD" "$work/shipped.npd"
 

@@ -3,14 +3,11 @@
 # bytes wait while the key buffer is full, none is dropped. Saved with
 # Return to DOS, TENDRIL.NPD holds every word in order.
 source "$(dirname "$0")/lib.sh"
-export LC_ALL=C.UTF-8
-
-tendril="$E2E_BIN/tendril"
-src="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
-work="$(mktemp -d)"
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
-home="$work/home"
-TENDRIL_BINARY_DIR="$E2E_BIN" bash "$src/scripts/make-home.sh" "$home" >/dev/null
+e2e_make_home
+tendril="$E2E_TENDRIL"
+src="$E2E_SRC"
+work="$E2E_WORK"
+home="$E2E_HOME"
 
 # 150 words of 7 characters and a blank: 1200 keys in one burst.
 words=""

@@ -3,14 +3,11 @@
 # exit code 0 and touches no file. A Tendril killed outright (SIGKILL) leaves
 # a home that the next start opens as usual, with what was saved before.
 source "$(dirname "$0")/lib.sh"
-export LC_ALL=C.UTF-8
-
-tendril="$E2E_BIN/tendril"
-src="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
-work="$(mktemp -d)"
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
-home="$work/home"
-TENDRIL_BINARY_DIR="$E2E_BIN" bash "$src/scripts/make-home.sh" "$home" >/dev/null
+e2e_make_home
+tendril="$E2E_TENDRIL"
+src="$E2E_SRC"
+work="$E2E_WORK"
+home="$E2E_HOME"
 # Without script(1) the test is reported as skipped (77), not as passed.
 command -v script >/dev/null || { echo "SKIP: script(1) is not installed"; exit 77; }
 # The help box setting (byte 7 of the configuration) off: no welcome box.

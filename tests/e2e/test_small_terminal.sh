@@ -4,14 +4,11 @@
 # hidden screen); keys typed meanwhile wait in the keyboard buffer and act
 # once the screen is back.
 source "$(dirname "$0")/lib.sh"
-export LC_ALL=C.UTF-8
-
-tendril="$E2E_BIN/tendril"
-src="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
-work="$(mktemp -d)"
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
-home="$work/home"
-TENDRIL_BINARY_DIR="$E2E_BIN" bash "$src/scripts/make-home.sh" "$home" >/dev/null
+e2e_make_home
+tendril="$E2E_TENDRIL"
+src="$E2E_SRC"
+work="$E2E_WORK"
+home="$E2E_HOME"
 # The help box setting (byte 7 of the configuration) off: no welcome box.
 printf '\000' | dd of="$home/TENDRIL.CFG" bs=1 seek=7 conv=notrunc 2>/dev/null
 
