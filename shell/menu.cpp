@@ -90,19 +90,17 @@ constexpr HelpRow kHelpLines[kBarEntries + 1] = {
     {{"How to use the Help feature"}},
 };
 
-// Attribute slots of the bar and pulldowns.
-constexpr int kSlotMenu = 10, kSlotMenuHot = 11, kSlotSelected = 12, kSlotSelectedHot = 13,
-              kSlotFrame = 14;
+// Attribute slot of the pulldown frames.
+constexpr int kSlotFrame = 14;
+
+// The seven bar entries as a run numbered from 1.
+std::span<MenuBarEntry> BarEntries() { return std::span(&MenuBar[1], kBarEntries); }
 
 int CurrentItemOf(int entry) {
     return entry >= 1 && entry <= kBarEntries ? Menu.CurrentItem[entry] : 0;
 }
 
 bool HasPulldown(int entry) { return entry >= kEntryPlants && entry <= kEntryQuit; }
-
-char HotLetter(const MenuBarEntry& entry) {
-    return entry.Label.size() > 1 ? entry.Label[1] : '\0';
-}
 
 std::array<MenuBarEntry, kBarEntries + 1> InitialMenuBar() {
     std::array<MenuBarEntry, kBarEntries + 1> bar{};
@@ -201,14 +199,6 @@ void ClearTipsPulldown() {
     TipsTextInMemory = false;
 }
 
-void DrawMenuEntry(const MenuBarEntry& entry, int column, int row) {
-    bool highlighted = entry.Highlight == 0;
-    WriteAt(column, row, ColourSlot(highlighted ? kSlotSelected : kSlotMenu), entry.Label);
-    if (entry.Label.size() > 1)
-        WriteAt(column + 1, row, ColourSlot(highlighted ? kSlotSelectedHot : kSlotMenuHot),
-                std::string(1, entry.Label[1]));
-}
-
 void DrawPulldown(int entry) {
     if (!HasPulldown(entry)) {
         ClearWorkArea();
@@ -231,10 +221,9 @@ void DrawPulldown(int entry) {
     SelectWindow(x1 + 1, 5, x2 - 1, y2 - 1);
     uint8_t& item = Menu.CurrentItem[entry];
     if (entry == kEntryQuit && item != 1 && item != 2) item = 2;
-    for (int n = 1; n <= p.Count; ++n) p.Items[n].Highlight = n == item ? 0 : 1;
-    if (longest > 0)
-        for (int n = 1; n <= p.Count; ++n)
-            DrawMenuEntry(p.Items[n], p.Items[n].Column, p.Items[n].Row);
+    std::span<MenuBarEntry> items(&p.Items[1], p.Count);
+    HighlightBarEntry(items, item);
+    if (longest > 0) DrawBarEntries(items);
     Menu.LastDrawn = static_cast<uint8_t>(entry);
     Menu.FrameX1 = static_cast<uint8_t>(x1);
     Menu.FrameX2 = static_cast<uint8_t>(x2);
@@ -244,8 +233,8 @@ void DrawPulldown(int entry) {
 void DrawMenuBar() {
     if (Menu.PulldownOpen) DrawPulldown(Menu.CurrentEntry);
     SelectWholeScreen();
-    for (int e = 1; e <= kBarEntries; ++e) MenuBar[e].Highlight = e == Menu.CurrentEntry ? 0 : 1;
-    for (int e = 1; e <= kBarEntries; ++e) DrawMenuEntry(MenuBar[e], MenuBar[e].Column, MenuBar[e].Row);
+    HighlightBarEntry(BarEntries(), Menu.CurrentEntry);
+    DrawBarEntries(BarEntries());
     HelpContext = HelpTopicNumber();
 }
 
@@ -275,16 +264,9 @@ namespace {
 // first click selects an item and a second runs it.
 KeyCode MouseToKey(KeyCode key) {
     int c = Mouse.Column, r = Mouse.Row;
-    if (r == 2) {
-        for (int e = 1; e <= kBarEntries; ++e) {
-            int from = MenuBar[e].Column;
-            int to = from + static_cast<int>(MenuBar[e].Label.size()) - 1;
-            if (c >= from && c <= to) {
-                Menu.CurrentEntry = static_cast<uint8_t>(e);
-                if (!Menu.PulldownOpen) key = Key::Enter;
-                break;
-            }
-        }
+    if (int e = BarEntryAt(BarEntries(), c, r); e != 0) {
+        Menu.CurrentEntry = static_cast<uint8_t>(e);
+        if (!Menu.PulldownOpen) key = Key::Enter;
     }
     if (!Menu.PulldownOpen) return key;
     if (c < Menu.FrameX1 || c > Menu.FrameX2 || r < 4 || r > Menu.FrameY2) return Key::Esc;
@@ -302,16 +284,12 @@ KeyCode HotLetterToKey(KeyCode key) {
     if (Menu.PulldownOpen) {
         if (!HasPulldown(e)) return Key::Enter;
         const PulldownMenu& p = Pulldowns[e];
-        int found = 0;
-        for (int n = 1; n <= p.Count; ++n)
-            if (HotLetter(p.Items[n]) == static_cast<char>(key)) found = n;
+        int found = LastEntryWithLetter(std::span(&p.Items[1], p.Count), static_cast<char>(key));
         if (found == 0) return 0;
         Menu.CurrentItem[e] = static_cast<uint8_t>(found);
         return Key::Enter;
     }
-    int found = 0;
-    for (int n = 1; n <= kBarEntries; ++n)
-        if (HotLetter(MenuBar[n]) == static_cast<char>(key)) found = n;
+    int found = LastEntryWithLetter(BarEntries(), static_cast<char>(key));
     if (found == 0) return 0;
     Menu.CurrentEntry = static_cast<uint8_t>(found);
     return Key::Enter;
@@ -322,17 +300,11 @@ void StepItem(int delta) {
     if (!Menu.PulldownOpen || !HasPulldown(e)) return;
     int count = Pulldowns[e].Count;
     if (count == 0) return;
-    int item = Menu.CurrentItem[e] + delta;
-    if (item < 1) item = count;
-    if (item > count) item = 1;
-    Menu.CurrentItem[e] = static_cast<uint8_t>(item);
+    Menu.CurrentItem[e] = static_cast<uint8_t>(StepBarEntry(Menu.CurrentItem[e], count, delta));
 }
 
 void StepEntry(int delta) {
-    int e = Menu.CurrentEntry + delta;
-    if (e < 1) e = kBarEntries;
-    if (e > kBarEntries) e = 1;
-    Menu.CurrentEntry = static_cast<uint8_t>(e);
+    Menu.CurrentEntry = static_cast<uint8_t>(StepBarEntry(Menu.CurrentEntry, kBarEntries, delta));
 }
 
 void EnterKey() {

@@ -6,14 +6,7 @@
 #include <cstdint>
 #include <string>
 
-// One bar entry or pulldown item. The hot letter is the second character of
-// the label (the first after its leading blank).
-struct MenuBarEntry {
-    std::string Label;      // at most 30 characters, starts with a blank
-    uint8_t Highlight = 1;  // 1 drawn normally, 0 drawn highlighted
-    uint8_t Column = 0;
-    uint8_t Row = 0;
-};
+#include "ui/bar.h"
 
 constexpr int kBarEntries = 7;
 constexpr int kPulldownSlots = 10;
@@ -111,8 +104,6 @@ void MenuTurn();
 
 void DrawMenuBar();
 void DrawPulldown(int entry);
-// One bar entry or item at (column, row) of the current window.
-void DrawMenuEntry(const MenuBarEntry& entry, int column, int row);
 
 void MenuHelpLine(int entry, int item);
 std::string HelpTopicNumber();
