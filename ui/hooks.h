@@ -41,6 +41,11 @@ struct UiHooksRecord {
     // The Quick Pick on a field's text; gives the category picked (or the
     // text as it was on Esc).
     std::string (*QuickPick)(const std::string& fieldText) = nullptr;
+    // Printing, installed by the printing subsystem: one plant of the current
+    // book (the Print entries of the plant screens) and the Quick Guide
+    // printout (the print entry of the Quick Guide list). Unset: nothing.
+    void (*PrintPlant)(int32_t recordNumber) = nullptr;
+    void (*PrintQuickGuide)() = nullptr;
 };
 extern UiHooksRecord UiHooks;
 void ResetUiHooks();
