@@ -5,6 +5,8 @@
 #include "db/engine.h"
 #include "lists/plant_lists.h"
 #include "platform/dosfs.h"
+#include "plants/plant_list.h"
+#include "plants/view_page.h"
 #include "shell/config.h"
 #include "shell/globals.h"
 #include "shell/menu.h"
@@ -56,4 +58,9 @@ void InstallSubsystemHooksStep() {
     BookHooks.TipsClosed = &ClearTipsPulldown;
     MenuActions.EditWorkList = &EditWorkList;
     MenuActions.ClearWorkList = &ClearOldWorkList;
+    // Plant screens: the view page in its three modes and the plant list.
+    MenuActions.ViewPlants = &ViewPlants;
+    MenuActions.ListPlants = &PlantList;
+    MenuActions.RemovePlant = &RemovePlantPage;
+    MenuActions.AlterPlant = &AlterPlantPage;
 }

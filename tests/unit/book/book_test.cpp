@@ -281,8 +281,8 @@ TEST_F(BookTest, SearchListOnDrivesTheWalks) {
     int32_t a = Add("Aster");
     int32_t b = Add("Begonia");
     ClearSearchList();
-    AddToSearchList(b, "Begonia");
-    AddToSearchList(a, "Aster");
+    (void)AddToSearchList(b, "Begonia");
+    (void)AddToSearchList(a, "Aster");
     SearchList.On = true;
     EXPECT_EQ(PlantCount(), 2);
     int32_t r = 0;
