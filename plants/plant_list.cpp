@@ -268,7 +268,10 @@ int32_t PlantList(int32_t recordNumber) {
     if (PlantCount() == 0) return recordNumber;
     list.Bar = MakeBar(kListBar, kForward);
     PushWindow("");
+    // The screen is cleared first, so that no label of the menu bar shows
+    // between the entries of the list's bar.
     SelectWholeScreen();
+    ClearWindow();
     DrawFrame(FrameSpec{5, 4, 75, 22, 2, ColourSlot(kSlotPage),
                         Config.HelpBox ? "Press E to view highlighted Recipe" : ""});
     MainFrame(1);
