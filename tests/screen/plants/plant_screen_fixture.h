@@ -109,6 +109,12 @@ protected:
         for (char c : text) term->Char(c, 10);
     }
     void Scan(uint8_t scan) { term->Extended(scan, 10); }
+    // A click a little after whatever came before, so that two clicks in a
+    // row are two presses.
+    void ClickAt(int column, int row) {
+        term->Wait(60);
+        term->Click(column, row);
+    }
 
     std::string Row(int row, int c1 = 1, int c2 = 80) const { return testing_support::RowText(row, c1, c2); }
     // Whether any presented screen showed the text on any row.

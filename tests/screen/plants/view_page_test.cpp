@@ -198,18 +198,18 @@ TEST_F(ViewPageTest, OnePlantPagesOntoItself) {
 
 TEST_F(ViewPageTest, MouseClicksOnTheBarAreItsLetters) {
     std::vector<int32_t> r = AddAll({"Aster", "Basil", "Crocus"});
-    term->Click(15, 2);  // Forward
+    ClickAt(15, 2);  // Forward
     Open(ViewPageMode::View, r[0]);
     EXPECT_EQ(ShownName(), "Basil");
-    term->Click(12, 2);  // between NotePad and Forward: nothing
-    term->Click(40, 12);  // in the text: nothing
+    ClickAt(12, 2);  // between NotePad and Forward: nothing
+    ClickAt(40, 12);  // in the text: nothing
     term->MouseDown(40, 15);  // a held button: nothing
     term->Wait(400);
     term->MouseUp();
     Open(ViewPageMode::View, r[0]);
     EXPECT_EQ(ShownName(), "Aster");
     EXPECT_EQ(ScreenStep, 7);
-    term->Click(66, 2);  // Main Menu
+    ClickAt(66, 2);  // Main Menu
     EXPECT_EQ(Open(ViewPageMode::View, r[0]), r[0]);
     EXPECT_TRUE(finished);
 }
@@ -229,7 +229,7 @@ TEST_F(ViewPageTest, TheTextWindowsOpenTheViewer) {
     EXPECT_EQ(HelpContext, "2109");
     EXPECT_EQ(Row(11, 3, 41), "Tall daisies for the back of the border");
     // A click on the Reference title is the letter R.
-    term->Click(5, 9);
+    ClickAt(5, 9);
     Open(ViewPageMode::View, aster);
     EXPECT_EQ(HelpContext, "View_R");
 }
@@ -291,7 +291,7 @@ TEST_F(ViewPageTest, RemoveAsksThenShowsTheFollowerAndUntags) {
 
 TEST_F(ViewPageTest, ClickOnReferenceInRemoveModeIsRemove) {
     std::vector<int32_t> r = AddAll({"Aster", "Basil"});
-    term->Click(5, 9);
+    ClickAt(5, 9);
     Open(ViewPageMode::Remove, r[0]);
     EXPECT_NE(Row(12).find("Remove this plant ?"), std::string::npos) << ScreenDump();
     // Reached by moving the selection there and Enter, it is the viewer.
