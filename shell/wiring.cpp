@@ -10,10 +10,26 @@
 #include "shell/menu.h"
 #include "texts/editor_files.h"
 #include "texts/text_features.h"
+#include "ui/hooks.h"
 
 namespace {
 
 void OpenedBook() { SetPlantsItemCount(CurrentBookInfo.ProtectedBook); }
+
+std::string CurrentTitle() { return CurrentBookInfo.BookTitle; }
+int32_t HookedPlantCount() { return BookSlot[1].Open ? PlantCount() : 0; }
+BookDataRecord CurrentBookData() {
+    const BookInfo& b = CurrentBookInfo;
+    return BookDataRecord{b.CustomerNumber, b.BookNumber, b.ProtectedBook, b.DirectoryName, b.BookTitle,
+                          b.CompileDate};
+}
+
+// The book layer keeps its own copy of the settings it needs.
+void ShareBookSettings() {
+    BookSettings.HomePath = HomePath;
+    BookSettings.Debug = StartOptions.Debug;
+    BookSettings.TipsOn = StartOptions.TipsOn;
+}
 
 }  // namespace
 
@@ -22,6 +38,7 @@ void SaveConfigurationStep() { SaveConfiguration(); }
 void InitDbEngineStep() { db::InitEngine(); }
 
 int32_t OpenCurrentBookStep() {
+    ShareBookSettings();
     int32_t first = 0;
     OpenBook(1, first);
     return first;
@@ -47,6 +64,15 @@ std::string NormalisedPathStep(const std::string& path) {
     std::string normalised = path;
     NormalisePath(normalised);
     return normalised;
+}
+
+void InstallBookHooks() {
+    UiHooks.PlantCount = HookedPlantCount;
+    UiHooks.TagListEmpty = TagListEmpty;
+    UiHooks.SearchListEmpty = SearchListEmpty;
+    UiHooks.SearchListOn = SearchListOn;
+    UiHooks.BookTitle = CurrentTitle;
+    UiHooks.BookData = CurrentBookData;
 }
 
 void InstallSubsystemHooksStep() {
