@@ -5,6 +5,8 @@
 #include "db/engine.h"
 #include "lists/plant_lists.h"
 #include "platform/dosfs.h"
+#include "plants/entry_form.h"
+#include "plants/quick_pick.h"
 #include "shell/config.h"
 #include "shell/globals.h"
 #include "shell/menu.h"
@@ -82,4 +84,8 @@ void InstallSubsystemHooksStep() {
     BookHooks.TipsClosed = &ClearTipsPulldown;
     MenuActions.EditWorkList = &EditWorkList;
     MenuActions.ClearWorkList = &ClearOldWorkList;
+    // Plant screens: the entry form and the Quick Pick of every category field.
+    MenuActions.NewPlant = &NewPlantForm;
+    UiHooks.CategoryListEmpty = &QuickPickListEmpty;
+    UiHooks.QuickPick = &QuickPick;
 }
