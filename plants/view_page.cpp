@@ -7,6 +7,7 @@
 
 #include "book/book.h"
 #include "lists/plant_lists.h"
+#include "plants/entry_form.h"
 #include "plants/list_outcome.h"
 #include "plants/plant_page.h"
 #include "shell/globals.h"
@@ -146,7 +147,7 @@ void AlterShownPlant(PageState& page) {
         ShowMessage(kMsgProtectedAlter);
         return;
     }
-    // ALTER-PENDING: the entry form lands with its own branch.
+    page.Record = PlantEntryForm(page.Record, page.Record);
     ShowPlant(page);
     page.Name = page.Plant.PlantName;
 }

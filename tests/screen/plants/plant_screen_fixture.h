@@ -17,6 +17,7 @@
 #include "lists/plant_lists.h"
 #include "screen/ui_fixture.h"
 #include "shell/menu.h"
+#include "shell/wiring.h"
 #include "support/book_fixture.h"
 #include "texts/editor_buffer.h"
 

@@ -366,3 +366,38 @@ TEST_F(ViewPageTest, AStaleCurrentPlantOpensOnTheFirstPlant) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace plant_testing;
+
+class AlterPageTest : public PlantScreenTest {};
+
+TEST_F(AlterPageTest, AlterationsOpenTheFormAndShowThePlantUnderItsNewNumber) {
+    recorder.SetIdleLimitMs(5000);
+    std::vector<int32_t> r = AddAll({"Aster", "Basil", "Crocus"});
+    TagPlant(r[1], FitLine("Basil", 50));
+    int32_t result = -1;
+    // The form left without saving: the same plant, the same number.
+    Keys("a\x1b\x1b");
+    ASSERT_TRUE(Run([&] { result = PlantViewPage(ViewPageMode::Alter, r[1]); }));
+    EXPECT_EQ(result, r[1]);
+    // Saved: the plant comes back under its new record number, still tagged,
+    // and paging goes on from it in name order.
+    Keys("asy");
+    EXPECT_FALSE(Run([&] { result = PlantViewPage(ViewPageMode::Alter, r[1]); }));
+    EXPECT_TRUE(Shown("Save altered plant ?"));
+    EXPECT_NE(Row(1).find(" Select Plant to Alter "), std::string::npos) << ScreenDump();
+    EXPECT_EQ(Row(4, 21, 25), "Basil");
+    EXPECT_EQ(PlantCount(), 3);
+    EXPECT_EQ(Row(4, 71, 79), " -Tagged-");
+    Key('\x1b');
+    ASSERT_TRUE(Run([&] { result = PlantViewPage(ViewPageMode::Alter, TagList.Entries[0].RecordNumber); }));
+    EXPECT_NE(TagList.Entries[0].RecordNumber, r[1]);
+    EXPECT_EQ(result, TagList.Entries[0].RecordNumber);
+    Keys("f\x1b");
+    ASSERT_TRUE(Run([&] { result = PlantViewPage(ViewPageMode::Alter, TagList.Entries[0].RecordNumber); }));
+    EXPECT_EQ(result, r[2]);
+}
+
+}  // namespace
