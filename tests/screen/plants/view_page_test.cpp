@@ -3,6 +3,7 @@
 // List rules.
 #include <gtest/gtest.h>
 
+#include "plants/plant_list.h"
 #include "plants/view_page.h"
 #include "screen/plants/plant_screen_fixture.h"
 #include "ui/bar.h"
@@ -398,6 +399,60 @@ TEST_F(AlterPageTest, AlterationsOpenTheFormAndShowThePlantUnderItsNewNumber) {
     Keys("f\x1b");
     ASSERT_TRUE(Run([&] { result = PlantViewPage(ViewPageMode::Alter, TagList.Entries[0].RecordNumber); }));
     EXPECT_EQ(result, r[2]);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace plant_testing;
+
+int32_t printed = 0;
+int helpShown = 0;
+
+class PageHooksTest : public PlantScreenTest {
+protected:
+    void SetUp() override {
+        PlantScreenTest::SetUp();
+        printed = 0;
+        helpShown = 0;
+        UiHooks.PrintPlant = [](int32_t record) { printed = record; };
+        UiHooks.ShowHelp = [] { ++helpShown; };
+    }
+};
+
+// Print, Help and NotePad on both screens: the printing and Help hooks get
+// the plant and the call; the NotePad entry opens the NotePad or says it is off.
+TEST_F(PageHooksTest, PrintHelpAndNotePadEntries) {
+    std::vector<int32_t> r = AddAll({"Aster", "Basil"});
+    struct Screen { const char* name; std::function<void()> open; };
+    const Screen screens[] = {
+        {"view", [&] { PlantViewPage(ViewPageMode::View, r[0]); }},
+        {"remove", [&] { PlantViewPage(ViewPageMode::Remove, r[0]); }},
+        {"alter", [&] { PlantViewPage(ViewPageMode::Alter, r[0]); }},
+        {"list", [&] { PlantList(r[0]); }},
+    };
+    for (const Screen& s : screens) {
+        printed = 0;
+        helpShown = 0;
+        Keys("fph");
+        Run(s.open);
+        EXPECT_EQ(printed, r[1]) << s.name;
+        EXPECT_EQ(helpShown, 1) << s.name;
+        StartOptions.NotePadOn = true;
+        Key('n');
+        Run(s.open);
+        EXPECT_TRUE(OnScreen("Note Pad")) << s.name << "\n" << ScreenDump();
+        StartOptions.NotePadOn = false;
+        Key('n');
+        Run(s.open);
+        EXPECT_TRUE(OnScreen("NotePad feature has been turned OFF")) << s.name;
+    }
+    // Unset hooks: Print and Help do nothing visible.
+    UiHooks.PrintPlant = nullptr;
+    UiHooks.ShowHelp = nullptr;
+    Keys("ph\x1b");
+    EXPECT_TRUE(Run([&] { PlantViewPage(ViewPageMode::View, r[0]); }));
 }
 
 }  // namespace
