@@ -38,7 +38,10 @@ void ShareBookSettings() {
 }  // namespace
 
 void LoadConfigurationStep() { LoadConfiguration(); }
-void SaveConfigurationStep() { SaveConfiguration(); }
+void SaveConfigurationStep() {
+    KeepOpenWorkingPlant();
+    SaveConfiguration();
+}
 void InitDbEngineStep() { db::InitEngine(); }
 
 int32_t OpenCurrentBookStep() {

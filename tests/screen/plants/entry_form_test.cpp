@@ -13,6 +13,7 @@
 #include "plants/plant_page.h"
 #include "screen/plants/entry_fixture.h"
 #include "shell/config.h"
+#include "shell/startup.h"
 #include "texts/editor_files.h"
 
 namespace {
@@ -21,6 +22,8 @@ using namespace entry_testing;
 using testing_support::AttrAt;
 using testing_support::CharAt;
 using testing_support::RowText;
+
+constexpr uint16_t kAltS = 0x1F00;
 
 std::vector<std::string> helpSeen;
 void RecordHelp() { helpSeen.push_back(HelpContext); }
@@ -271,6 +274,29 @@ TEST_F(EntryFormTest, TheUnsavedPlantComesBackAfterARestart) {
     EXPECT_EQ(RowText(11, 3, 49), Padded("Lift in autumn", 47));
 }
 
+// Alt S typed in the middle of a field saves the settings with what the field
+// holds so far; the quit question (Alt Q) saves through the same step.
+TEST_F(EntryFormTest, SavingFilesFromInsideAFieldKeepsWhatIsTyped) {
+    UiHooks.SaveAllFiles = &SaveAllFiles;
+    Type("p");
+    Type("Lost");
+    Tab();
+    Type("typed before the save");
+    Press(kAltS);
+    Type("y");
+    recorder.Wait(3500);
+    RunUntilIdle();
+    EXPECT_TRUE(ShownInRow(12, "Save files to disk ?"));
+    Config = ConfigRecord{};
+    LoadConfiguration();
+    EXPECT_EQ(Working().PlantName, Shown("Lost", 50));
+    EXPECT_EQ(Working().Description, Shown("typed before the save", 50));
+    // Once the form has closed the step leaves the working plant alone.
+    EmptyWorkingPlant();
+    KeepOpenWorkingPlant();
+    EXPECT_EQ(Working().PlantName, Fills(50));
+}
+
 TEST_F(EntryFormTest, ClearSlateEmptiesTheFormAndItsTexts) {
     Type("p");
     Type("Dahlia");
@@ -421,9 +447,9 @@ TEST_F(AlterFormTest, AlterKeepsTagListAndSearchListPlaces) {
     TagPlant(b, "Bellis");
     TagPlant(a, "Aster");
     ClearSearchList();
-    AddToSearchList(a, "Aster");
-    AddToSearchList(b, "Bellis");
-    AddToSearchList(c, "Crocus");
+    ASSERT_EQ(AddToSearchList(a, "Aster"), ListOutcome::Done);
+    ASSERT_EQ(AddToSearchList(b, "Bellis"), ListOutcome::Done);
+    ASSERT_EQ(AddToSearchList(c, "Crocus"), ListOutcome::Done);
     SearchList.On = true;
     SearchList.Position = 2;
     const int32_t r = AlterDescription(b, "Daisy of the lawn");
