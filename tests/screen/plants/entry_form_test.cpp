@@ -14,6 +14,7 @@
 #include "screen/plants/entry_fixture.h"
 #include "shell/config.h"
 #include "shell/startup.h"
+#include "support/temp_home.h"
 #include "texts/editor_files.h"
 
 namespace {
@@ -295,6 +296,72 @@ TEST_F(EntryFormTest, SavingFilesFromInsideAFieldKeepsWhatIsTyped) {
     EmptyWorkingPlant();
     KeepOpenWorkingPlant();
     EXPECT_EQ(Working().PlantName, Fills(50));
+}
+
+// The working plant lies at offset 40 of TENDRIL.CFG as a plain 242-byte
+// plant record in display form; its texts are TENDRIL.M01 and TENDRIL.M02.
+// Read back and left unchanged, all three are written again byte for byte.
+TEST_F(EntryFormTest, TheWorkingPlantOnDiskByteForByte) {
+    Type("p");
+    Type("Dahlia");
+    Tab();
+    Type("Tall");
+    Tab();
+    Type("8");
+    Tab();
+    Type("tubers");
+    Esc();
+    Type("r");
+    Type("Lift in autumn");
+    PressExtended(kScanF10);
+    Type("w");
+    Type("Lift");
+    PressExtended(kScanF10);
+    Esc();
+    RunToEnd(0, 0);
+    ASSERT_EQ(SaveConfiguration(), 0);
+    SaveEditorTexts();
+
+    std::string plant(242, '\0');
+    auto field = [&](size_t at, size_t width, const std::string& text) {
+        plant[at] = static_cast<char>(width);
+        plant.replace(at + 1, width, Shown(text, width));
+    };
+    field(5, 50, "Dahlia");
+    field(56, 50, "Tall");
+    field(107, 20, "8");
+    field(128, 16, "tubers");
+    for (size_t at : {145u, 162u, 179u, 196u, 213u}) field(at, 16, "");
+    const std::string cfg = testing_support::ReadHostFile(HostFile("TENDRIL.CFG"));
+    ASSERT_EQ(cfg.size(), 2533u);
+    EXPECT_EQ(cfg.substr(40, 242), plant);
+
+    const std::string crlf = "\r\n", end = "\x1A\r\n";
+    const std::string m01 = testing_support::ReadHostFile(HostFile("TENDRIL.M01"));
+    EXPECT_EQ(m01, Padded("Lift in autumn", 47) + crlf + end);
+    std::string m02 = Padded("Jan: Lift", 47) + crlf;
+    for (size_t m = 1; m < 12; ++m) m02 += Padded(MonthLabels[m], 47) + crlf;
+    const std::string m02File = testing_support::ReadHostFile(HostFile("TENDRIL.M02"));
+    EXPECT_EQ(m02File, m02 + end);
+
+    // A new run: read, opened, left, saved again.
+    Config = ConfigRecord{};
+    ClearBuffer(NewReferenceBuffer);
+    ClearBuffer(NewWorkTaskBuffer);
+    LoadConfiguration();
+    LoadEditorText(NewReferenceBuffer);
+    LoadEditorText(NewWorkTaskBuffer);
+    ResetScreenState();
+    InitVideo();
+    Type("p");
+    Esc();
+    Esc();
+    RunToEnd(0, 0);
+    ASSERT_EQ(SaveConfiguration(), 0);
+    SaveEditorTexts();
+    EXPECT_EQ(testing_support::ReadHostFile(HostFile("TENDRIL.CFG")).substr(0, 2334), cfg.substr(0, 2334));
+    EXPECT_EQ(testing_support::ReadHostFile(HostFile("TENDRIL.M01")), m01);
+    EXPECT_EQ(testing_support::ReadHostFile(HostFile("TENDRIL.M02")), m02File);
 }
 
 TEST_F(EntryFormTest, ClearSlateEmptiesTheFormAndItsTexts) {
