@@ -61,9 +61,14 @@ void PickCategory(std::string& field, int width, uint8_t& cursor) {
     std::string shown = ToDisplayForm(picked, kCategoryWidth);
     shown.resize(std::max<size_t>(shown.size(), static_cast<size_t>(width)), FillCharByte);
     field.replace(0, static_cast<size_t>(width), shown.substr(0, static_cast<size_t>(width)));
+    // The cursor goes one column after the text. A field left empty (Esc on
+    // an empty field) keeps its cursor, so what is typed next starts where it
+    // did, not behind a blank.
     const int last = LastFilledPosition(field, width);
-    if (last > 0) cursor = static_cast<uint8_t>(last);
-    if (cursor < width) ++cursor;
+    if (last > 0) {
+        cursor = static_cast<uint8_t>(last);
+        if (cursor < width) ++cursor;
+    }
     CursorOn();
 }
 

@@ -212,4 +212,18 @@ TEST_F(QuickPickTest, AltCInACategoryField) {
     EXPECT_EQ(field, "roses" + Fills(11)) << "the field is unchanged";
 }
 
+// Esc in the Quick Pick on an empty category field: what is typed next starts
+// in column 1, with no blank in front of the category.
+TEST_F(QuickPickTest, EscOnAnEmptyFieldKeepsTheCursorInColumnOne) {
+    KeepOnlyCategories({"herbs", "roses", "shrub"});
+    SetUpPanes(9, 0x70);
+    std::string field = Fills(16);
+    Press(kAltC);
+    Esc();
+    Type("roses");
+    EXPECT_THROW(FieldInput(field, 21, 7, 16, 4, Key::AltC), plat::ScriptExhausted);
+    EXPECT_EQ(field, "roses" + Fills(11));
+    EXPECT_EQ(recorder.CursorColumn(), 21 + 5);
+}
+
 }  // namespace
