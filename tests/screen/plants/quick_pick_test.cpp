@@ -137,6 +137,20 @@ TEST_F(QuickPickTest, ALetterRefillsFromItsFirstCategoryKeepingTheRowNumber) {
     EXPECT_EQ(ui_testing::ScreenRowText(LastOpen(), 3, 53, 68), Cat("herbs"));
 }
 
+// A category stored shorter than 16 characters (a book made elsewhere) is
+// shown at the full width, over whatever the row showed before.
+TEST_F(QuickPickTest, ShortKeysBlankTheRestOfTheirRow) {
+    KeepOnlyCategories({"a-very-long-name"});
+    std::string shortKey = "b";
+    int32_t ref = 1;
+    db::InsertKey(BookSlot[1].Categories, ref, shortKey);
+    db::CommitIndexFile(BookSlot[1].Categories);
+    Type("b");
+    EXPECT_THROW(Pick(), plat::ScriptExhausted);
+    EXPECT_EQ(RowText(3, 53, 68), Cat("b"));
+    EXPECT_EQ(RowText(4, 53, 68), "a-very-long-name");
+}
+
 TEST_F(QuickPickTest, TwentyRowsScrollAtTheirEndsRoundTheList) {
     const std::vector<std::string> all = SortedDefaults();
     ASSERT_EQ(all.size(), 50u);
