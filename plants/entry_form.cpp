@@ -120,6 +120,9 @@ bool SaveAllowed(EntryFormState& f, const std::string& question) {
         return false;
     }
     if (!AskYesNo(question)) return false;
+    // Other programs share the drive: the space measured at the last add may
+    // be gone, and a write that fails ends the program with the form unsaved.
+    MeasureDiskSpace(BookSlot[1].Path);
     if (!DiskSpaceOk) {
         ShowMessage(kMsgNoDiskSpace);
         return false;

@@ -221,20 +221,43 @@ TEST_F(EntryFormTest, BlankNamesAreRefused) {
     }
 }
 
-TEST_F(EntryFormTest, FullDiskRefusesTheSaveAndKeepsTheForm) {
-    Type("p");
-    Type("Crocus");
-    Esc();
-    Type("s");
-    Type("y");
-    Type(" ");  // past the message
-    Esc();
-    DiskSpaceOk = false;
-    RunToEnd(0, 0);
-    EXPECT_TRUE(ShownInRow(9, "Insufficient disk space, can not add more Plants"));
-    EXPECT_FALSE(ShownInRow(13, "Updating Tendril ..."));
-    EXPECT_EQ(PlantCount(), 0);
-    EXPECT_EQ(Working().PlantName, Shown("Crocus", 50));
+// The free space is measured again when the save is asked for: the drive may
+// have filled (or emptied) since the last add. A book drive that reports no
+// room (here one that is not ready) refuses the save however the last
+// measurement went; one with room takes it.
+TEST_F(EntryFormTest, TheSaveMeasuresTheDiskSpaceAgain) {
+    struct Case {
+        const char* what;
+        const char* bookPath;
+        bool measuredBefore;
+        bool saved;
+    } cases[] = {
+        {"full now, room at the last add", "Q:\\", true, false},
+        {"room now, full at the last add", "C:\\", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorder.snapshots.clear();
+        Type("p");
+        Type("Crocus");
+        Esc();
+        Type("s");
+        Type("y");
+        if (c.saved)
+            recorder.Wait(3500);
+        else
+            Type(" ");  // past the message
+        Esc();
+        BookSlot[1].Path = c.bookPath;
+        DiskSpaceOk = c.measuredBefore;
+        const int32_t before = PlantCount();
+        RunToEnd(0, 0);
+        BookSlot[1].Path = "C:\\";
+        EXPECT_EQ(ShownInRow(9, "Insufficient disk space, can not add more Plants"), !c.saved);
+        EXPECT_EQ(ShownInRow(13, "Updating Tendril ..."), c.saved);
+        EXPECT_EQ(PlantCount(), before + (c.saved ? 1 : 0));
+        EXPECT_EQ(Working().PlantName, c.saved ? Fills(50) : Shown("Crocus", 50)) << "the form keeps what was typed";
+    }
 }
 
 TEST_F(EntryFormTest, NoAnswersNothing) {
