@@ -70,6 +70,21 @@ protected:
     }
     // The bar entry at (column, row) is drawn highlighted.
     bool Highlighted(int column, int row) { return AttrAt(column, row) == ColourSlot(12); }
+    // How long the Please Wait box stood on the screen (virtual milliseconds),
+    // up to the next screen shown or, when none came, to now.
+    uint32_t PleaseWaitShownMs() {
+        const std::vector<ui_testing::Snapshot>& shots = recorder.snapshots;
+        for (size_t i = 0; i < shots.size(); ++i) {
+            if (ui_testing::ScreenRowText(shots[i].screen, 13).find("Updating Tendril ...") == std::string::npos)
+                continue;
+            for (size_t j = i + 1; j < shots.size(); ++j)
+                if (ui_testing::ScreenRowText(shots[j].screen, 13).find("Updating Tendril ...") == std::string::npos)
+                    return shots[j].atMs - shots[i].atMs;
+            return recorder.NowMs() - shots[i].atMs;  // closed as the form closed
+        }
+        ADD_FAILURE() << "the Please Wait box did not show";
+        return 0;
+    }
     // Yes to the question, then the Please Wait box's three seconds pass.
     void Yes() {
         Type("y");
@@ -161,6 +176,7 @@ TEST_F(EntryFormTest, SavingANewPlantEmptiesTheFormAndMakesThePlantCurrent) {
     ASSERT_GT(r, 1);
     EXPECT_TRUE(ShownInRow(12, "Save new plant ?"));
     EXPECT_TRUE(ShownInRow(13, "Updating Tendril ..."));
+    EXPECT_GE(PleaseWaitShownMs(), 3000u);
     EXPECT_EQ(PlantCount(), 3);
     PlantRecord p;
     ReadPlant(p, r, true);
@@ -546,6 +562,7 @@ TEST_F(AlterFormTest, AlterKeepsTagListAndSearchListPlaces) {
     EXPECT_NE(r, b);
     EXPECT_EQ(OpenWindowCount(), 0) << "the form closed";
     EXPECT_TRUE(ShownInRow(12, "Save altered plant ?"));
+    EXPECT_GE(PleaseWaitShownMs(), 3000u);
     SearchList.On = false;
     EXPECT_EQ(PlantCount(), 3);
     PlantRecord p;
