@@ -269,6 +269,7 @@ TEST_F(EntryFormTest, TheSaveMeasuresTheDiskSpaceAgain) {
         const int32_t before = PlantCount();
         RunToEnd(0, 0);
         BookSlot[1].Path = "C:\\";
+        EXPECT_TRUE(ShownInRow(12, "Save new plant ?")) << "the question comes before the space is tested";
         EXPECT_EQ(ShownInRow(9, "Insufficient disk space, can not add more Plants"), !c.saved);
         EXPECT_EQ(ShownInRow(13, "Updating Tendril ..."), c.saved);
         EXPECT_EQ(PlantCount(), before + (c.saved ? 1 : 0));
