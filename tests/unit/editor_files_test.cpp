@@ -4,6 +4,7 @@
 
 #include "shell/globals.h"
 #include "support/temp_home.h"
+#include "texts/editor.h"
 #include "texts/editor_buffer.h"
 #include "texts/editor_files.h"
 #include "ui/screen.h"
@@ -172,6 +173,21 @@ TEST_F(EditorFilesTest, SaveKeepsTheOldFileWhenTheNewCannotBeWritten) {
     SetLine(WorkListBuffer, 1, "still saved");
     SaveEditorTexts();
     EXPECT_EQ(ReadHostFile(File("TENDRIL.WLT")).substr(0, 11), "still saved");
+}
+
+// A word longer than a line, typed in the NotePad, reaches the file whole:
+// 47 characters on each line but the last, no blank line in between.
+TEST_F(EditorFilesTest, AHundredCharacterWordTypedInTheNotePadIsSavedWhole) {
+    SetupEditorTexts();
+    std::string word;
+    for (int i = 0; i < 100; ++i) word += static_cast<char>('A' + i % 26);
+    for (char c : word) term->Char(c, 10);
+    term->Char(27, 10);
+    EditText(NotePadBuffer);
+    ASSERT_EQ(SaveEditorText(NotePadBuffer), 0);
+    EXPECT_EQ(ReadHostFile(File("TENDRIL.NPD")),
+              word.substr(0, 47) + "\r\n" + word.substr(47, 47) + "\r\n" + Padded(word.substr(94)) +
+                  "\r\n\x1A\r\n");
 }
 
 TEST_F(EditorFilesTest, DebugTraces) {
