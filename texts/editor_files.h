@@ -4,6 +4,9 @@
 // back on save and quit.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "texts/editor_buffer.h"
 
 // Fills in the six buffers, reserves the line arrays of the features that are
@@ -17,5 +20,6 @@ void LoadEditorText(EditorBuffer& buffer);
 // file, replacing the old file atomically. Returns the DOS error code; the
 // caller reports nothing.
 int SaveEditorText(EditorBuffer& buffer);
-// Saves the text files of every feature that is on.
-void SaveEditorTexts();
+// Saves the text files of every feature that is on; returns the names of
+// those that could not be written (the others are saved all the same).
+std::vector<std::string> SaveEditorTexts();

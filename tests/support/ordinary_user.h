@@ -26,12 +26,20 @@ inline void ExpectAsOrdinaryUser(const std::function<bool()>& check, const char*
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(100);
-        ::_exit(check() ? 0 : 1);
+        // The child never returns into the test runner, whatever the check does.
+        bool held = false;
+        try {
+            held = check();
+        } catch (...) {
+            ::_exit(101);
+        }
+        ::_exit(held ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << what << ": the child ended by a signal";
     ASSERT_NE(WEXITSTATUS(status), 100) << what << ": cannot become an ordinary user";
+    ASSERT_NE(WEXITSTATUS(status), 101) << what << ": the check threw an exception";
     EXPECT_EQ(WEXITSTATUS(status), 0) << what;
 }
 
