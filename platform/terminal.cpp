@@ -938,7 +938,9 @@ void TerminalBackend::ConsoleColour(uint8_t attribute) {
                   kAnsiOfPc[fg & 7], kAnsiOfPc[bg]);
     std::fflush(stdout);
     WriteAll(1, sgr, std::strlen(sgr));
-    gConsoleColoured = !(attribute == 0x07);
+    // Light grey on black is a colour too, not the terminal's own default:
+    // every way out resets the colours once any were set.
+    gConsoleColoured = 1;
 }
 
 std::unique_ptr<TerminalBackend> gTerminal;
