@@ -80,6 +80,12 @@ public:
     virtual MouseDriverState MouseState() = 0;
     virtual void MouseSetPosition(int x, int y) = 0;
     virtual void MouseShowPointer(bool visible, uint8_t pointerChar) = 0;
+    // The driver's horizontal and vertical ranges (functions 7 and 8): the
+    // pointer, drawn and reported, stays inside them. A reset sets the whole
+    // screen again. A backend without a pointer of its own ignores them.
+    virtual void MouseSetRange(int minX, int maxX, int minY, int maxY) {
+        (void)minX, (void)maxX, (void)minY, (void)maxY;
+    }
 
     // PC speaker: a tone at a frequency in hertz, 0 for silence.
     virtual void Sound(unsigned hertz) = 0;

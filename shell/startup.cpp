@@ -188,7 +188,7 @@ void StartTendril() {
     SetupEditorTextsStep();
     LoadOptionalTextsStep();
     ResetSearchStep();
-    InitMouse();
+    InitMouse(false);  // shown with the main screen
     ResetWindowStack();
     Guards = ReentryGuardsRecord{};
     SearchListOffStep();

@@ -227,14 +227,16 @@ void ShowPointer() {
     Mouse.PointerHidden = false;
 }
 
-void InitMouse() {
+void InitMouse(bool showPointer) {
     if (Mouse.MousePresent && !Mouse.PointerHidden)
         plat::Current().MouseShowPointer(false, Config.PointerChar);
     Mouse = MouseStateRecord{};
     if (!plat::Current().MouseReset()) return;
     Mouse.MousePresent = true;
+    // Columns 1 to 79 and rows 1 to 25: the pointer never covers column 80.
+    plat::Current().MouseSetRange(0, kMouseMaxX, 0, kMouseMaxY);
     plat::Current().MouseSetPosition(8, 96);
-    ShowPointer();
+    if (showPointer) ShowPointer();
 }
 
 void ResetMouse() { Mouse = MouseStateRecord{}; }

@@ -206,6 +206,35 @@ TEST_F(StartupTest, ViewSwitchTurnsTheNotePadEntryIntoMessage10) {
         << testing_support::ScreenDump();
 }
 
+// The pointer stays hidden while the start-up writes its trace, and shows
+// with the main screen.
+class PointerWatch : public ui_testing::RecordingHeadless {
+public:
+    bool KeyAvailable() override {
+        const std::string& text = Console();
+        const std::string prompt = "Press any key ... ";
+        if (text.size() >= prompt.size() && text.compare(text.size() - prompt.size(), prompt.size(), prompt) == 0) {
+            waitedAtTheReport = true;
+            if (PointerVisible()) pointerOverTheTrace = true;
+        }
+        return RecordingHeadless::KeyAvailable();
+    }
+    bool waitedAtTheReport = false;
+    bool pointerOverTheTrace = false;
+};
+
+TEST_F(StartupTest, ThePointerAppearsWithTheMainScreenNotOverTheTrace) {
+    PointerWatch watch;
+    watch.SetIdleLimitMs(1000);
+    plat::Install(&watch);
+    watch.Char(' ', 200);  // answers "Press any key ... " a little later
+    ASSERT_EQ(Start({"debug"}), -1);
+    EXPECT_TRUE(watch.waitedAtTheReport);
+    EXPECT_FALSE(watch.pointerOverTheTrace) << "the pointer was drawn over the start-up trace";
+    EXPECT_TRUE(watch.PointerVisible()) << "the main screen shows the pointer";
+    plat::Install(&recorder);
+}
+
 // ---- saving where files cannot be written -------------------------------
 
 namespace fs = std::filesystem;
