@@ -512,8 +512,10 @@ int DosReplaceFile(const std::string& path, const void* data, uint32_t size) {
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         int error = errno;
-        // No new file can be made beside the old one: the old one is written.
-        if (exists) return WriteInPlace(target, data, size);
+        // The directory takes no new file, but the old one may be written:
+        // it is written in place. A full disk is not worked round so, since
+        // a write cut short there would leave the old file half replaced.
+        if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, data, size);
         return DosErrorFromErrno(error);
     }
     mode_t mask = ::umask(0);
