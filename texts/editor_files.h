@@ -17,8 +17,8 @@ void SetupEditorTexts();
 // file is created empty. Cursor, scroll, mark and mode stay as they are.
 void LoadEditorText(EditorBuffer& buffer);
 // Writes lines 1 to LastUsedLine and the Ctrl Z line to the buffer's text
-// file, replacing the old file atomically. Returns the DOS error code; the
-// caller reports nothing.
+// file, replacing the old file as DosReplaceFile does. Returns the DOS error
+// code.
 int SaveEditorText(EditorBuffer& buffer);
 // Saves the text files of every feature that is on; returns the names of
 // those that could not be written (the others are saved all the same).
