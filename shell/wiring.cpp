@@ -10,6 +10,9 @@
 #include "shell/menu.h"
 #include "texts/editor_files.h"
 #include "texts/text_features.h"
+#include "texts/topic_text.h"
+#include "texts/topic_viewers.h"
+#include "ui/hooks.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ void CloseCurrentBookStep() { CloseBook(1); }
 void SaveTagListStep() { SaveTagList(); }
 void SetupEditorTextsStep() { SetupEditorTexts(); }
 void SaveEditorTextsStep() { SaveEditorTexts(); }
-void LoadOptionalTextsStep() {}
+void LoadOptionalTextsStep() { SetupTopicTexts(); }
 void ResetSearchStep() {}
 void SearchListOffStep() { SearchList.On = false; }
 void ClearSearchListStep() { ClearSearchList(); }
@@ -53,7 +56,14 @@ void InstallSubsystemHooksStep() {
     InstallBookHooks();
     InstallEditorHooks();
     BookHooks.BookOpened = &OpenedBook;
-    BookHooks.TipsClosed = &ClearTipsPulldown;
     MenuActions.EditWorkList = &EditWorkList;
     MenuActions.ClearWorkList = &ClearOldWorkList;
+    // Help, Quick Guide and Tips & Hints.
+    UiHooks.ShowHelp = &ShowHelp;
+    UiHooks.HelpTextLoaded = &HelpTextInMemory;
+    UiHooks.UnloadOptionalTexts = &DropOptionalTexts;
+    BookHooks.TipsOpened = &TipsOpened;
+    BookHooks.TipsClosed = &TipsClosed;
+    MenuActions.QuickGuide = &QuickGuide;
+    MenuActions.ShowTipsTopic = &ShowTipsTopic;
 }
