@@ -131,7 +131,12 @@ void ShowTopic(TopicText& text, int n) {
     if (!text.TextLoaded && text.FilePresent) LoadTopicText(text);
     TopicRange topic = FindTopic(text, std::to_string(n));
     int f = topic.FirstLine, l = topic.LastLine;
-    WriteAt(2, 0, ColourSlot(kSlotViewerFrame), TitleText(TopicLine(text, f)));
+    // The topic's title goes over the frame's own title (the text's name);
+    // frame line carries it on so that no end of the name peeks out.
+    std::string title = TitleText(TopicLine(text, f));
+    size_t covered = text.TextName.substr(0, 50).size() + 3;
+    if (title.size() < covered) title.resize(covered, static_cast<char>(FrameChar(Horizontal, 2)));
+    WriteAt(2, 0, ColourSlot(kSlotViewerFrame), title);
     const int first = f + 1, last = l - 1;
     int top = first;
     for (;;) {
