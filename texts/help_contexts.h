@@ -1,5 +1,7 @@
-// Every help context the program can put in force at a moment it reads a key,
-// in one table: what F1 can ask the Help text for. The shipped Help text has
+// Every help context the program can set, in one table: what F1 can ask the
+// Help text for. ("Alt_Q" and "Alt_S" are in force only around their Yes/No
+// question, which shows the topic "Search"; they keep topics of their own
+// for any screen that reads a key under them.) The shipped Help text has
 // a topic of its own for each (its tests check that none falls back to the
 // first topic).
 //
