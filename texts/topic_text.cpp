@@ -207,19 +207,6 @@ TopicRange FindTopic(const TopicText& text, const std::string& key) {
     return range;
 }
 
-void SetupTopicTexts() {
-    QuickGuideText.TextName = "QGuide";
-    QuickGuideText.TopicFileName = "TENDRIL.QGU";
-    HelpText.TextName = "Help";
-    HelpText.TopicFileName = "TENDRIL.HLP";
-    UnloadTopicText(QuickGuideText);
-    UnloadTopicText(HelpText);
-    CheckTextFile(QuickGuideText);
-    CheckTextFile(HelpText);
-    if (StartOptions.LoadQuickGuide && QuickGuideText.FilePresent) LoadTopicText(QuickGuideText);
-    if (StartOptions.LoadHelp && HelpText.FilePresent) LoadTopicText(HelpText);
-}
-
 void UnloadOptionalTexts() {
     for (TopicText* text : {&QuickGuideText, &HelpText, &TipsText})
         if (text->TextLoaded) UnloadTopicText(*text);

@@ -65,7 +65,7 @@ void CheckTextFile(TopicText& text);
 void LoadTopicText(TopicText& text);
 void UnloadTopicText(TopicText& text);
 // Sets up the Help text and the Quick Guide at start-up, loading each that
-// its start-up switch asks for.
+// its start-up switch asks for (topic_viewers.cpp: it may show a message).
 void SetupTopicTexts();
 // Drops every loaded text: Quick Guide, Help, Tips & Hints (EnsureMemory).
 void UnloadOptionalTexts();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "book/book_files.h"
+#include "shell/globals.h"
 #include "shell/menu.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
@@ -107,6 +108,32 @@ int ScrollTopicTop(KeyCode key, int top, int first, int last) {
 }
 
 bool HelpTextInMemory() { return HelpText.TextLoaded; }
+
+void SetupTopicTexts() {
+    QuickGuideText.TextName = "QGuide";
+    QuickGuideText.TopicFileName = "TENDRIL.QGU";
+    HelpText.TextName = "Help";
+    HelpText.TopicFileName = "TENDRIL.HLP";
+    UnloadTopicText(QuickGuideText);
+    UnloadTopicText(HelpText);
+    CheckTextFile(QuickGuideText);
+    CheckTextFile(HelpText);
+    // Loaded at the start when asked for; too little memory is reported and
+    // the program goes on without the text.
+    struct Wanted {
+        bool asked;
+        TopicText& text;
+        const OnDemand& how;
+    };
+    for (const Wanted& w : {Wanted{StartOptions.LoadQuickGuide, QuickGuideText, kQuickGuideDemand},
+                            Wanted{StartOptions.LoadHelp, HelpText, kHelpDemand}}) {
+        if (!w.asked || !w.text.FilePresent) continue;
+        if (EnsureMemory(static_cast<uint32_t>(std::max<int32_t>(w.text.MemoryNeeded, 0))))
+            LoadTopicText(w.text);
+        else
+            ShowMessage(w.how.MemoryMessage);
+    }
+}
 
 void ShowHelp() {
     if (!LoadOnDemand(HelpText, kHelpDemand)) return;

@@ -184,6 +184,22 @@ TEST_F(TopicViewerTest, HelpIsLoadedOnDemandWithItsWaitAndItsMessages) {
     EXPECT_FALSE(HelpText.TextLoaded);
 }
 
+TEST_F(TopicViewerTest, StartUpLoadingWithTooLittleMemoryIsReported) {
+    Put("TENDRIL.HLP", SourceOf({{"1000", "NotePad", 1}}));
+    Put("TENDRIL.QGU", Numbered({{"One", 1}, {"Print the Quick Guide", 1}}));
+    StartOptions.LoadHelp = true;
+    StartOptions.LoadQuickGuide = true;
+    plat::SetMemoryBudget(30);  // less than either text needs
+    Key(' ');
+    Key(' ');
+    SetupTopicTexts();
+    EXPECT_NE(FindShown(9, 40 - 22, "Insufficient Memory to load Quick Guide text"), nullptr);
+    EXPECT_NE(FindShown(9, 40 - 18, "Insufficient Memory to load Help text"), nullptr);
+    EXPECT_FALSE(HelpText.TextLoaded);
+    EXPECT_FALSE(QuickGuideText.TextLoaded);
+    EXPECT_TRUE(HelpText.FilePresent);
+}
+
 TEST_F(TopicViewerTest, AHelpFileRemovedAfterTheCheckShowsItsMessage) {
     Put("TENDRIL.HLP", SourceOf({{"1000", "NotePad", 1}}));
     SetupTopicTexts();
