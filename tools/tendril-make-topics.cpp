@@ -16,9 +16,10 @@
 #include <string>
 
 #include "texts/topic_source.h"
+#include "tools/tool_usage.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
+    if (argc != 3 || AsksForHelp(argc, argv)) {
         std::fprintf(stderr, "usage: tendril-make-topics SOURCE OUTPUT\n");
         return 2;
     }
