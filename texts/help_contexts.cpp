@@ -146,6 +146,7 @@ const std::vector<HelpContextEntry> kTable = {
     {"Err#21", "You can not Delete a Protected Plant"},
     {"Err#22", "You can not Alter a Protected Plant"},
     {"Err#24", "Invalid file name or path name"}, {"Err#25", "Insufficient disk space"},
+    {"Err#26", "Error writing to file (a save that could not write a file)"},
     {"Err#27", "New/Alter feature has been turned OFF"}, {"Err#28", "Can not find TENDRIL.HLP file"},
     {"Err#29", "The current book does not have Tips & Hints"},
     {"Err#30", "Can not find TENDRIL.QGU file"},
