@@ -290,6 +290,16 @@ TEST_F(ViewPageTest, RemoveAsksThenShowsTheFollowerAndUntags) {
     EXPECT_EQ(Open(ViewPageMode::Remove, r[3]), r[0]);
 }
 
+TEST_F(ViewPageTest, RemoveAmongEqualNamesShowsTheFollower) {
+    recorder.SetIdleLimitMs(5000);
+    // Name order: Aster, the three roses by record number, Tulip.
+    std::vector<int32_t> r = AddAll({"Rose", "Aster", "Rose", "Rose", "Tulip"});
+    Keys("ry\x1b");
+    EXPECT_EQ(Open(ViewPageMode::Remove, r[3]), r[4]) << "the last rose is followed by Tulip";
+    Keys("ry\x1b");
+    EXPECT_EQ(Open(ViewPageMode::Remove, r[0]), r[2]) << "the first rose by the next rose";
+}
+
 TEST_F(ViewPageTest, ClickOnReferenceInRemoveModeIsRemove) {
     std::vector<int32_t> r = AddAll({"Aster", "Basil"});
     ClickAt(5, 9);
