@@ -303,6 +303,23 @@ int32_t RemovePlant(int32_t recordNumber) {
     return recordNumber;
 }
 
+bool PlantInBook(int32_t recordNumber) {
+    BookSlotRecord& s = BookSlot[1];
+    if (recordNumber < 2 || recordNumber >= db::RecordCount(s.Primary)) return false;
+    // A freed record still reads, but no name entry leads to it.
+    PlantRecord plant = PlantRecordFromImage(ReadImage(s.Primary, recordNumber), true);
+    std::string wanted = plant.PlantName.substr(0, kNameWidth);
+    std::string key = wanted;
+    int32_t ref = 0;
+    AtLeast(s.Names, ref, key);
+    for (int steps = 0; key == wanted && steps < kLocateStepLimit; ++steps) {
+        if (ref == recordNumber) return true;
+        db::NextEntry(s.Names, ref, key);
+        WrapForward(s.Names, ref, key);
+    }
+    return false;
+}
+
 void LocatePlant(const std::string& name, int32_t recordNumber) {
     if (SearchListOn()) {
         SearchListLocate(name, recordNumber);

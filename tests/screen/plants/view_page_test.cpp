@@ -376,6 +376,22 @@ TEST_F(ViewPageTest, AStaleCurrentPlantOpensOnTheFirstPlant) {
     }
 }
 
+// A current plant that names no plant any more (removed, its record freed):
+// the screens open on the first plant instead of reading the freed record.
+TEST_F(ViewPageTest, ARemovedCurrentPlantOpensOnTheFirstPlant) {
+    std::vector<int32_t> r = AddAll({"Crocus", "Basil", "Aster"});
+    int32_t gone = Add("Dahlia", {"Tubers lifted in autumn"}, {"Oct: lift the tubers"});
+    RemovePlant(gone);
+    Key('\r');
+    EXPECT_EQ(Open(ViewPageMode::View, gone), r[2]);
+    Key('\r');
+    EXPECT_EQ(Open(ViewPageMode::Remove, gone), r[2]);
+    Key('\x1b');
+    int32_t listed = -1;
+    ASSERT_TRUE(Run([&] { listed = PlantList(gone); }));
+    EXPECT_EQ(listed, r[2]);
+}
+
 }  // namespace
 
 namespace {
