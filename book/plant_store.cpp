@@ -308,14 +308,18 @@ bool PlantInBook(int32_t recordNumber) {
     if (recordNumber < 2 || recordNumber >= db::RecordCount(s.Primary)) return false;
     // A freed record still reads, but no name entry leads to it.
     PlantRecord plant = PlantRecordFromImage(ReadImage(s.Primary, recordNumber), true);
+    // The entries LocatePlant looks at: the first not below the name, then
+    // those of the same name.
     std::string wanted = plant.PlantName.substr(0, kNameWidth);
     std::string key = wanted;
     int32_t ref = 0;
     AtLeast(s.Names, ref, key);
-    for (int steps = 0; key == wanted && steps < kLocateStepLimit; ++steps) {
-        if (ref == recordNumber) return true;
+    if (ref == recordNumber) return true;
+    for (int steps = 0; steps < kLocateStepLimit; ++steps) {
         db::NextEntry(s.Names, ref, key);
         WrapForward(s.Names, ref, key);
+        if (key != wanted) return false;
+        if (ref == recordNumber) return true;
     }
     return false;
 }

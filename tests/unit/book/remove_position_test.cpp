@@ -61,3 +61,16 @@ TEST_F(BookTest, OneStepBackAfterRemoveShowsTheFollower) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BookTest, PlantInBookOnlyForRecordsTheNameIndexLeadsTo) {
+    std::vector<int32_t> r;
+    for (const char* n : {"Rose", "Aster", "Rose", "Rose"}) r.push_back(Add(n));
+    RemovePlant(r[2]);
+    for (size_t i : {0u, 1u, 3u}) EXPECT_TRUE(PlantInBook(r[i])) << i;
+    EXPECT_FALSE(PlantInBook(r[2])) << "a removed plant's freed record";
+    for (int32_t stale : {0, 1, -5, r[3] + 1, 1 << 30}) EXPECT_FALSE(PlantInBook(stale)) << stale;
+}
+
+}  // namespace
