@@ -268,14 +268,14 @@ void ReadPlant(PlantRecord& plant, int32_t recordNumber, bool display) {
 int32_t RemovePlant(int32_t recordNumber) {
     BookSlotRecord& s = BookSlot[1];
     PlantRecord plant = PlantRecordFromImage(ReadImage(s.Primary, recordNumber), true);
-    // The name entry goes first and reaches the disk before any record is
-    // freed, so that no entry ever leads to a freed record or text.
     // The plant that follows it in name order, while its entry is still there
     // to say where that is: among equal names the walk is ordered by record
     // number, which the name alone does not tell once the entry is gone.
     int32_t followerRef = 0;
     std::string followerKey;
     FollowerOf(s.Names, plant.PlantName, recordNumber, followerRef, followerKey);
+    // The name entry goes first and reaches the disk before any record is
+    // freed, so that no entry ever leads to a freed record or text.
     int32_t ref = recordNumber;
     std::string key = plant.PlantName;
     db::RemoveKey(s.Names, ref, key);
