@@ -39,6 +39,7 @@ void ShareBookSettings() {
 
 void LoadConfigurationStep() { LoadConfiguration(); }
 void SaveConfigurationStep(std::vector<std::string>& unsaved) {
+    KeepOpenWorkingPlant();
     if (SaveConfiguration() != plat::kDosOk) unsaved.push_back(HomePath + kConfigFileName);
 }
 void InitDbEngineStep() { db::InitEngine(); }
