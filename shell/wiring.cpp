@@ -4,12 +4,15 @@
 #include "book/book_files.h"
 #include "db/engine.h"
 #include "lists/plant_lists.h"
+#include "output/export.h"
+#include "output/print.h"
 #include "platform/dosfs.h"
 #include "shell/config.h"
 #include "shell/globals.h"
 #include "shell/menu.h"
 #include "texts/editor_files.h"
 #include "texts/text_features.h"
+#include "ui/hooks.h"
 
 namespace {
 
@@ -56,4 +59,9 @@ void InstallSubsystemHooksStep() {
     BookHooks.TipsClosed = &ClearTipsPulldown;
     MenuActions.EditWorkList = &EditWorkList;
     MenuActions.ClearWorkList = &ClearOldWorkList;
+    // Printing and ASCII export.
+    UiHooks.PrintPlant = &PrintPlant;
+    MenuActions.HardCopy = &HardCopy;
+    MenuActions.PrintWorkList = &PrintWorkList;
+    MenuActions.SoftCopy = &SoftCopy;
 }
