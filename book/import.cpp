@@ -15,8 +15,9 @@ void FillBuffer(EditorBuffer& buffer, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-ImportResult ImportTaggedPlants(const std::string& fileText) {
-    TaggedParseResult parsed = ParseTaggedPlants(fileText);
+ImportResult ImportTaggedPlants(const std::string& fileText) { return ImportParsedPlants(ParseTaggedPlants(fileText)); }
+
+ImportResult ImportParsedPlants(TaggedParseResult parsed) {
     ImportResult result;
     result.Problems = parsed.Problems;
     EditorBuffer reference, workTask;
