@@ -6,6 +6,7 @@
 
 #include "output/print.h"
 #include "output_fixture.h"
+#include "platform/cp437.h"
 #include "platform/printer.h"
 #include "shell/menu.h"
 #include "shell/wiring.h"
@@ -115,6 +116,23 @@ TEST_F(PrintTest, ProgressShowsTheCountAndTheNameOfEachPlant) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(ui_testing::ScreenRowText(second->screen, 12, 13, 35), " Plants written :  2   ");
     EXPECT_EQ(ui_testing::ScreenRowText(second->screen, 14, 14, 18), "Birch");
+}
+
+TEST_F(PrintTest, ControlCharactersArePrintedAsStoredAndShownOnlyAsGlyphs) {
+    // An escape and a page break inside a name and a text go to the printer
+    // as they are; on the screen they are cells whose glyphs the terminal
+    // draws, never codes it would act on.
+    Add("Odd\x1b[2J\x0cname", {"Text \x1b]0;title\x07 here"});
+    term->Char('Y');
+    KeyLater();
+    PrintPlants(1);
+    std::string out = Printed();
+    EXPECT_NE(out.find(" Plant Name : Odd\x1b[2J\x0cname"), std::string::npos);
+    EXPECT_NE(out.find("Text \x1b]0;title\x07 here"), std::string::npos);
+    const ui_testing::Snapshot* shown = FindShown(14, 14, "Odd\x1b[2J\x0cname");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(plat::Cp437ToUnicode(0x1b), char32_t{0x1b});
+    EXPECT_NE(plat::Cp437ToUnicode(0x0c), char32_t{0x0c});
 }
 
 TEST_F(PrintTest, TagListPrintsItsTaggedPlantsNumberedByEntry) {
