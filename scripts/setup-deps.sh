@@ -3,7 +3,8 @@
 # Without root rights it names what to install and stops.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev tmux libsqlite3-dev)
+packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev tmux libsqlite3-dev
+          groff-base dpkg-dev file)
 # The CUPS scheduler and client programs: printing to a print queue, and the
 # test that prints through a scheduler of its own (skipped without them).
 optional=(cups-daemon cups-client cups-server-common)
