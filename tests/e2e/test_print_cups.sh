@@ -2,7 +2,8 @@
 # Printing through the CUPS printing system: a scheduler of the test's own
 # (in a private directory, on a socket of its own) with a queue whose device
 # is a file. Hard Copy of the Tag List in the built program is one job in
-# that queue and arrives in the file whole; with the scheduler stopped, the
+# that queue and arrives in the file whole; without a printer setting, Print
+# on the view page goes to the default queue; with the scheduler stopped, the
 # next Hard Copy shows "Printer may not be connected" and prints nothing.
 # Without the CUPS scheduler and client programs the test is skipped.
 source "$(dirname "$0")/lib.sh"
@@ -151,6 +152,38 @@ names="$(grep -a ' Plant Name : ' "$out" | sed 's/ *\r$//; s/.*Plant Name : //' 
 e2e_equal "$names" "Eastern Redbud|Japanese Maple|" "plants in Tag List order"
 e2e_equal "$(grep -c $'^\f\r$' "$out")" 2 "form feeds"
 e2e_equal "$(tail -c 3 "$out" | od -An -c | tr -s ' ')" ' \f \r \n' "end of the job"
+
+e2e_send M-q
+e2e_wait_for "Do you want to quit ?"
+e2e_send y
+e2e_wait_for "EXIT=0"
+
+# Without a setting the default queue takes the job: Print on the view page.
+"$lpadmin_bin" -d garden
+e2e_start -d "$E2E_HOME" -- bash -c "CUPS_SERVER='$socket' '$E2E_TENDRIL' QUICK; echo \"EXIT=\$?\"; sleep 60"
+e2e_wait_for "Press any key to start using Tendril"
+e2e_send Space
+e2e_wait_gone "Welcome to Tendril"
+e2e_send p
+e2e_wait_for "View Plants"
+e2e_send v
+e2e_wait_for "View Complete Plant"
+e2e_send p
+e2e_wait_for "Start printing?"
+e2e_send y
+e2e_wait_for "Printing Plant"
+e2e_wait_gone "Printing Plant"
+for ((i = 0; i < 500; i++)); do
+    [ "$(lpstat -W completed -o garden 2>/dev/null | grep -c '^garden-')" -ge 2 ] && [ -z "$(lpstat -o garden)" ] && break
+    sleep 0.02
+done
+e2e_equal "$(lpstat -W completed -o garden | grep -c '^garden-')" 2 "jobs after the second print"
+names="$(grep -a ' Plant Name : ' "$out" | sed 's/ *\r$//; s/.*Plant Name : //' | tr '\n' '|')"
+e2e_equal "$names" "African Violet|" "the plant on the view page"
+e2e_send Escape
+e2e_wait_gone "View Complete Plant"
+e2e_send Escape
+e2e_wait_gone "View Plants"
 
 # The scheduler gone: the status check finds no printer.
 stop_cupsd
