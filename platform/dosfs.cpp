@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <ctime>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -491,6 +492,32 @@ void DosUnlockDirectory(int lockHandle) {
     ::close(lockHandle);
 }
 
+namespace {
+
+constexpr const char* kReplacementPrefix = ".tendril-part-";
+constexpr time_t kReplacementStaleSeconds = 24 * 60 * 60;
+
+// Removes what a replacement cut short by a crash left in a directory: its
+// files untouched for a day.
+void RemoveOldReplacements(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> old;
+    const time_t now = ::time(nullptr);
+    while (dirent* e = ::readdir(d)) {
+        std::string entry = e->d_name;
+        if (entry.rfind(kReplacementPrefix, 0) != 0) continue;
+        struct stat st;
+        std::string full = dir + "/" + entry;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > kReplacementStaleSeconds)
+            old.push_back(full);
+    }
+    ::closedir(d);
+    for (const std::string& full : old) ::unlink(full.c_str());
+}
+
+}  // namespace
+
 int DosBeginReplacement(const std::string& path, DosReplacement& replacement) {
     replacement = DosReplacement{};
     Resolved r;
@@ -508,7 +535,11 @@ int DosBeginReplacement(const std::string& path, DosReplacement& replacement) {
         if (::realpath(target.c_str(), real)) target = real;
     }
     replacement.target = target;
-    std::string temp = ParentOf(target) + "/.tendril-new-XXXXXX";
+    // A prefix of its own: the whole-file saves clear away their leftovers,
+    // which must not take a file that is still being written.
+    const std::string dir = ParentOf(target);
+    RemoveOldReplacements(dir);
+    std::string temp = dir + "/" + kReplacementPrefix + "XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         if (errno != EACCES && errno != EPERM) return DosErrorFromErrno(errno);

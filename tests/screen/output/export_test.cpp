@@ -42,7 +42,7 @@ protected:
         std::vector<std::string> stray;
         for (const auto& e : fs::directory_iterator(dir)) {
             std::string n = e.path().filename().string();
-            if (n.rfind(".tendril-new", 0) == 0) stray.push_back(n);
+            if (n.rfind(".tendril-", 0) == 0 && n != ".tendril-lock") stray.push_back(n);
         }
         return stray;
     }
@@ -347,6 +347,23 @@ TEST_F(ExportTest, AReplacedLinkKeepsPointingAtItsFile) {
     WritePlantsFile("C:\\LINK.TXT", false, 1);
     EXPECT_TRUE(fs::is_symlink(HostFile("LINK.TXT")));
     EXPECT_EQ(ReadHost("REAL.TXT"), FileLines(StandardOf("Aster")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExportTest, AReplacementLeftByACrashIsClearedAfterADayOnly) {
+    Add("Aster");
+    WriteHost(".tendril-part-OLD123", "left by a crash");
+    WriteHost(".tendril-part-NEW123", "still being written");
+    const auto twoDaysAgo = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    fs::last_write_time(HostFile(".tendril-part-OLD123"), twoDaysAgo);
+    term->Char(' ', 1000);
+    WritePlantsFile("C:\\OUT.TXT", false, 1);
+    EXPECT_FALSE(fs::exists(HostFile(".tendril-part-OLD123")));
+    EXPECT_TRUE(fs::exists(HostFile(".tendril-part-NEW123")));
+    EXPECT_EQ(ReadHost("OUT.TXT"), FileLines(StandardOf("Aster")));
 }
 
 }  // namespace
