@@ -1,13 +1,13 @@
 #include "book/import.h"
 
+#include <sstream>
+
 #include "book/book.h"
-#include "book/tagged_layout.h"
 
 namespace {
 
 // A buffer holding exactly the given lines (no month labels added).
 void FillBuffer(EditorBuffer& buffer, const std::vector<std::string>& lines) {
-    AllocateBuffer(buffer);
     for (std::string& line : buffer.Lines) line = BlankLine;
     for (size_t i = 0; i < lines.size() && i < buffer.Lines.size(); ++i)
         SetLine(buffer, static_cast<int>(i + 1), lines[i]);
@@ -15,21 +15,31 @@ void FillBuffer(EditorBuffer& buffer, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-ImportResult ImportTaggedPlants(const std::string& fileText) {
-    TaggedParseResult parsed = ParseTaggedPlants(fileText);
+ImportResult ImportPlants(PlantSource& source, const ImportOptions& options) {
     ImportResult result;
-    result.Problems = parsed.Problems;
     EditorBuffer reference, workTask;
     reference.Title = " Reference ";
     workTask.Title = " Work Task ";
-    for (TaggedPlant& p : parsed.Plants) {
+    AllocateBuffer(reference);
+    AllocateBuffer(workTask);
+    TaggedPlant p;
+    while (source.Next(p, result.Problems)) {
         FillBuffer(reference, p.Reference);
         FillBuffer(workTask, p.WorkTask);
         PadPlantFields(p.Plant);
         AddPlant(1, p.Plant, reference, workTask);
         ++result.Added;
+        if (options.Progress) options.Progress(result.Added, source.BytesRead());
+        p = TaggedPlant{};
     }
+    result.SawText = source.SawText();
     ReleaseBuffer(reference);
     ReleaseBuffer(workTask);
     return result;
+}
+
+ImportResult ImportTaggedPlants(const std::string& fileText) {
+    std::istringstream in(fileText);
+    std::unique_ptr<PlantSource> source = TaggedPlantSource(in);
+    return ImportPlants(*source);
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "book/book.h"
 #include "book/book_files.h"
@@ -23,8 +22,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tendril-import: cannot read %s\n", argv[2]);
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     plat::InstallConsoleBackend();
     // The book layer ends the program on a locked book, a book file that
     // cannot be opened or an engine error, with the program's exit code 0;
@@ -41,13 +38,13 @@ int main(int argc, char** argv) {
     BookSlot[1].Path = "C:\\";
     int32_t first = 0;
     OpenBook(1, first);
-    ImportResult result = ImportTaggedPlants(text.str());
+    std::unique_ptr<PlantSource> source = TaggedPlantSource(in);
+    ImportResult result = ImportPlants(*source);
     CloseBook(1);
     for (const std::string& problem : result.Problems) std::fprintf(stderr, "%s\n", problem.c_str());
     // Text without a single "<1>" plant is not a tagged export: a wrong file
     // given by mistake, which must not pass for an import.
-    bool notTagged = result.Added == 0 && result.Problems.empty() &&
-                     text.str().find_first_not_of(" \t\r\n\x1a") != std::string::npos;
+    bool notTagged = result.Added == 0 && result.Problems.empty() && result.SawText;
     if (notTagged)
         std::fprintf(stderr, "tendril-import: %s holds no plant in the tagged layout (<1>, <2>, <3>)\n", argv[2]);
     std::printf("%d plants added to %s\n", result.Added, argv[1]);
