@@ -206,7 +206,7 @@ void CheckOpenIndex(IndexFile& x, FileReport& report) {
                 std::memcpy(bytes.data() + 5 + (i - 1) * (keyLength + 9), Item(&slot, i), keyLength + 9);
             return true;
         }
-        if (n >= x.cacheRecords && n >= x.diskRecords) return false;  // reserved, never written
+        if (!RecordReadable(x, n)) return false;  // reserved, never written
         ReadRecord(x, n, bytes.data());
         return true;
     };
