@@ -22,6 +22,9 @@ ImportResult ImportPlants(PlantSource& source, const ImportOptions& options) {
     workTask.Title = " Work Task ";
     AllocateBuffer(reference);
     AllocateBuffer(workTask);
+    bool batch = options.BatchPlants > 1;
+    if (batch) BeginPlantBatch(1);
+    int inBatch = 0;
     TaggedPlant p;
     while (source.Next(p, result.Problems)) {
         FillBuffer(reference, p.Reference);
@@ -29,8 +32,14 @@ ImportResult ImportPlants(PlantSource& source, const ImportOptions& options) {
         PadPlantFields(p.Plant);
         AddPlant(1, p.Plant, reference, workTask);
         ++result.Added;
+        if (batch && ++inBatch < options.BatchPlants && PlantBatchBytes(1) < options.BatchBytes) continue;
+        if (batch) CommitPlantBatch(1);
+        inBatch = 0;
         if (options.Progress) options.Progress(result.Added, source.BytesRead());
-        p = TaggedPlant{};
+    }
+    if (batch) {
+        EndPlantBatch(1);
+        if (inBatch > 0 && options.Progress) options.Progress(result.Added, source.BytesRead());
     }
     result.SawText = source.SawText();
     ReleaseBuffer(reference);

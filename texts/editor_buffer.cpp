@@ -1,5 +1,7 @@
 #include "texts/editor_buffer.h"
 
+#include <cstring>
+
 #include "platform/platform.h"
 #include "shell/fatal.h"
 #include "shell/globals.h"
@@ -130,6 +132,9 @@ std::string FitLine(const std::string& text, int width) {
 }
 
 bool LineIsBlank(const std::string& line) {
+    // Lines are at most a few dozen characters: one compare with the blank
+    // line (which the buffers are mostly made of) instead of a search.
+    if (line.size() <= BlankLine.size()) return std::memcmp(line.data(), BlankLine.data(), line.size()) == 0;
     return line.find_first_not_of(' ') == std::string::npos;
 }
 

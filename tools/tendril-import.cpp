@@ -1,8 +1,14 @@
 // tendril-import BOOKDIR FILE: adds the plants of a tagged plant file to the
-// book in BOOKDIR. Plants that cannot be stored are named and left out.
+// book in BOOKDIR. Plants that cannot be stored are named and left out. The
+// file is read as a stream and the plants committed in batches; on a terminal
+// a progress line shows the plants added and the bytes read.
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 #include "book/book.h"
 #include "book/book_files.h"
@@ -11,6 +17,14 @@
 #include "platform/console_backend.h"
 #include "platform/dosfs.h"
 #include "platform/exit.h"
+
+namespace {
+
+// Plants between two commits: a kill loses at most the batch in progress,
+// and a large file imports at the speed of the disk.
+constexpr int kBatchPlants = 2000;
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -39,8 +53,28 @@ int main(int argc, char** argv) {
     int32_t first = 0;
     OpenBook(1, first);
     std::unique_ptr<PlantSource> source = TaggedPlantSource(in);
-    ImportResult result = ImportPlants(*source);
+    ImportOptions options;
+    options.BatchPlants = kBatchPlants;
+    bool progress = isatty(STDOUT_FILENO);
+    std::error_code sizeError;
+    uint64_t total = std::filesystem::file_size(argv[2], sizeError);
+    if (sizeError) total = 0;
+    auto lastShown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    if (progress)
+        options.Progress = [&](int added, uint64_t bytes) {
+            auto now = std::chrono::steady_clock::now();
+            if (now - lastShown < std::chrono::milliseconds(100)) return;
+            lastShown = now;
+            if (total > 0)
+                std::printf("\r%d plants added, %llu of %llu bytes read", added, static_cast<unsigned long long>(bytes),
+                            static_cast<unsigned long long>(total));
+            else
+                std::printf("\r%d plants added, %llu bytes read", added, static_cast<unsigned long long>(bytes));
+            std::fflush(stdout);
+        };
+    ImportResult result = ImportPlants(*source, options);
     CloseBook(1);
+    if (progress) std::printf("\r\x1b[K");
     for (const std::string& problem : result.Problems) std::fprintf(stderr, "%s\n", problem.c_str());
     // Text without a single "<1>" plant is not a tagged export: a wrong file
     // given by mistake, which must not pass for an import.
