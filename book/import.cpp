@@ -1,16 +1,20 @@
 #include "book/import.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "book/book.h"
 
 namespace {
 
-// A buffer holding exactly the given lines (no month labels added).
+// A buffer holding exactly the given lines (no month labels added) and no
+// more: the store then looks through these lines only, not through all the
+// lines a buffer can hold. ImportPlants gives the buffers their full size
+// back before they are released.
 void FillBuffer(EditorBuffer& buffer, const std::vector<std::string>& lines) {
-    for (std::string& line : buffer.Lines) line = BlankLine;
-    for (size_t i = 0; i < lines.size() && i < buffer.Lines.size(); ++i)
-        SetLine(buffer, static_cast<int>(i + 1), lines[i]);
+    size_t n = std::min(lines.size(), static_cast<size_t>(buffer.LineCount));
+    buffer.Lines.resize(n);
+    for (size_t i = 0; i < n; ++i) SetLine(buffer, static_cast<int>(i + 1), lines[i]);
 }
 
 }  // namespace
@@ -22,6 +26,7 @@ ImportResult ImportPlants(PlantSource& source, const ImportOptions& options) {
     workTask.Title = " Work Task ";
     AllocateBuffer(reference);
     AllocateBuffer(workTask);
+
     bool batch = options.BatchPlants > 1;
     if (batch) BeginPlantBatch(1);
     int inBatch = 0;
@@ -42,6 +47,8 @@ ImportResult ImportPlants(PlantSource& source, const ImportOptions& options) {
         if (inBatch > 0 && options.Progress) options.Progress(result.Added, source.BytesRead());
     }
     result.SawText = source.SawText();
+    reference.Lines.resize(reference.LineCount, BlankLine);
+    workTask.Lines.resize(workTask.LineCount, BlankLine);
     ReleaseBuffer(reference);
     ReleaseBuffer(workTask);
     return result;

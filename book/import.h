@@ -49,7 +49,7 @@ struct ImportOptions {
     int BatchPlants = 1;
     // A batch is committed early once the engine holds this many bytes for
     // it, so that the memory an import takes stays bounded.
-    size_t BatchBytes = 8u << 20;
+    size_t BatchBytes = 16u << 20;
     // Called after every commit with the plants added so far and the bytes
     // of the input read.
     std::function<void(int plantsAdded, uint64_t bytesRead)> Progress;

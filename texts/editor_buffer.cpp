@@ -132,10 +132,19 @@ std::string FitLine(const std::string& text, int width) {
 }
 
 bool LineIsBlank(const std::string& line) {
-    // Lines are at most a few dozen characters: one compare with the blank
-    // line (which the buffers are mostly made of) instead of a search.
-    if (line.size() <= BlankLine.size()) return std::memcmp(line.data(), BlankLine.data(), line.size()) == 0;
-    return line.find_first_not_of(' ') == std::string::npos;
+    // Eight characters at a time: LastUsedLine runs through mostly blank
+    // buffers of 255 lines at every text stored.
+    constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+    const char* p = line.data();
+    size_t n = line.size(), i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word != kEightBlanks) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] != ' ') return false;
+    return true;
 }
 
 int CursorLine(const EditorBuffer& buffer) { return buffer.TopLine + buffer.CursorRow; }
