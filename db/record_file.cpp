@@ -184,23 +184,28 @@ void ReadHeader(RecordFile& f, int expectedSize, int16_t mismatchCode) {
 }
 
 void CheckHeaderAndFreeChain(RecordFile& f, bool indexFile) {
-    bool ok = (f.FirstFree == -1 || InFile(f, f.FirstFree)) && f.FreeCount >= 0 && f.FreeCount < f.RecordTotal &&
-              (!indexFile || f.RootRef == 0 || InFile(f, f.RootRef));
+    // A reference past the end of the file is a read past the end (the read
+    // error); any other value out of range is damage.
+    auto reference = [&](int32_t n, int32_t none) {
+        if (n == none) return;
+        if (n < 1) FailDb(kDbDamagedFile);
+        if (n >= f.RecordTotal) FailDb(kDbReadFailed);
+    };
+    if (f.FreeCount < 0 || f.FreeCount >= f.RecordTotal || (f.FirstFree == -1) != (f.FreeCount == 0))
+        FailDb(kDbDamagedFile);
+    reference(f.FirstFree, -1);
+    if (indexFile) reference(f.RootRef, 0);
     // The chain must end after exactly FreeCount records, which also rules out
     // a cycle; its links are read aside, leaving the work buffer as it was.
     int32_t at = f.FirstFree;
-    for (int32_t steps = 0; ok && at != -1; ++steps) {
+    for (int32_t steps = 0; at != -1; ++steps) {
+        if (steps >= f.FreeCount) FailDb(kDbDamagedFile);
         uint8_t link[4];
-        if (steps >= f.FreeCount) {
-            ok = false;
-            break;
-        }
         if (!ReadFromDisk(f, at, link, 4)) FailDb(kDbReadFailed);
         at = GetInt32(link);
-        ok = (at == -1 || InFile(f, at)) && (at != -1 || steps + 1 == f.FreeCount);
+        reference(at, -1);
+        if (at == -1 && steps + 1 != f.FreeCount) FailDb(kDbDamagedFile);
     }
-    if (ok && f.FirstFree == -1 && f.FreeCount != 0) ok = false;
-    if (!ok) FailDb(kDbDamagedFile);
 }
 
 }  // namespace detail
@@ -299,7 +304,8 @@ void ReserveRecord(RecordFile& f, int32_t& n) {
     n = f.FirstFree;
     ReadRecord(f, n, WorkBuffer);
     int32_t next = GetInt32(WorkBuffer);
-    if (f.FreeCount <= 0 || (next != -1 && !InFile(f, next))) FailDb(kDbDamagedFile);
+    if (f.FreeCount <= 0 || (next != -1 && next < 1)) FailDb(kDbDamagedFile);
+    if (next >= f.RecordTotal) FailDb(kDbReadFailed);  // the next free record lies past the end
     f.FirstFree = next;
     f.FreeCount = f.FreeCount - 1;
 }
