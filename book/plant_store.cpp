@@ -24,6 +24,7 @@ constexpr int kCategoryStepLimit = 501;
 // chain can only be a damaged one (perhaps a cycle) and is not followed.
 constexpr int kChainBlockLimit = 1000;
 constexpr uint8_t kCurrentDrive = 3;
+constexpr size_t kBatchSpillBytes = 1u << 20;
 
 // Forward step with the wrap-around rule: past the high sentinel the walk
 // goes on from the first real entry.
@@ -160,9 +161,7 @@ int32_t StoreText(int slot, int32_t owner, EditorBuffer& buffer) {
     int m = LastUsedLine(buffer);
     // The stored text leaves out each line's trailing blanks; the buffer's
     // own lines stay at their full width, which the editor relies on.
-    std::vector<std::string> lines;
-    for (int a = 1; a <= m; ++a) lines.push_back(LineOf(buffer, a));
-    std::vector<std::string> chunks = CutIntoChunks(StoredTextOf(lines));
+    std::vector<std::string> chunks = CutIntoChunks(StoredTextOf(buffer, m));
     db::RecordFile& file = BookSlot[slot].Text;
     // Taking blocks off the free chain commits the text database; the owner's
     // record goes to the disk before it (see CommitAdd).
@@ -225,6 +224,12 @@ int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBu
     if (!s.Batch) {
         CommitAdd(s);
         MeasureDiskSpace(s.Path);
+    } else if (db::HeldBytes(s.Primary) + db::HeldBytes(s.Text) > kBatchSpillBytes) {
+        // Nothing reaches the batch's plants and texts before the names are
+        // committed: they go to the disk ahead, plant records first (see
+        // CommitAdd), and only index pages wait in memory for the commit.
+        db::SpillRecords(s.Primary);
+        db::SpillRecords(s.Text);
     }
     if (slot == 1) LocatePlant(plant.PlantName, r);
     return r;

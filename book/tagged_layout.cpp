@@ -129,10 +129,12 @@ private:
                 continue;
             }
             std::vector<std::string>& lines = inReference ? p.Reference : p.WorkTask;
-            if (lines.size() < kKeptTextLines)
-                lines.push_back(text.substr(0, kEditorLineWidth));
-            else if (!TrimTrailingBlanks(text).empty())
+            if (lines.size() < kKeptTextLines) {
+                if (text.size() > kEditorLineWidth) text.resize(kEditorLineWidth);
+                lines.push_back(std::move(text));
+            } else if (text.find_first_not_of(' ') != std::string::npos) {
                 overflow[inReference] = true;
+            }
         }
         DropTrailingBlankLines(p.WorkTask);
         DropTrailingBlankLines(p.Reference);

@@ -1,5 +1,6 @@
 #include "db/journal.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/byte_layout.h"
@@ -14,12 +15,35 @@ constexpr char kDone[4] = {'D', 'O', 'N', 'E'};
 constexpr size_t kHeadBytes = 12, kTailBytes = 16;
 constexpr uint32_t kPiece = 1u << 20;
 
+// FNV-1a over the bytes taken as 8-byte little-endian words (the last one
+// zero-padded), whatever pieces they are added in: a journal of many
+// megabytes is summed quickly.
+static_assert(std::endian::native == std::endian::little, "words are read little-endian");
+
 struct Checksum {
-    uint64_t value = 1469598103934665603ull;
+    uint64_t state = 1469598103934665603ull;
+    uint64_t word = 0;
+    int filled = 0;
     void Add(const uint8_t* p, size_t n) {
-        for (size_t i = 0; i < n; ++i) {
-            value ^= p[i];
-            value *= 1099511628211ull;
+        for (; n > 0 && filled != 0; --n) Byte(*p++);
+        for (; n >= 8; n -= 8, p += 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            Mix(w);
+        }
+        for (; n > 0; --n) Byte(*p++);
+    }
+    uint64_t Value() const { return filled ? (state ^ word) * kPrime : state; }
+
+private:
+    static constexpr uint64_t kPrime = 1099511628211ull;
+    void Mix(uint64_t w) { state = (state ^ w) * kPrime; }
+    void Byte(uint8_t b) {
+        word |= static_cast<uint64_t>(b) << (8 * filled);
+        if (++filled == 8) {
+            Mix(word);
+            word = 0;
+            filled = 0;
         }
     }
 };
@@ -115,7 +139,7 @@ JournalState Pass(const std::string& journal, int unit, int64_t size,
                 uint64_t stored = 0;
                 for (int b = 7; b >= 0; --b) stored = stored << 8 | tail[4 + b];
                 sum.Add(tail, 4);
-                if (stored == sum.value) state = JournalState::Complete;
+                if (stored == sum.Value()) state = JournalState::Complete;
             }
         }
     }
@@ -143,7 +167,7 @@ bool WriteJournal(const std::string& fileName, int unit, const std::vector<Journ
     }
     out.PutInt(static_cast<int32_t>(records.size()));
     uint8_t sum[8];
-    for (int b = 0; b < 8; ++b) sum[b] = static_cast<uint8_t>(out.sum.value >> (8 * b));
+    for (int b = 0; b < 8; ++b) sum[b] = static_cast<uint8_t>(out.sum.Value() >> (8 * b));
     out.Put(sum, 8, false);
     out.Put(kDone, 4, false);
     out.Drain();

@@ -9,7 +9,8 @@
 //
 // Journal layout, little-endian: "TDLJ", the record unit (4), the record
 // count N (4); N times the record number (4) and the record's bytes; then N
-// again (4), a 64-bit FNV-1a checksum of every byte before it, and "DONE".
+// again (4), a 64-bit checksum of every byte before it (FNV-1a over 8-byte
+// words), and "DONE".
 #pragma once
 
 #include <cstdint>

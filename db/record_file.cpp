@@ -327,6 +327,21 @@ int32_t RecordCount(const RecordFile& f) { return f.RecordTotal; }
 
 int32_t LiveRecords(const RecordFile& f) { return f.RecordTotal - f.FreeCount - 1; }
 
+void SpillRecords(RecordFile& f) {
+    if (f.held.empty()) return;
+    std::vector<uint8_t> header;
+    if (const uint8_t* h = HeldRecord(f, 0)) header.assign(h, h + f.unit);
+    std::vector<int32_t> numbers;
+    numbers.reserve(f.held.size());
+    for (const auto& [n, at] : f.held)
+        if (n != 0) numbers.push_back(n);
+    std::sort(numbers.begin(), numbers.end());
+    WriteRuns(f, numbers);
+    f.diskRecords = std::max(f.diskRecords, f.heldEnd);
+    ForgetHeld(f);
+    if (!header.empty()) WriteRecord(f, 0, header.data());
+}
+
 size_t HeldRecords(const RecordFile& f) { return f.held.size(); }
 
 size_t HeldBytes(const RecordFile& f) { return f.held.size() * static_cast<size_t>(f.unit); }

@@ -55,6 +55,12 @@ void FreeRecord(RecordFile& f, int32_t n);
 int32_t RecordCount(const RecordFile& f);
 int32_t LiveRecords(const RecordFile& f);
 
+// Writes the held records but the header to disk now, without a journal and
+// without forcing them there; they are no longer held. Only for records that
+// nothing reaches yet (new plants and texts of a bulk add): a program killed
+// before the commit leaves them unreached, and the header as committed.
+void SpillRecords(RecordFile& f);
+
 // Records held in memory for the next commit, and their bytes.
 size_t HeldRecords(const RecordFile& f);
 size_t HeldBytes(const RecordFile& f);

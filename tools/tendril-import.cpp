@@ -22,7 +22,7 @@ namespace {
 
 // Plants between two commits: a kill loses at most the batch in progress,
 // and a large file imports at the speed of the disk.
-constexpr int kBatchPlants = 5000;
+constexpr int kBatchPlants = 20000;
 
 }  // namespace
 

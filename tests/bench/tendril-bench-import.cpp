@@ -4,10 +4,15 @@
 // transaction, synchronous=FULL), each in a process of its own so that its
 // peak memory is its own. Then, in a fresh process, the program's start path
 // (engine, the six editor buffers, the book opened, the first plant) and a
-// walk through every plant with its texts, with the peak memory after each.
+// walk through every plant with its texts, with the peak memory after each;
+// and the program itself in a terminal, with the book as its Main Book, at
+// the menu.
 //
 // Usage: tendril-bench-import [PLANTS] [DIRECTORY]
 //        (the program runs itself with --open-walk BOOKDIR for the last part)
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -225,6 +230,74 @@ int OpenAndWalk(const std::string& bookDir) {
     return 0;
 }
 
+long PeakKbOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// Reads what the program sends until text appears (or, with text empty,
+// until it has been quiet for a while); false after the time limit.
+bool ReadUntil(int fd, std::string& seen, const std::string& text, int limitMs) {
+    auto t = Clock::now();
+    while (SecondsSince(t) * 1000 < limitMs) {
+        struct pollfd p = {fd, POLLIN, 0};
+        int ready = poll(&p, 1, text.empty() ? 300 : 50);
+        if (ready == 0 && text.empty()) return true;
+        if (ready > 0) {
+            char buf[4096];
+            ssize_t n = read(fd, buf, sizeof buf);
+            if (n <= 0) return false;
+            seen.append(buf, static_cast<size_t>(n));
+            if (!text.empty() && seen.find(text) != std::string::npos) return true;
+        }
+    }
+    return false;
+}
+
+// The real program in a terminal of 80 x 25 on a home whose Main Book is the
+// imported book: its peak memory once the welcome box is closed and the menu
+// waits for a key. -1 when it could not be run.
+long ProgramAtMenuKb(const fs::path& tools, const fs::path& dir, const fs::path& book) {
+    fs::path home = dir / "home";
+    fs::path script = fs::path(TENDRIL_SOURCE_DIR) / "scripts" / "make-home.sh";
+    std::string command = "TENDRIL_BINARY_DIR='" + tools.string() + "' bash '" + script.string() + "' '" +
+                          home.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return -1;
+    for (const char* f : {"TENDRIL.DB1", "TENDRIL.DB2", "TENDRIL.DX1", "TENDRIL.DX2", "TENDRIL.TAG"})
+        fs::copy_file(book / f, home / f, fs::copy_options::overwrite_existing);
+    struct winsize size = {25, 80, 0, 0};
+    int master = -1;
+    std::fflush(stdout);
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (chdir(home.c_str()) != 0) _exit(127);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        std::string program = (tools / "tendril").string();
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string seen;
+    long kb = -1;
+    if (ReadUntil(master, seen, "Welcome to Tendril", 20000)) {
+        ReadUntil(master, seen, "", 5000);
+        ssize_t done = write(master, "\r", 1);  // closes the welcome box
+        (void)done;
+        ReadUntil(master, seen, "", 5000);
+        kb = PeakKbOf(pid);
+    }
+    kill(pid, SIGTERM);
+    ReadUntil(master, seen, "", 2000);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    return kb;
+}
+
 const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 }  // namespace
@@ -256,6 +329,7 @@ int main(int argc, char** argv) {
     }
     ChildRun check = RunProgram({(tools / "tendril-check").string(), book});
     ChildRun walk = RunProgram({self.string(), "--open-walk", book});
+    long programKb = ProgramAtMenuKb(tools, dir, book);
     double openSeconds = 0;
     long atMenuKb = 0, afterWalkKb = 0;
     int walked = 0, wrapped = 0;
@@ -270,6 +344,11 @@ int main(int argc, char** argv) {
     std::printf("open to first plant        : %.2f ms\n", openSeconds * 1000);
     std::printf("peak RSS, book open        : %.1f MB (goal at most 8 MB: %s)\n", atMenuKb / 1024.0,
                 Verdict(atMenuKb > 0 && atMenuKb <= 8 * 1024));
+    if (programKb > 0)
+        std::printf("the program at the menu    : %.1f MB peak RSS, this book as its Main Book (goal at most 8 MB: %s)\n",
+                    programKb / 1024.0, Verdict(programKb <= 8 * 1024));
+    else
+        std::printf("the program at the menu    : could not be run in a terminal here\n");
     std::printf("peak RSS after the walk    : %.1f MB over %d plants with their texts%s (goal at most 8 MB: %s)\n",
                 afterWalkKb / 1024.0, walked, wrapped ? "" : " [the walk did not wrap]",
                 Verdict(afterWalkKb > 0 && afterWalkKb <= 8 * 1024));
