@@ -4,6 +4,9 @@
 #include "book/text_chain.h"
 #include "platform/cp437.h"
 
+#include <algorithm>
+#include <sstream>
+
 namespace {
 
 constexpr size_t kFieldCount = 6;
@@ -61,27 +64,72 @@ bool EqualIgnoringCase(const std::string& a, const char* b) {
     return lower == other;
 }
 
-// One row of fields, read from text at pos (which moves past the row's end).
-// False at the end of the text; quoted marks whether any field was quoted.
-bool ReadRow(const std::string& text, size_t& pos, std::vector<std::string>& fields, int& line, bool& broken) {
+// The bytes of a stream through a buffer, with one byte of look-ahead.
+class ByteReader {
+public:
+    ByteReader(std::istream& in, size_t bufferSize) : in_(in), buffer_(std::max<size_t>(bufferSize, 1)) {}
+    int Get() {
+        int c = Peek();
+        if (c >= 0) {
+            ++at_;
+            ++consumed_;
+        }
+        return c;
+    }
+    int Peek() {
+        if (at_ == filled_ && !Fill()) return -1;
+        return static_cast<unsigned char>(buffer_[at_]);
+    }
+    uint64_t Consumed() const { return consumed_; }
+
+private:
+    bool Fill() {
+        if (!in_) return false;
+        in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        filled_ = static_cast<size_t>(in_.gcount());
+        at_ = 0;
+        return filled_ > 0;
+    }
+    std::istream& in_;
+    std::vector<char> buffer_;
+    size_t at_ = 0, filled_ = 0;
+    uint64_t consumed_ = 0;
+};
+
+// A row longer than this holds no plant (two full texts take about 25,000
+// bytes); the rest of it is read past, not kept.
+constexpr size_t kRowMax = 64 * 1024;
+
+// One row of fields; false at the end of the input. broken: quotes not set as
+// RFC 4180 sets them, or a row too long for any plant.
+bool ReadRow(ByteReader& in, std::vector<std::string>& fields, int& line, bool& broken, bool& sawText) {
     fields.clear();
     broken = false;
-    if (pos >= text.size()) return false;
+    if (in.Peek() < 0) return false;
     std::string field;
+    size_t rowBytes = 0;
     bool inQuotes = false, wasQuoted = false;
-    while (pos < text.size()) {
-        char c = text[pos++];
+    auto keep = [&](char c) {
+        if (++rowBytes > kRowMax) {
+            broken = true;
+            return;
+        }
+        field += c;
+    };
+    for (int g; (g = in.Get()) >= 0;) {
+        const char c = static_cast<char>(g);
+        if (c != ' ' && c != '\r' && c != '\n' && c != '\x1a') sawText = true;
         if (inQuotes) {
             if (c == '"') {
-                if (pos < text.size() && text[pos] == '"') {
-                    field += '"';
-                    ++pos;
+                if (in.Peek() == '"') {
+                    in.Get();
+                    keep('"');
                 } else {
                     inQuotes = false;
                 }
             } else {
                 if (c == '\n') ++line;
-                field += c;
+                keep(c);
             }
             continue;
         }
@@ -96,16 +144,16 @@ bool ReadRow(const std::string& text, size_t& pos, std::vector<std::string>& fie
             field.clear();
             wasQuoted = false;
         } else if (c == '\r' || c == '\n') {
-            if (c == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+            if (c == '\r' && in.Peek() == '\n') in.Get();
             ++line;
             fields.push_back(field);
             return true;
         } else {
             if (wasQuoted) broken = true;
-            field += c;
+            keep(c);
         }
     }
-    if (inQuotes) broken = true;  // a quote left open at the end of the text
+    if (inQuotes) broken = true;  // a quote left open at the end of the input
     fields.push_back(field);
     return true;
 }
@@ -246,32 +294,60 @@ std::string CsvPlantRow(const PlantRecord& plant, const std::vector<std::string>
     return row + "\r\n";
 }
 
-TaggedParseResult ParseCsvPlants(const std::string& input) {
-    TaggedParseResult result;
-    std::string text = input;
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    size_t pos = 0;
-    int line = 1;
-    bool first = true;
-    std::vector<std::string> fields;
-    bool broken = false;
-    for (;;) {
-        const int rowLine = line;
-        if (!ReadRow(text, pos, fields, line, broken)) break;
-        const bool headerRow = first && !fields.empty() && EqualIgnoringCase(fields[0], "Name");
-        first = false;
-        if (headerRow) continue;
-        if (fields.size() == 1 && fields[0].empty() && !broken) continue;  // an empty line
-        TaggedPlant p;
-        p.FirstLine = rowLine;
-        std::string problem = broken ? "its quotes are not set as CSV sets them" : PlantOfRow(fields, p);
-        if (problem.empty()) {
-            result.Plants.push_back(std::move(p));
-        } else {
-            std::string name = fields.empty() ? std::string() : fields[0];
-            result.Problems.push_back("Line " + std::to_string(rowLine) + ": plant \"" + TrimTrailingBlanks(name) +
-                                      "\" refused: " + problem);
+namespace {
+
+class CsvSource : public PlantSource {
+public:
+    CsvSource(std::istream& in, size_t bufferSize) : in_(in, bufferSize) {}
+
+    bool Next(TaggedPlant& plant, std::vector<std::string>& problems) override {
+        if (first_) {
+            // A byte order mark, as spreadsheets write it, is no text.
+            if (in_.Peek() == 0xEF) {
+                in_.Get();
+                if (in_.Peek() == 0xBB) in_.Get();
+                if (in_.Peek() == 0xBF) in_.Get();
+            }
+        }
+        std::vector<std::string> fields;
+        bool broken = false;
+        for (;;) {
+            const int rowLine = line_;
+            if (!ReadRow(in_, fields, line_, broken, sawText_)) return false;
+            const bool headerRow = first_ && !fields.empty() && EqualIgnoringCase(fields[0], "Name");
+            first_ = false;
+            if (headerRow) continue;
+            if (fields.size() == 1 && fields[0].empty() && !broken) continue;  // an empty line
+            plant = TaggedPlant{};
+            plant.FirstLine = rowLine;
+            std::string problem = broken ? "its quotes are not set as CSV sets them" : PlantOfRow(fields, plant);
+            if (problem.empty()) return true;
+            std::string name = fields.empty() ? std::string() : fields[0].substr(0, 60);
+            problems.push_back("Line " + std::to_string(rowLine) + ": plant \"" + TrimTrailingBlanks(name) +
+                               "\" refused: " + problem);
         }
     }
+    uint64_t BytesRead() const override { return in_.Consumed(); }
+    bool SawText() const override { return sawText_; }
+
+private:
+    ByteReader in_;
+    int line_ = 1;
+    bool first_ = true;
+    bool sawText_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PlantSource> CsvPlantSource(std::istream& in, size_t bufferSize) {
+    return std::make_unique<CsvSource>(in, bufferSize);
+}
+
+TaggedParseResult ParseCsvPlants(const std::string& text) {
+    TaggedParseResult result;
+    std::istringstream in(text);
+    CsvSource source(in, kDefaultReadBuffer);
+    TaggedPlant p;
+    while (source.Next(p, result.Problems)) result.Plants.push_back(std::move(p));
     return result;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "book/import.h"
 #include "book/records.h"
 #include "book/tagged_layout.h"
 
@@ -23,12 +24,14 @@ std::string CsvPlantRow(const PlantRecord& plant, const std::vector<std::string>
 // a ";").
 bool CsvKeepsCategories(const PlantRecord& plant);
 
-// Reads every plant of a CSV text (a header row whose first field is "Name" is
+// Reads the plants of a CSV input one at a time (a header row whose first field is "Name" is
 // skipped; a leading byte order mark too). Rows that cannot be stored as they
 // stand (not six fields, a field longer than its place, a text line over 47
 // characters or more than 255 lines, a character without a place in the PC
 // character set, text that is not UTF-8) are refused with a line in Problems
 // naming the row.
+std::unique_ptr<PlantSource> CsvPlantSource(std::istream& in, size_t bufferSize = kDefaultReadBuffer);
+// The same over a whole text in memory.
 TaggedParseResult ParseCsvPlants(const std::string& text);
 
 // Code page 437 text as UTF-8, and back (false when a character has no place

@@ -116,7 +116,9 @@ TEST_F(BookExportTest, SampleBookComesBackWholeThroughBothLayouts) {
     std::vector<StoredPlant> t = Snapshot();
 
     OpenNewBook("CSV");
-    ImportResult fromCsv = ImportParsedPlants(ParseCsvPlants(csv.Text));
+    std::istringstream csvInput(csv.Text);
+    // A small buffer, so that rows and quoted line breaks cross its ends.
+    ImportResult fromCsv = ImportPlants(*CsvPlantSource(csvInput, 7));
     EXPECT_TRUE(fromCsv.Problems.empty()) << Joined(fromCsv.Problems);
     std::vector<StoredPlant> c = Snapshot();
 
