@@ -25,8 +25,21 @@ std::vector<std::string> StoredLines(int32_t head) {
 }  // namespace
 
 BookExportResult ExportBook(bool csv) {
+    std::string text;
+    BookExportResult result = ExportBook(csv, [&text](const std::string& piece) {
+        text += piece;
+        return true;
+    });
+    result.Text = std::move(text);
+    return result;
+}
+
+BookExportResult ExportBook(bool csv, const std::function<bool(const std::string&)>& write) {
     BookExportResult result;
-    if (csv) result.Text = CsvHeaderRow();
+    if (csv && !write(CsvHeaderRow())) {
+        result.WriteFailed = true;
+        return result;
+    }
     if (PlantCount() <= 0) return result;
     int32_t first = 0, record = 0;
     std::string name;
@@ -37,14 +50,19 @@ BookExportResult ExportBook(bool csv) {
         ReadPlant(plant, record, true);
         const std::vector<std::string> workTask = StoredLines(plant.WorkTaskHead);
         const std::vector<std::string> reference = StoredLines(plant.ReferenceHead);
+        std::string piece;
         if (csv) {
-            result.Text += CsvPlantRow(plant, workTask, reference);
+            piece = CsvPlantRow(plant, workTask, reference);
             if (!CsvKeepsCategories(plant))
                 result.Problems.push_back("plant \"" + TrimTrailingBlanks(plant.PlantName) +
                                           "\": a category holds a \";\", which the CSV row cannot tell from the "
                                           "separator; it comes back as two categories");
         } else {
-            for (const std::string& line : TaggedPlantLines(plant, workTask, reference)) result.Text += line + "\r\n";
+            for (const std::string& line : TaggedPlantLines(plant, workTask, reference)) piece += line + "\r\n";
+        }
+        if (!write(piece)) {
+            result.WriteFailed = true;
+            return result;
         }
         ++result.Plants;
         StepPlant(kStepForward, record, name);

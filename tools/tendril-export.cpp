@@ -23,48 +23,56 @@
 
 namespace {
 
-// Writes the text beside the file and renames it into place.
-bool WriteWhole(const std::string& path, const std::string& text, std::string& why) {
+// The file being written beside its destination, renamed into place when whole.
+struct Replacement {
+    std::string path, temp, why;
+    int fd = -1;
+};
+
+bool Fail(Replacement& r, int error) {
+    if (r.why.empty()) r.why = std::strerror(error ? error : EIO);
+    return false;
+}
+
+bool Begin(Replacement& r) {
     namespace fs = std::filesystem;
-    fs::path target(path);
+    fs::path target(r.path);
     std::error_code ec;
     if (fs::is_directory(target, ec)) {
-        why = "it is a directory";
+        r.why = "it is a directory";
         return false;
     }
     fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (dir / ".tendril-export-XXXXXX").string();
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    if (!ok || ::fsync(fd) != 0) {
-        why = std::strerror(errno ? errno : EIO);
-        ok = false;
+    r.temp = (dir / ".tendril-export-XXXXXX").string();
+    r.fd = ::mkstemp(r.temp.data());
+    if (r.fd < 0) {
+        r.temp.clear();
+        return Fail(r, errno);
     }
     // The file keeps the mode it had; a new one gets the usual mode.
     struct stat old;
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
-    if (::close(fd) != 0 && ok) {
-        why = std::strerror(errno);
-        ok = false;
+    ::fchmod(r.fd, ::stat(r.path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
+    return true;
+}
+
+bool Write(Replacement& r, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(r.fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Fail(r, n < 0 ? errno : ENOSPC);
+        done += static_cast<size_t>(n);
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) ::unlink(temp.c_str());
+    return true;
+}
+
+bool Finish(Replacement& r, bool ok) {
+    if (ok && ::fsync(r.fd) != 0) ok = Fail(r, errno);
+    if (::close(r.fd) != 0 && ok) ok = Fail(r, errno);
+    if (ok && ::rename(r.temp.c_str(), r.path.c_str()) != 0) ok = Fail(r, errno);
+    if (!ok) ::unlink(r.temp.c_str());
     return ok;
 }
 
@@ -100,14 +108,20 @@ int main(int argc, char** argv) {
     BookSlot[1].Path = "C:\\";
     int32_t first = 0;
     OpenBook(1, first);
-    BookExportResult result = ExportBook(csv);
+    Replacement file;
+    file.path = args[1];
+    bool ok = Begin(file);
+    BookExportResult result;
+    if (ok) {
+        result = ExportBook(csv, [&file](const std::string& piece) { return Write(file, piece); });
+        ok = Finish(file, !result.WriteFailed);
+    }
     // Closing writes the Tag List back as it was read; the book is otherwise
     // only read.
     CloseBook(1);
     for (const std::string& problem : result.Problems) std::fprintf(stderr, "%s\n", problem.c_str());
-    std::string why;
-    if (!WriteWhole(args[1], result.Text, why)) {
-        std::fprintf(stderr, "tendril-export: cannot write %s: %s\n", args[1].c_str(), why.c_str());
+    if (!ok) {
+        std::fprintf(stderr, "tendril-export: cannot write %s: %s\n", args[1].c_str(), file.why.c_str());
         return 1;
     }
     std::printf("%d plants written to %s\n", result.Plants, args[1].c_str());
