@@ -3,6 +3,9 @@
 // Guide's page rule, long lines, the control code once per job; the printer
 // error box; the stop question.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
 
 #include "output/print.h"
 #include "output_fixture.h"
@@ -342,6 +345,34 @@ TEST_F(PrintTest, PageNumbersGoOnPastTwoHundredAndFiftyFive) {
     PageHeader();
     EndPrintJob();
     EXPECT_NE(Printed().find(" Page 257 "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintTest, AQueueWhoseLpDiesAtOnceEndsTheJobNormally) {
+    // A stand-in lp first on PATH that takes nothing and ends; lpstat says
+    // the queue accepts jobs. The program writes on into a closed pipe: no
+    // SIGPIPE ends it, the job runs to its notice, and no child is left.
+    const std::string bin = HostFile("bin");
+    std::filesystem::create_directory(bin);
+    std::ofstream(bin + "/lp") << "#!/bin/sh\nexit 0\n";
+    std::ofstream(bin + "/lpstat") << "#!/bin/sh\necho 'garden accepting requests since today'\n";
+    std::filesystem::permissions(bin + "/lp", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(bin + "/lpstat", std::filesystem::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    SetPrinter("garden");
+    for (int i = 0; i < 30; ++i) Add("Plant " + std::to_string(100 + i), std::vector<std::string>(40, "text"));
+    term->Char('Y');
+    KeyLater();
+    PrintPlants(1);
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_TRUE(ShownAnywhere("Printing Complete"));
+    EXPECT_FALSE(ShownAnywhere("Printer may not be connected"));
+    int status = 0;
+    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
 }
 
 }  // namespace
