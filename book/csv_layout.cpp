@@ -64,6 +64,15 @@ bool EqualIgnoringCase(const std::string& a, const char* b) {
     return lower == other;
 }
 
+// The header row: the six field names, in any case. A plant row whose first
+// field is merely "Name" is a plant.
+bool IsHeaderRow(const std::vector<std::string>& fields) {
+    if (fields.size() != kFieldCount) return false;
+    for (size_t i = 0; i < kFieldCount; ++i)
+        if (!EqualIgnoringCase(Trim(fields[i]), kFieldNames[i])) return false;
+    return true;
+}
+
 // The bytes of a stream through a buffer, with one byte of look-ahead.
 class ByteReader {
 public:
@@ -314,7 +323,7 @@ public:
         for (;;) {
             const int rowLine = line_;
             if (!ReadRow(in_, fields, line_, broken, sawText_)) return false;
-            const bool headerRow = first_ && !fields.empty() && EqualIgnoringCase(fields[0], "Name");
+            const bool headerRow = first_ && IsHeaderRow(fields);
             first_ = false;
             if (headerRow) continue;
             if (fields.size() == 1 && fields[0].empty() && !broken) continue;  // an empty line

@@ -24,8 +24,8 @@ std::string CsvPlantRow(const PlantRecord& plant, const std::vector<std::string>
 // a ";").
 bool CsvKeepsCategories(const PlantRecord& plant);
 
-// Reads the plants of a CSV input one at a time (a header row whose first field is "Name" is
-// skipped; a leading byte order mark too). Rows that cannot be stored as they
+// Reads the plants of a CSV input one at a time (a first row of the six field
+// names, in any case, is skipped; a leading byte order mark too). Rows that cannot be stored as they
 // stand (not six fields, a field longer than its place, a text line over 47
 // characters or more than 255 lines, a character without a place in the PC
 // character set, text that is not UTF-8) are refused with a line in Problems

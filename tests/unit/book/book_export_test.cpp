@@ -167,6 +167,11 @@ TEST(CsvLayout, ReadsWhatSpreadsheetsWrite) {
     EXPECT_TRUE(r.Plants[0].Reference.empty());
     EXPECT_EQ(r.Plants[1].Plant.PlantName, "Moss");
     EXPECT_EQ(r.Plants[1].FirstLine, 5);
+
+    // Without a header row, a first plant called "Name" is a plant.
+    TaggedParseResult named = ParseCsvPlants("Name,a plant,,,,\r\nOther,,,,,\r\n");
+    ASSERT_EQ(named.Plants.size(), 2u);
+    EXPECT_EQ(named.Plants[0].Plant.PlantName, "Name");
 }
 
 TEST(CsvLayout, RowsThatCannotBeStoredAreRefusedByName) {
