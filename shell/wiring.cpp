@@ -16,6 +16,8 @@
 #include "shell/menu.h"
 #include "texts/editor_files.h"
 #include "texts/text_features.h"
+#include "texts/topic_text.h"
+#include "texts/topic_viewers.h"
 #include "ui/hooks.h"
 
 namespace {
@@ -40,7 +42,10 @@ void ShareBookSettings() {
 }  // namespace
 
 void LoadConfigurationStep() { LoadConfiguration(); }
-void SaveConfigurationStep() { SaveConfiguration(); }
+void SaveConfigurationStep(std::vector<std::string>& unsaved) {
+    KeepOpenWorkingPlant();
+    if (SaveConfiguration() != plat::kDosOk) unsaved.push_back(HomePath + kConfigFileName);
+}
 void InitDbEngineStep() { db::InitEngine(); }
 
 int32_t OpenCurrentBookStep() {
@@ -50,11 +55,21 @@ int32_t OpenCurrentBookStep() {
     return first;
 }
 
-void CloseCurrentBookStep() { CloseBook(1); }
-void SaveTagListStep() { SaveTagList(); }
+void CloseCurrentBookStep(std::vector<std::string>& unsaved) {
+    std::string tagFile = TagListFileName();
+    if (CloseBook(1) != plat::kDosOk) unsaved.push_back(tagFile);
+}
+
+void SaveTagListStep(std::vector<std::string>& unsaved) {
+    if (SaveTagList() != plat::kDosOk) unsaved.push_back(TagListFileName());
+}
+
 void SetupEditorTextsStep() { SetupEditorTexts(); }
-void SaveEditorTextsStep() { SaveEditorTexts(); }
-void LoadOptionalTextsStep() {}
+
+void SaveEditorTextsStep(std::vector<std::string>& unsaved) {
+    for (const std::string& name : SaveEditorTexts()) unsaved.push_back(name);
+}
+void LoadOptionalTextsStep() { SetupTopicTexts(); }
 void ResetSearchStep() {}
 void SearchListOffStep() { SearchList.On = false; }
 void ClearSearchListStep() { ClearSearchList(); }
@@ -85,9 +100,16 @@ void InstallSubsystemHooksStep() {
     InstallBookHooks();
     InstallEditorHooks();
     BookHooks.BookOpened = &OpenedBook;
-    BookHooks.TipsClosed = &ClearTipsPulldown;
     MenuActions.EditWorkList = &EditWorkList;
     MenuActions.ClearWorkList = &ClearOldWorkList;
+    // Help, Quick Guide and Tips & Hints.
+    UiHooks.ShowHelp = &ShowHelp;
+    UiHooks.HelpTextLoaded = &HelpTextInMemory;
+    UiHooks.UnloadOptionalTexts = &DropOptionalTexts;
+    BookHooks.TipsOpened = &TipsOpened;
+    BookHooks.TipsClosed = &TipsClosed;
+    MenuActions.QuickGuide = &QuickGuide;
+    MenuActions.ShowTipsTopic = &ShowTipsTopic;
     // Plant screens: the view page in its three modes and the plant list.
     MenuActions.ViewPlants = &ViewPlants;
     MenuActions.ListPlants = &PlantList;
