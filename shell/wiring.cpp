@@ -39,6 +39,13 @@ void ShareBookSettings() {
     BookSettings.TipsOn = StartOptions.TipsOn;
 }
 
+// The Quick Guide printout: the guide's lines (none when it cannot be
+// loaded, which the loader has said) through the printing job.
+void PrintQuickGuideJob() {
+    std::vector<std::string> lines = QuickGuidePrintLines();
+    if (!lines.empty()) PrintGuideLines(lines);
+}
+
 }  // namespace
 
 void LoadConfigurationStep() { LoadConfiguration(); }
@@ -124,4 +131,5 @@ void InstallSubsystemHooksStep() {
     MenuActions.HardCopy = &HardCopy;
     MenuActions.PrintWorkList = &PrintWorkList;
     MenuActions.SoftCopy = &SoftCopy;
+    UiHooks.PrintQuickGuide = &PrintQuickGuideJob;
 }

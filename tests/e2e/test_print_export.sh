@@ -3,7 +3,7 @@
 # a file printer (page header, the two tagged plants in Tag List order, one
 # form feed after each); Soft Copy of All Plants with EXPORT writes the tagged
 # layout, which tendril-import reads into a new book that holds the same
-# plants as the Main Book.
+# plants as the Main Book; the Quick Guide's print entry prints the guide.
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
 
@@ -72,6 +72,30 @@ e2e_wait_for "Writing to file complete" 60
 e2e_expect "Plants written :    50"
 e2e_send Space
 e2e_wait_gone "Writing to file complete"
+
+# Misc Stuff, Quick Guide, its last entry prints the guide: appended to the
+# same file printer after the Hard Copy job.
+before=$(stat -c %s "$printer")
+e2e_send m
+e2e_wait_for "Quick Guide"
+e2e_send q
+e2e_wait_for "Print the Quick Guide" 20
+e2e_send Up Enter
+e2e_wait_for "Start printing?"
+e2e_send y
+e2e_wait_for "Printing Quick Guide"
+e2e_wait_gone "Printing Quick Guide" 20
+e2e_send Escape
+e2e_wait_gone "Print the Quick Guide"
+tail -c +$((before + 1)) "$printer" >"$E2E_WORK/guide.out"
+e2e_equal "$(head -9 "$E2E_WORK/guide.out" | tr -d '\r' | sed 's/ *$//' | tr '\n' '|')" \
+    "$indent$rule|$indent${header% }|$indent$rule||||$indent$(printf '%057d' 0 | tr 0 -)|||" "Quick Guide printout start"
+grep -aq '^~' "$E2E_WORK/guide.out" && e2e_fail "a topic header line was printed"
+grep -aq 'Print the Quick Guide' "$E2E_WORK/guide.out" && e2e_fail "the print entry was printed"
+e2e_equal "$(tail -c 3 "$E2E_WORK/guide.out" | od -An -c | tr -s ' ')" ' \f \r \n' "end of the Quick Guide job"
+long="$(tr -d '\r\f' <"$E2E_WORK/guide.out" | awk 'length($0) > 17 + 57' | head -1)"
+[ -z "$long" ] || e2e_fail "a Quick Guide line wider than its field: $long"
+
 e2e_send M-q
 e2e_wait_for "Do you want to quit ?"
 e2e_send y

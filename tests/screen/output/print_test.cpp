@@ -317,6 +317,7 @@ TEST_F(PrintTest, MenuItemsAndThePlantHookRunThePrintJobs) {
     EXPECT_EQ(MenuActions.HardCopy, &HardCopy);
     EXPECT_EQ(MenuActions.PrintWorkList, &PrintWorkList);
     ASSERT_NE(MenuActions.SoftCopy, nullptr);
+    ASSERT_NE(UiHooks.PrintQuickGuide, nullptr);
 
     int32_t rose = AddRose();
     term->Char('Y');
