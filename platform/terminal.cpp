@@ -852,6 +852,10 @@ MouseDriverState TerminalBackend::MouseState() {
     while (!mouseEvents_.empty()) {
         InputEvent e = mouseEvents_.front();
         mouseEvents_.pop_front();
+        // A press beside or below the program's screen, on a terminal larger
+        // than it, points at no cell: taken as one on the nearest edge cell it
+        // would run what is there (the Help box right of the bar, say).
+        if (e.kind == InputEvent::MousePress && (e.column > kColumns || e.row > kRows)) continue;
         mouse_.x = (std::clamp(e.column, 1, kColumns) - 1) * 8;
         mouse_.y = (std::clamp(e.row, 1, kRows) - 1) * 8;
         KeepPointerInRange();
