@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # On a terminal larger than 80 x 25 the screen stands at the top left: clicks
-# beside or below it point at no cell and do nothing (they opened Help from
-# right of the menu bar and the NotePad from below its corner), while clicks
-# on the screen still work.
+# beside or below it point at no cell and do nothing (taken to the nearest
+# edge cell, those right of the menu bar opened Help), while clicks on the
+# screen still work.
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
 
@@ -14,7 +14,7 @@ e2e_wait_for "How to use the Help feature"
 
 e2e_click 95 2     # right of the Help box
 e2e_click 100 1
-e2e_click 5 30     # below the NotePad box
+e2e_click 5 30     # below the screen
 e2e_click 3 27
 # A key after the clicks: had one opened a box, the key would go to it and
 # the Plants menu would not open.
