@@ -158,6 +158,8 @@ void QuitProgram() {
     CloseCurrentBookStep(unsaved);
     SaveEditorTextsStep(unsaved);
     SaveConfigurationStep(unsaved);
+    // Saved: a hangup from here on need not save again.
+    plat::SetEndWork(nullptr);
     // The user learns what was not saved before the program ends.
     ShowWriteErrors(unsaved);
     plat::DelayMs(kQuitPauseMs);
@@ -167,6 +169,16 @@ void QuitProgram() {
     GotoXY(1, 20);
     CursorOn();
     plat::ExitProgram(0);
+}
+
+// The terminal window closed, or the system ending the program: what Return
+// to DOS saves is saved, with nothing shown, as the terminal may be gone. A
+// book closed at that moment (a book being changed) keeps its Tag List file.
+void SaveForEnd() {
+    std::vector<std::string> unsaved;
+    if (CurrentBookOpenStep()) CloseCurrentBookStep(unsaved);
+    SaveEditorTextsStep(unsaved);
+    SaveConfigurationStep(unsaved);
 }
 
 void InstallShellHooks() {
@@ -195,6 +207,8 @@ void StartTendril() {
     DefaultExportName = HomePath + "TENDRIL.TXT";
     if (Debug()) MemoryReport(memoryStart);
     ClearSearchListStep();
+    // From here the texts and the book are loaded, so a save keeps them.
+    plat::SetEndWork(&SaveForEnd);
     EnterMainScreen();
 }
 
