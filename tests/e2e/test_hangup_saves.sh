@@ -2,7 +2,8 @@
 # The terminal window closed (SIGHUP) or the system ending the program
 # (SIGTERM) saves what Return to DOS saves: the NotePad being typed, the Work
 # List, the New Plant form's name in its field and the Tag List are there at
-# the next start, the book holds no fault, and the exit code is 0. Before,
+# the next start, the book holds no fault, and the exit code is 0; a plant
+# saved just before is not kept in the New Plant form as well. Before,
 # both signals ended the program at once and everything typed since the last
 # save was lost.
 source "$(dirname "$0")/lib.sh"
@@ -64,4 +65,21 @@ e2e_wait_for "New Plant"
 e2e_send n
 e2e_wait_for "Enter New Plant"
 e2e_expect "Sweet·Pea"
+
+# A hangup while the box after saving that plant stands: the plant is in the
+# book once, and the next New Plant form is empty (it still held the plant).
+e2e_send s
+e2e_wait_for "Save new plant ?"
+e2e_send y
+e2e_wait_for "Updating Tendril ..."
+kill -s HUP "$(e2e_child_pid)"
+e2e_wait_for "EXIT=0"
+"$E2E_BIN/tendril-checkbook" "$E2E_HOME" | grep -q "^51 plants" || e2e_fail "the plant is not in the book once"
+start_tendril
+e2e_send p
+e2e_wait_for "New Plant"
+e2e_send n
+e2e_wait_for "Enter New Plant"
+e2e_expect_not "Sweet·Pea"
+e2e_expect "Plant Name : ··················"
 e2e_pass
