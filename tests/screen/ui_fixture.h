@@ -11,6 +11,7 @@
 #include "shell/config.h"
 #include "shell/globals.h"
 #include "support/headless_fixture.h"
+#include "support/ui_records.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 #include "ui/keys.h"
@@ -63,13 +64,7 @@ protected:
         plat::Install(&recorder);
         term = &recorder;
         ResetShellGlobals();
-        ResetUiHooks();
-        Config = ConfigRecord{};
-        Config.BeeperTone = 0;
-        ResetScreenState();
-        ResetMouse();
-        ResetDialogs();
-        InitVideo();
+        testing_support::ResetUiRecords();
     }
 
     // The first presented screen whose row holds the text at the column, or null.

@@ -13,6 +13,7 @@
 #include "screen/ui_fixture.h"
 #include "shell/menu.h"
 #include "support/book_fixture.h"
+#include "support/ui_records.h"
 #include "ui/field_input.h"
 
 namespace entry_testing {
@@ -32,13 +33,7 @@ protected:
         plat::Install(&recorder);
         term = &recorder;
         recorder.SetIdleLimitMs(10000);
-        ResetUiHooks();
-        Config = ConfigRecord{};
-        Config.BeeperTone = 0;
-        ResetScreenState();
-        ResetMouse();
-        ResetDialogs();
-        InitVideo();
+        testing_support::ResetUiRecords();
         InitMouse();
         ResetMenu();
         ResetPaneState();

@@ -35,22 +35,10 @@ protected:
         recorder.SetIdleLimitMs(1000);
         dir = testing_support::MakeTempDirectory("plants");
         ASSERT_FALSE(dir.empty());
-        plat::SetDriveC(dir);
-        HomePath = "C:\\";
         ResetMenu();
-        db::ResetEngine();
-        db::InitEngine();
-        ResetBookState();
-        ResetEditorBuffers();
-        FillInEditorBuffers(ColourSlot(17));
-        for (EditorBuffer* b : {&NotePadBuffer, &WorkListBuffer, &ReferenceViewBuffer, &WorkTaskViewBuffer,
-                                &NewReferenceBuffer, &NewWorkTaskBuffer})
-            AllocateBuffer(*b);
-        BookInfo info;
-        info.BookTitle = "Plant Screens";
-        info.DirectoryName = "PLANTS";
-        CreateBookAt("C:\\", info);
-        BookSlot[1].Path = "C:\\";
+        testing_support::StartBookEngine(dir);
+        testing_support::AllocateEditorBuffers(ColourSlot(17));
+        testing_support::CreateSlotOneBook("Plant Screens", "PLANTS");
         int32_t first = 0;
         OpenBook(1, first);
         InstallBookHooks();
@@ -60,10 +48,7 @@ protected:
         Menu.PulldownOpen = true;
     }
     void TearDown() override {
-        if (BookSlot[1].Open) CloseBook(1);
-        ResetBookState();
-        ResetEditorBuffers();
-        db::ResetEngine();
+        testing_support::EndBookEngine();
         ResetMenu();
         std::filesystem::remove_all(dir);
     }
@@ -84,8 +69,7 @@ protected:
         return AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
     }
     static void SetLines(EditorBuffer& b, const std::vector<std::string>& lines) {
-        for (std::string& l : b.Lines) l = BlankLine;
-        for (size_t i = 0; i < lines.size(); ++i) SetLine(b, static_cast<int>(i + 1), lines[i]);
+        testing_support::SetBufferLines(b, lines);
     }
     // Plants named by the list, added in that order; their record numbers.
     std::vector<int32_t> AddAll(const std::vector<std::string>& names) {
