@@ -18,6 +18,10 @@
 #   e2e_equal VALUE WANTED [WHAT]
 #   e2e_pass                   ends the test successfully
 #   e2e_make_home              a home of the program's own in a temporary directory (below)
+#   e2e_run_tendril [ARGS...]  the program started in E2E_HOME; EXIT=n shows when it ends
+#   e2e_pass_welcome           waits for the welcome box and passes it with Space
+#   e2e_start_tendril          both, then waits for the main screen's menu bar
+#   e2e_quit                   Alt Q and Yes; waits for EXIT=0
 #
 # Every test has its own tmux server (socket), so tests run in parallel, and the
 # server is killed when the script ends.
@@ -171,4 +175,31 @@ e2e_make_home() {
     E2E_WORK="$(mktemp -d)"
     E2E_HOME="$E2E_WORK/home"
     TENDRIL_BINARY_DIR="$E2E_BIN" bash "$E2E_SRC/scripts/make-home.sh" "$E2E_HOME" >/dev/null
+}
+
+# The program started in the home with the arguments given; when it ends, the
+# pane shows its exit status as EXIT=n.
+e2e_run_tendril() {
+    local args=""
+    if [ $# -gt 0 ]; then printf -v args ' %q' "$@"; fi
+    e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'$args; echo \"EXIT=\$?\"; sleep 60"
+}
+
+e2e_pass_welcome() {
+    e2e_wait_for "Press any key to start using Tendril"
+    e2e_send Space
+    e2e_wait_gone "Welcome to Tendril"
+}
+
+e2e_start_tendril() {
+    e2e_run_tendril
+    e2e_pass_welcome
+    e2e_wait_for "NotePad"
+}
+
+e2e_quit() {
+    e2e_send M-q
+    e2e_wait_for "Do you want to quit ?"
+    e2e_send y
+    e2e_wait_for "EXIT=0"
 }

@@ -12,7 +12,7 @@ home="$E2E_HOME"
 made="$(LC_ALL=C date -r "$home/TENDRIL.DB1" '+%B %-d,%Y')"
 cp "$home/TENDRIL.NPD" "$work/shipped.npd"
 
-e2e_start -d "$home" -- bash -c "'$tendril' debug; echo \"EXIT=\$?\"; sleep 60"
+e2e_run_tendril debug
 e2e_wait_for "Press any key ..."
 e2e_expect "Open Configuration"
 e2e_expect "Init DbEngine 68248"

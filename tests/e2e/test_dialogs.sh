@@ -8,7 +8,7 @@ e2e_make_home
 
 row() { e2e_screen | sed -n "${1}p"; }
 
-e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL' -NPD; echo \"EXIT=\$?\"; sleep 60"
+e2e_run_tendril -NPD
 e2e_wait_for "Press any key to start using Tendril"
 e2e_send Space
 e2e_wait_for "How to use the Help feature"
@@ -56,8 +56,5 @@ e2e_send M-x
 e2e_wait_for "Do you want to quit ?"
 e2e_send n
 e2e_wait_gone "Do you want to quit ?"
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 e2e_pass

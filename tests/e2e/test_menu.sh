@@ -58,7 +58,7 @@ today="$(LC_ALL=C date '+%B %-d,%Y')"
 [[ "$out" == *$'\n\nEXIT=0' ]] || e2e_fail "version block end: $out"
 
 # The program in a terminal.
-e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
+e2e_run_tendril
 e2e_wait_for "Welcome to Tendril, the Garden Record Keeper"
 e2e_expect "Press any key to start using Tendril"
 e2e_expect '"Tendril Sample Book"'
@@ -129,10 +129,7 @@ e2e_send Escape
 e2e_wait_gone "Quick Guide"
 
 # Alt Q asks; Yes ends the program with exit code 0 on a clean terminal.
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 e2e_equal "$(e2e_pane '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}')" "0 1 0 0" \
     "terminal modes after quitting"
 # Quitting saved the Tag List and the configuration.

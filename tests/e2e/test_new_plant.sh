@@ -18,14 +18,6 @@ cells() {
 dots() { printf '%*s' "$1" '' | sed 's/ /·/g'; }
 field() { local t="$1"; t="${t// /·}"; printf '%s%s' "$t" "$(dots $(($2 - ${#1})))"; }
 
-start_tendril() {
-    e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
-    e2e_wait_for "Press any key to start using Tendril"
-    e2e_send Space
-    e2e_wait_gone "Welcome to Tendril"
-    e2e_wait_for "NotePad"
-}
-
 open_new_plant() {
     e2e_send p
     e2e_wait_for "New Plant"
@@ -34,7 +26,7 @@ open_new_plant() {
     e2e_wait_for "Press R or W to explode text windows, P to enter Plant Name"
 }
 
-start_tendril
+e2e_start_tendril
 open_new_plant
 e2e_equal "$(cells 4 21 70)" "$(dots 50)" "an empty form on a fresh home"
 e2e_equal "$(cells 11 53 56)" "Jan:" "the month labels"
@@ -106,16 +98,13 @@ e2e_wait_for "Press R or W to explode text windows"
 e2e_send Escape
 e2e_wait_gone "Enter New Plant"
 
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 
 report="$("$E2E_BIN/tendril-checkbook" "$E2E_HOME")" || e2e_fail "tendril-checkbook found faults: $report"
 grep -q "^1 plants, [1-9][0-9]* text blocks, 0 records unreached, 0 faults$" <<<"$report" ||
     e2e_fail "unexpected book check: $report"
 
-start_tendril
+e2e_start_tendril
 open_new_plant
 e2e_equal "$(cells 4 21 70)" "$(field Tulipa 50)" "the unsaved name after a restart"
 e2e_equal "$(cells 5 21 70)" "$(field "Not saved yet" 50)" "the unsaved description"
@@ -126,18 +115,12 @@ e2e_send p
 e2e_wait_for "Use keyboard to make entry"
 e2e_type " gesneriana"
 e2e_wait_for "Tulipa·gesneriana"
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 
-start_tendril
+e2e_start_tendril
 open_new_plant
 e2e_equal "$(cells 4 21 70)" "$(field "Tulipa gesneriana" 50)" "the name typed before quitting from its field"
 e2e_send Escape
 e2e_wait_gone "Enter New Plant"
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 e2e_pass

@@ -13,20 +13,15 @@ home="$E2E_HOME"
 words=""
 for ((i = 0; i < 150; i++)); do printf -v w 'word%03d' "$i"; words+="$w "; done
 
-e2e_start -d "$home" -- bash -c "'$tendril'; echo \"EXIT=\$?\"; sleep 60"
-e2e_wait_for "Press any key to start using Tendril"
-e2e_send Space
-e2e_wait_gone "Welcome to Tendril"
+e2e_run_tendril
+e2e_pass_welcome
 e2e_send F2
 e2e_wait_for "Edit NotePad"
 e2e_type "$words"
 e2e_wait_for "Line  30      Col 41"
 e2e_send Escape
 e2e_wait_gone "Edit NotePad"
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 
 saved="$(tr -d '\r\032' <"$home/TENDRIL.NPD" | tr -s ' \n' '  ')"
 e2e_equal "${saved% }" "${words% }" "the NotePad's words"

@@ -25,14 +25,6 @@ dotted() {
     printf '·%.0s' $(seq 1 "$pad")
 }
 
-start_tendril() {
-    e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
-    e2e_wait_for "Press any key to start using Tendril"
-    e2e_send Space
-    e2e_wait_gone "Welcome to Tendril"
-    e2e_wait_for "NotePad"
-}
-
 save_form() {
     e2e_send s
     e2e_wait_for "$1"
@@ -41,7 +33,7 @@ save_form() {
     e2e_wait_gone "Updating Tendril ..."
 }
 
-start_tendril
+e2e_start_tendril
 
 # A first plant, only a name.
 e2e_send p n
@@ -149,13 +141,10 @@ expect_cells 4 21 29 "Sweet Pea" "the page shows the plant left"
 e2e_send Escape
 e2e_wait_gone "Select Plant to Remove"
 
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 
 # After a restart: one plant, altered, with its texts.
-start_tendril
+e2e_start_tendril
 e2e_send p v
 e2e_wait_for "View Complete Plant"
 expect_cells 4 21 29 "Sweet Pea" "after the restart"
@@ -171,10 +160,7 @@ expect_cells 5 8 30 "          --> Sweet Pea" "the only plant left"
 expect_cells 6 8 30 "                       "
 e2e_send Escape
 e2e_wait_gone "List of Plants"
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 
 report="$("$E2E_BIN/tendril-checkbook" "$E2E_HOME")" || e2e_fail "tendril-checkbook: $report"
 grep -q '^1 plants, .* 0 faults$' <<<"$report" || e2e_fail "tendril-checkbook: $report"

@@ -30,15 +30,7 @@ wait_cells() {
     e2e_fail "row $1, columns $2 to $3: expected '$4', got '$(cells "$1" "$2" "$3")'"
 }
 
-start_tendril() {
-    e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
-    e2e_wait_for "Press any key to start using Tendril"
-    e2e_send Space
-    e2e_wait_gone "Welcome to Tendril"
-    e2e_wait_for "NotePad"
-}
-
-start_tendril
+e2e_start_tendril
 
 # The view page opens on the first plant; Forward by a click on its label.
 e2e_send p v
@@ -75,22 +67,16 @@ e2e_equal "$(plain_screen)" "$before" "the list after the Expand window"
 e2e_send Escape
 e2e_wait_gone "List of Plants"
 
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 
 # The tag was saved with the book.
-start_tendril
+e2e_start_tendril
 e2e_send M-t
 e2e_wait_for "List of Tagged Plants"
 e2e_expect "Asiatic Lily"
 e2e_send Space
 e2e_wait_gone "List of Tagged Plants"
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 report="$("$E2E_BIN/tendril-checkbook" "$E2E_HOME")" || e2e_fail "tendril-checkbook: $report"
 grep -q ' 0 faults$' <<<"$report" || e2e_fail "tendril-checkbook: $report"
 e2e_pass

@@ -28,10 +28,7 @@ e2e_wait_for "── Note Pad ──"
 e2e_type "Saved before the kill"
 e2e_send Escape
 e2e_wait_gone "── Note Pad ──"
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 
 start_tendril
 e2e_send F2
@@ -63,8 +60,5 @@ e2e_expect "Saved before the kill"
 e2e_expect_not "and lost with it"
 e2e_send Escape
 e2e_wait_gone "── Note Pad ──"
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 e2e_pass
