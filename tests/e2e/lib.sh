@@ -8,6 +8,9 @@
 #   e2e_wait_for TEXT [SECS]   polls the screen until TEXT shows (fails on timeout)
 #   e2e_wait_gone TEXT [SECS]  polls until TEXT is no longer on screen
 #   e2e_screen                 the screen as text; e2e_screen_escapes with colours
+#   e2e_row ROW                one row (1-based) as text
+#   e2e_cells ROW A B          columns A to B of a row, the glyph E2E_POINTER (the mouse
+#                              pointer, when a script sets it) shown as a blank
 #   e2e_row_escapes ROW        one row (1-based) with the colours it is drawn in
 #   e2e_expect TEXT / e2e_expect_not TEXT
 #   e2e_resize COLS ROWS; e2e_pane FORMAT (a tmux format, e.g. '#{alternate_on}')
@@ -36,6 +39,7 @@ E2E_SRC="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pw
 E2E_BIN="${TENDRIL_BINARY_DIR:-$E2E_SRC/build}"
 E2E_TENDRIL="$E2E_BIN/tendril"
 E2E_WORK=""
+E2E_POINTER=""
 
 e2e_cleanup() { "${E2E_TMUX[@]}" kill-server >/dev/null 2>&1 || true; }
 e2e_exit() {
@@ -84,6 +88,13 @@ e2e_click() {
     e2e_type $'\e'"[<0;$1;$2m"
 }
 e2e_screen() { "${E2E_TMUX[@]}" capture-pane -p -t "$E2E_TARGET"; }
+e2e_row() { e2e_screen | sed -n "${1}p"; }
+e2e_cells() {
+    local text
+    text="$(e2e_row "$1")"
+    if [ -n "$E2E_POINTER" ]; then text="$(sed "s/$E2E_POINTER/ /g" <<<"$text")"; fi
+    echo "${text:$(($2 - 1)):$(($3 - $2 + 1))}"
+}
 e2e_screen_escapes() { "${E2E_TMUX[@]}" capture-pane -p -e -t "$E2E_TARGET"; }
 # A row captured alone starts from the default colours, so every colour its
 # cells are drawn in shows as an escape sequence.

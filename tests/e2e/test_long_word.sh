@@ -6,12 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
 
-row() { e2e_screen | sed -n "${1}p" | sed 's/█/ /g'; }
-cells() {
-    local text
-    text="$(row "$1")"
-    echo "${text:$(($2 - 1)):$(($3 - $2 + 1))}"
-}
+E2E_POINTER=█  # the mouse pointer, blank in the cells read
 
 word=""
 for i in $(seq 0 99); do word+="$(printf "\\x$(printf %x $((97 + i % 26)))")"; done
@@ -22,10 +17,10 @@ e2e_send F2
 e2e_wait_for "Edit NotePad"
 e2e_type "$word"
 e2e_wait_for "Line   3      Col  7"
-e2e_equal "$(cells 4 3 49)" "${word:0:47}" "line 1"
-e2e_equal "$(cells 5 3 49)" "${word:47:47}" "line 2"
-e2e_equal "$(cells 6 3 49)" "$(printf '%-47s' "${word:94}")" "line 3"
-e2e_equal "$(cells 7 3 49)" "$(printf '%47s' '')" "line 4 stays blank"
+e2e_equal "$(e2e_cells 4 3 49)" "${word:0:47}" "line 1"
+e2e_equal "$(e2e_cells 5 3 49)" "${word:47:47}" "line 2"
+e2e_equal "$(e2e_cells 6 3 49)" "$(printf '%-47s' "${word:94}")" "line 3"
+e2e_equal "$(e2e_cells 7 3 49)" "$(printf '%47s' '')" "line 4 stays blank"
 
 e2e_send F10
 e2e_wait_gone "Edit NotePad"

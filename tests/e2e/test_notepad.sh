@@ -6,13 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
 
-row() { e2e_screen | sed -n "${1}p"; }
-# Columns a to b (1-based) of a screen row, with the mouse pointer taken out.
-cells() {
-    local text
-    text="$(row "$1" | sed 's/█/ /g')"
-    echo "${text:$(($2 - 1)):$(($3 - $2 + 1))}"
-}
+E2E_POINTER=█  # the mouse pointer, blank in the cells read
 
 line1="Plant the sweet peas along the north fence in"
 line2="early April, two inches deep"
@@ -23,15 +17,15 @@ main_screen="$(e2e_screen | sed 's/█/ /g')"
 e2e_send F2
 e2e_wait_for "Note Pad"
 e2e_wait_for "Edit NotePad     press F10 to exit"
-e2e_equal "$(cells 1 1 14)" "┌── Note Pad ─" "frame top"
-e2e_equal "$(cells 22 32 51)" "[ F1 - Commands ]──┘" "frame bottom"
-e2e_equal "$(cells 2 3 41)" "  Line   1      Col  1       Insert    " "status line"
+e2e_equal "$(e2e_cells 1 1 14)" "┌── Note Pad ─" "frame top"
+e2e_equal "$(e2e_cells 22 32 51)" "[ F1 - Commands ]──┘" "frame bottom"
+e2e_equal "$(e2e_cells 2 3 41)" "  Line   1      Col  1       Insert    " "status line"
 
 e2e_type "$line1 $line2"
 e2e_wait_for "$line2"
-e2e_equal "$(cells 4 3 49)" "$(printf '%-47s' "$line1")" "first line"
-e2e_equal "$(cells 5 3 49)" "$(printf '%-47s' "$line2")" "wrapped line"
-e2e_equal "$(cells 2 3 41)" "  Line   2      Col 29       Insert    " "status after typing"
+e2e_equal "$(e2e_cells 4 3 49)" "$(printf '%-47s' "$line1")" "first line"
+e2e_equal "$(e2e_cells 5 3 49)" "$(printf '%-47s' "$line2")" "wrapped line"
+e2e_equal "$(e2e_cells 2 3 41)" "  Line   2      Col 29       Insert    " "status after typing"
 e2e_equal "$(e2e_pane '#{cursor_x} #{cursor_y}')" "30 4" "text cursor"
 
 e2e_send F10
@@ -54,8 +48,8 @@ e2e_start_tendril
 e2e_send M-n
 e2e_wait_for "Note Pad"
 e2e_wait_for "$line2"
-e2e_equal "$(cells 4 3 49)" "$(printf '%-47s' "$line1")" "first line after restart"
-e2e_equal "$(cells 5 3 49)" "$(printf '%-47s' "$line2")" "second line after restart"
+e2e_equal "$(e2e_cells 4 3 49)" "$(printf '%-47s' "$line1")" "first line after restart"
+e2e_equal "$(e2e_cells 5 3 49)" "$(printf '%-47s' "$line2")" "second line after restart"
 e2e_send Escape
 e2e_wait_gone "Note Pad"
 e2e_quit

@@ -9,14 +9,8 @@
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
 
-row() { e2e_screen | sed -n "${1}p"; }
-# Columns a to b (1-based) of a screen row, the mouse pointer taken out.
-cells() {
-    local text
-    text="$(row "$1" | sed 's/♦/ /g')"
-    echo "${text:$(($2 - 1)):$(($3 - $2 + 1))}"
-}
-expect_cells() { e2e_equal "$(cells "$1" "$2" "$3")" "$4" "${5:-row $1}"; }
+E2E_POINTER=♦  # the mouse pointer, blank in the cells read
+expect_cells() { e2e_equal "$(e2e_cells "$1" "$2" "$3")" "$4" "${5:-row $1}"; }
 # The 50 cells of a field in display form: the text, then middle dots.
 dotted() {
     local text="$1" width="$2"

@@ -10,24 +10,18 @@ e2e_make_home
 cp "$E2E_HOME"/SAMPLE/TENDRIL.DB1 "$E2E_HOME"/SAMPLE/TENDRIL.DB2 "$E2E_HOME"/SAMPLE/TENDRIL.DX1 \
     "$E2E_HOME"/SAMPLE/TENDRIL.DX2 "$E2E_HOME"/
 
-row() { e2e_screen | sed -n "${1}p"; }
-# Columns a to b (1-based) of a screen row, the mouse pointer taken out.
-cells() {
-    local text
-    text="$(row "$1" | sed 's/♦/ /g')"
-    echo "${text:$(($2 - 1)):$(($3 - $2 + 1))}"
-}
-expect_cells() { e2e_equal "$(cells "$1" "$2" "$3")" "$4" "${5:-row $1}"; }
+E2E_POINTER=♦  # the mouse pointer, blank in the cells read
+expect_cells() { e2e_equal "$(e2e_cells "$1" "$2" "$3")" "$4" "${5:-row $1}"; }
 # The screen without the mouse pointer.
 plain_screen() { e2e_screen | sed 's/♦/ /g'; }
 # Polls until columns a to b of a row read the text.
 wait_cells() {
     local i
     for ((i = 0; i < 250; i++)); do
-        [ "$(cells "$1" "$2" "$3")" = "$4" ] && return 0
+        [ "$(e2e_cells "$1" "$2" "$3")" = "$4" ] && return 0
         sleep 0.02
     done
-    e2e_fail "row $1, columns $2 to $3: expected '$4', got '$(cells "$1" "$2" "$3")'"
+    e2e_fail "row $1, columns $2 to $3: expected '$4', got '$(e2e_cells "$1" "$2" "$3")'"
 }
 
 e2e_start_tendril
