@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,18 @@ protected:
     }
 
     std::string Row(int row, int c1 = 1, int c2 = 80) const { return testing_support::RowText(row, c1, c2); }
+
+    // Each piece of a frame drawn in the line style at its cell, in the colours.
+    struct PieceAt {
+        int column, row;
+        FramePiece piece;
+    };
+    static void ExpectFramePieces(std::initializer_list<PieceAt> pieces, int style, uint8_t attribute) {
+        for (const PieceAt& p : pieces) {
+            EXPECT_EQ(testing_support::CharAt(p.column, p.row), FrameChar(p.piece, style)) << p.column << "," << p.row;
+            EXPECT_EQ(testing_support::AttrAt(p.column, p.row), attribute) << p.column << "," << p.row;
+        }
+    }
     // Whether any presented screen showed the text on any row.
     bool Shown(const std::string& text) const {
         for (const ui_testing::Snapshot& s : recorder.snapshots)
