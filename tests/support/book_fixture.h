@@ -15,17 +15,10 @@
 #include "platform/dosfs.h"
 #include "shell/globals.h"
 #include "support/headless_fixture.h"
+#include "support/scratch_book.h"
 #include "texts/editor_buffer.h"
 
 namespace testing_support {
-
-inline std::string MakeTempDirectory(const std::string& tag) {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("tendril-" + tag + "-XXXXXX")).string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    const char* made = mkdtemp(buf.data());
-    return made ? std::string(made) : std::string();
-}
 
 // Drive C: mapped to the host directory as the home "C:\", and the engine,
 // the book records and the editor buffers started clean.
@@ -63,12 +56,6 @@ inline void EndBookEngine() {
     ResetBookState();
     ResetEditorBuffers();
     db::ResetEngine();
-}
-
-// The buffer holds the lines and is blank after them.
-inline void SetBufferLines(EditorBuffer& b, const std::vector<std::string>& lines) {
-    for (std::string& l : b.Lines) l = BlankLine;
-    for (size_t i = 0; i < lines.size(); ++i) SetLine(b, static_cast<int>(i + 1), lines[i]);
 }
 
 class BookTest : public HeadlessTest {
