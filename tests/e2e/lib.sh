@@ -25,6 +25,8 @@
 #   e2e_pass_welcome           waits for the welcome box and passes it with Space
 #   e2e_start_tendril          both, then waits for the main screen's menu bar
 #   e2e_quit                   Alt Q and Yes; waits for EXIT=0
+#   e2e_check_book PATTERN     tendril-checkbook on E2E_HOME succeeds and its report matches
+#                              the grep pattern
 #
 # Every test has its own tmux server (socket), so tests run in parallel, and the
 # server is killed when the script ends.
@@ -213,4 +215,10 @@ e2e_quit() {
     e2e_wait_for "Do you want to quit ?"
     e2e_send y
     e2e_wait_for "EXIT=0"
+}
+
+e2e_check_book() {
+    local report
+    report="$("$E2E_BIN/tendril-checkbook" "$E2E_HOME")" || e2e_fail "tendril-checkbook found faults: $report"
+    grep -q -- "$1" <<<"$report" || e2e_fail "unexpected book check: $report"
 }

@@ -94,9 +94,7 @@ e2e_wait_gone "Enter New Plant"
 
 e2e_quit
 
-report="$("$E2E_BIN/tendril-checkbook" "$E2E_HOME")" || e2e_fail "tendril-checkbook found faults: $report"
-grep -q "^1 plants, [1-9][0-9]* text blocks, 0 records unreached, 0 faults$" <<<"$report" ||
-    e2e_fail "unexpected book check: $report"
+e2e_check_book "^1 plants, [1-9][0-9]* text blocks, 0 records unreached, 0 faults$"
 
 e2e_start_tendril
 open_new_plant

@@ -156,6 +156,5 @@ e2e_send Escape
 e2e_wait_gone "List of Plants"
 e2e_quit
 
-report="$("$E2E_BIN/tendril-checkbook" "$E2E_HOME")" || e2e_fail "tendril-checkbook: $report"
-grep -q '^1 plants, .* 0 faults$' <<<"$report" || e2e_fail "tendril-checkbook: $report"
+e2e_check_book '^1 plants, .* 0 faults$'
 e2e_pass

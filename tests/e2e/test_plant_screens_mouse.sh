@@ -71,6 +71,5 @@ e2e_expect "Asiatic Lily"
 e2e_send Space
 e2e_wait_gone "List of Tagged Plants"
 e2e_quit
-report="$("$E2E_BIN/tendril-checkbook" "$E2E_HOME")" || e2e_fail "tendril-checkbook: $report"
-grep -q ' 0 faults$' <<<"$report" || e2e_fail "tendril-checkbook: $report"
+e2e_check_book ' 0 faults$'
 e2e_pass
