@@ -4,10 +4,6 @@
 # Return to DOS, TENDRIL.NPD holds every word in order.
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
-tendril="$E2E_TENDRIL"
-src="$E2E_SRC"
-work="$E2E_WORK"
-home="$E2E_HOME"
 
 # 150 words of 7 characters and a blank: 1200 keys in one burst.
 words=""
@@ -23,6 +19,6 @@ e2e_send Escape
 e2e_wait_gone "Edit NotePad"
 e2e_quit
 
-saved="$(tr -d '\r\032' <"$home/TENDRIL.NPD" | tr -s ' \n' '  ')"
+saved="$(tr -d '\r\032' <"$E2E_HOME/TENDRIL.NPD" | tr -s ' \n' '  ')"
 e2e_equal "${saved% }" "${words% }" "the NotePad's words"
 e2e_pass
