@@ -112,12 +112,7 @@ protected:
     }
 
     // Whether some presented screen showed the text anywhere in the row.
-    bool Shown(int row, const std::string& text) const {
-        for (const auto& snapshot : recorder.snapshots)
-            if (ui_testing::ScreenRowText(snapshot.screen, row).find(text) != std::string::npos)
-                return true;
-        return false;
-    }
+    bool Shown(int row, const std::string& text) const { return recorder.ShownInRow(row, text); }
 
     // Runs the menu loop until the script is used up.
     void RunMenu() {

@@ -116,12 +116,7 @@ protected:
         }
     }
     // Whether any presented screen showed the text on any row.
-    bool Shown(const std::string& text) const {
-        for (const ui_testing::Snapshot& s : recorder.snapshots)
-            for (int row = 1; row <= plat::kRows; ++row)
-                if (ui_testing::ScreenRowText(s.screen, row).find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool Shown(const std::string& text) const { return recorder.ShownAnywhere(text); }
     // Whether the screen shows the text on any row now.
     bool OnScreen(const std::string& text) const {
         for (int row = 1; row <= plat::kRows; ++row)
