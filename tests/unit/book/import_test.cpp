@@ -251,6 +251,7 @@ TEST_F(ImportTest, BatchesCommitTogetherAndReportProgress) {
 // checker finds no fault and the book opens.
 TEST_F(ImportTest, AKillKeepsTheCommittedBatchesWhole) {
     CloseBook(1);
+    PlantBatchSpillBytes = 4096;  // the batch's plants and texts reach the disk ahead of its commit
     const int batch = 40;
     const std::string text = TaggedFile(1, 200, "\n");
     for (int killAfter : {2 * batch, 2 * batch + batch / 2}) {
@@ -268,8 +269,15 @@ TEST_F(ImportTest, AKillKeepsTheCommittedBatchesWhole) {
 
         auto [rc, said] = RunCheck();
         EXPECT_EQ(rc, 0) << said;
-        // The batch in progress was held in memory: nothing of it is on disk.
-        EXPECT_EQ(said.find("neither in use nor free"), std::string::npos) << said;
+        // Of the batch in progress, plants and texts went to the disk ahead
+        // of its commit: unreached records, which the open gives back.
+        if (killAfter > 2 * batch) {
+            EXPECT_NE(said.find("TENDRIL.DB2: "), std::string::npos) << said;
+            EXPECT_NE(said.find("records neither in use nor free, left by an add or removal that was cut short; "
+                                "Tendril reclaims them at its next open"),
+                      std::string::npos)
+                << said;
+        }
         ReopenWithoutCriticalError("after the kill");
         std::map<int, int32_t> plants = ImportedPlants();
         ASSERT_EQ(plants.size(), static_cast<size_t>(2 * batch));
@@ -296,6 +304,7 @@ TEST_F(ImportTest, AKillKeepsTheCommittedBatchesWhole) {
 // the checker finds no fault. Each round imports on top of the last.
 TEST_F(ImportTest, ImportSurvivesKillsAtRandomMoments) {
     CloseBook(1);
+    PlantBatchSpillBytes = 16384;  // plants and texts go to the disk ahead of their batch's commit
     const char* env = std::getenv("TENDRIL_CRASH_ROUNDS");
     int rounds = env && std::atoi(env) > 0 ? std::atoi(env) : 8;
     std::mt19937 rng(20261221);
