@@ -208,6 +208,7 @@ void CloseBook(int slot) {
         ClearTagList();
     }
     s.Open = false;
+    s.Batch = false;  // closing wrote everything a batch held
     UnlockSlot(slot);
 }
 
