@@ -24,8 +24,13 @@ ImportResult ImportPlants(PlantSource& source, const ImportOptions& options) {
     EditorBuffer reference, workTask;
     reference.Title = " Reference ";
     workTask.Title = " Work Task ";
-    AllocateBuffer(reference);
-    AllocateBuffer(workTask);
+    // Without room for the texts no plant is added: none loses its texts.
+    if (!AllocateBuffer(reference) || !AllocateBuffer(workTask)) {
+        result.Problems.push_back("not enough memory for the plant texts; no plant added");
+        ReleaseBuffer(reference);
+        ReleaseBuffer(workTask);
+        return result;
+    }
 
     bool batch = options.BatchPlants > 1;
     if (batch) BeginPlantBatch(1);
