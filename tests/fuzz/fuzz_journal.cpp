@@ -4,7 +4,8 @@
 // afterwards. The open must end in the
 // file opened or in the critical error screen, never in a crash; an opened
 // file keeps every record the journal did not name, holds those it named
-// with the journal's bytes, and no journal is left.
+// with the journal's bytes, and no journal is left (but one of another
+// record size, which is not this file's).
 #include <unistd.h>
 
 #include <cstdint>
@@ -84,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         WriteHost(dir / "DATA.DB2.JNL", std::vector<uint8_t>(data, data + size));
     }
 
+    // A journal of another record size is not this file's: it is left alone.
+    bool foreign = db::ReadJournal("C:\\DATA.DB2", kUnit, nullptr) == db::JournalState::OtherUnit;
     db::RecordFile f;
     bool opened = false;
     try {
@@ -95,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (term.Console().find("Critical error has occured!") == std::string::npos) std::abort();
     }
     if (opened) {
-        if (std::filesystem::exists(dir / "DATA.DB2.JNL")) std::abort();
+        if (std::filesystem::exists(dir / "DATA.DB2.JNL") != foreign) std::abort();
         std::vector<uint8_t> record(kUnit);
         for (int32_t n = 1; n < db::RecordCount(f); ++n) {
             db::ReadRecord(f, n, record.data());
