@@ -87,7 +87,14 @@ bool FlushHeld(RecordFile& f) {
         records.reserve(inPlace.size() + appended.size());
         for (const auto* list : {&appended, &inPlace})
             for (int32_t n : *list) records.push_back({n, HeldRecord(f, n)});
-        if (!WriteJournal(f.name, f.unit, records)) FailDb(kDbWriteFailed);
+        // A directory that takes no new file (a shared home whose files alone
+        // may be written) gets the commit without its journal, as before
+        // journals: written in place, whole unless the program is killed
+        // while it writes.
+        if (!WriteJournal(f.name, f.unit, records)) {
+            plat::DosDelete(JournalName(f.name));
+            journal = false;
+        }
     }
     // New records first: what is changed in place may lead to them.
     WriteRuns(f, appended);
