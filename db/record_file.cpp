@@ -154,6 +154,9 @@ int CreateFileWithUnit(RecordFile& f, const std::string& name, int size) {
     f.file = h;
     f.unit = size;
     f.name = CutName(name);
+    // A journal left beside a file of that name belongs to the file just
+    // emptied: it must not be applied to the new one.
+    plat::DosDelete(JournalName(f.name));
     return plat::kDosOk;
 }
 

@@ -182,6 +182,13 @@ TEST_F(HeldRecordsTest, OpenCompletesAJournalAndDropsOneCutShort) {
     EXPECT_EQ(read, r);
     CloseRecordFile(f);
 
+    // A file created anew has no commit to complete: a journal left beside
+    // the old file of that name goes.
+    ASSERT_TRUE(WriteJournal("C:\\DATA.DB2", 59, {{2, two.data()}}));
+    CreateRecordFile(f, "C:\\DATA.DB2", 59);
+    EXPECT_FALSE(std::filesystem::exists(dir / "DATA.DB2.JNL"));
+    CloseRecordFile(f);
+
     // A journal whose checksum does not match its records is not used.
     WriteBytes("DATA.DB2", before);
     auto damaged = journal;
