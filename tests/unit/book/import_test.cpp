@@ -199,7 +199,7 @@ protected:
         } source(*tagged, killAfter > 0 ? killAfter : -1);
         ImportOptions options;
         options.BatchPlants = batch;
-        options.Progress = [fd](int added, uint64_t) {
+        options.Committed = [fd](int added) {
             if (fd < 0) return;
             std::string line = std::to_string(added) + "\n";
             ssize_t done = write(fd, line.data(), line.size());
@@ -232,11 +232,19 @@ TEST_F(ImportTest, BatchesCommitTogetherAndReportProgress) {
     std::unique_ptr<PlantSource> source = TaggedPlantSource(in);
     ImportOptions options;
     options.BatchPlants = 5;
-    std::vector<int> reported;
-    options.Progress = [&](int added, uint64_t) { reported.push_back(added); };
+    std::vector<int> committed;
+    int progress = 0;
+    uint64_t lastBytes = 0;
+    options.Committed = [&](int added) { committed.push_back(added); };
+    options.Progress = [&](int added, uint64_t bytes) {
+        EXPECT_EQ(added, ++progress);
+        EXPECT_GE(bytes, lastBytes);
+        lastBytes = bytes;
+    };
     ImportResult r = ImportPlants(*source, options);
     EXPECT_EQ(r.Added, 23);
-    EXPECT_EQ(reported, (std::vector<int>{5, 10, 15, 20, 23}));
+    EXPECT_EQ(progress, 23);
+    EXPECT_EQ(committed, (std::vector<int>{5, 10, 15, 20, 23}));
     EXPECT_FALSE(BookSlot[1].Batch) << "the batch ends with the import";
     for (db::RecordFile* f : {&BookSlot[1].Primary, &BookSlot[1].Text, static_cast<db::RecordFile*>(&BookSlot[1].Names),
                               static_cast<db::RecordFile*>(&BookSlot[1].Categories)})
