@@ -27,6 +27,11 @@ ImportResult ImportPlants(PlantSource& source, const ImportOptions& options) {
     // Without room for the texts no plant is added: none loses its texts.
     if (!AllocateBuffer(reference) || !AllocateBuffer(workTask)) {
         result.Problems.push_back("not enough memory for the plant texts; no plant added");
+        result.Refused = 1;
+        if (options.Problem) {
+            options.Problem(result.Problems.back());
+            result.Problems.clear();
+        }
         ReleaseBuffer(reference);
         ReleaseBuffer(workTask);
         return result;

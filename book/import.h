@@ -40,7 +40,7 @@ std::unique_ptr<PlantSource> TaggedPlantSource(std::istream& in, size_t bufferSi
 struct ImportResult {
     int Added = 0;
     std::vector<std::string> Problems;  // one line per refused plant (unless passed on, see ImportOptions)
-    int Refused = 0;                    // plants refused, passed on or not
+    int Refused = 0;                    // problem lines, passed on or not (0: every plant added)
     bool SawText = false;               // see PlantSource::SawText
 };
 
