@@ -1,17 +1,23 @@
-// tendril-import BOOKDIR FILE: adds the plants of a tagged plant file to the
-// book in BOOKDIR. Plants that cannot be stored are named and left out. The
-// file is read as a stream and the plants committed in batches; on a terminal
-// a progress line shows the plants added and the bytes read.
+// tendril-import BOOKDIR FILE [--csv]: adds the plants of a tagged plant file
+// to the book in BOOKDIR, or of a CSV file (with --csv, or a FILE whose name
+// ends in ".csv") as tendril-export --csv writes it. Plants that cannot be
+// stored are named and left out. The file is read as a stream and the plants
+// committed in batches; on a terminal a progress line shows the plants added
+// and the bytes read.
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 #include "book/book.h"
 #include "book/book_files.h"
+#include "book/csv_layout.h"
 #include "book/import.h"
 #include "db/engine.h"
 #include "platform/console_backend.h"
@@ -24,13 +30,30 @@ namespace {
 // and a large file imports at the speed of the disk.
 constexpr int kBatchPlants = 20000;
 
+bool EndsWithCsv(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return end == ".csv";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tendril-import BOOKDIR FILE\n");
+    bool csvOption = false;
+    std::vector<char*> args = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--csv") == 0)
+            csvOption = true;
+        else
+            args.push_back(argv[i]);
+    }
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: tendril-import BOOKDIR FILE [--csv]\n");
         return 2;
     }
+    argv = args.data();
+    const bool csv = csvOption || EndsWithCsv(argv[2]);
     std::ifstream in(argv[2], std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "tendril-import: cannot read %s\n", argv[2]);
@@ -52,7 +75,7 @@ int main(int argc, char** argv) {
     BookSlot[1].Path = "C:\\";
     int32_t first = 0;
     OpenBook(1, first);
-    std::unique_ptr<PlantSource> source = TaggedPlantSource(in);
+    std::unique_ptr<PlantSource> source = csv ? CsvPlantSource(in) : TaggedPlantSource(in);
     ImportOptions options;
     options.BatchPlants = kBatchPlants;
     bool progress = isatty(STDOUT_FILENO);
@@ -90,7 +113,9 @@ int main(int argc, char** argv) {
     // Text without a single "<1>" plant is not a tagged export: a wrong file
     // given by mistake, which must not pass for an import.
     bool notTagged = result.Added == 0 && result.Refused == 0 && result.SawText;
-    if (notTagged)
+    if (notTagged && csv)
+        std::fprintf(stderr, "tendril-import: %s holds no plant row\n", argv[2]);
+    else if (notTagged)
         std::fprintf(stderr, "tendril-import: %s holds no plant in the tagged layout (<1>, <2>, <3>)\n", argv[2]);
     std::printf("%d plants added to %s\n", result.Added, argv[1]);
     return result.Refused == 0 && !notTagged ? 0 : 1;
