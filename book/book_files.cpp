@@ -45,6 +45,8 @@ void EndBecauseInUse(const std::string& path) {
 
 void LockSlot(int slot) {
     BookSlotRecord& s = BookSlot[slot];
+    // Taken already by a caller that checked the book before opening it.
+    if (s.LockHandle >= 0) return;
     // The same directory open in the other slot of this program is ours.
     int other = slot == 1 ? 2 : 1;
     if (BookSlot[other].Open && BookSlot[other].Path == s.Path) return;

@@ -2,6 +2,9 @@
 
 #include "book/book.h"
 #include "book/book_files.h"
+#include "books/change_book.h"
+#include "books/general_setup.h"
+#include "books/transfer.h"
 #include "db/engine.h"
 #include "lists/plant_lists.h"
 #include "platform/dosfs.h"
@@ -56,4 +59,9 @@ void InstallSubsystemHooksStep() {
     BookHooks.TipsClosed = &ClearTipsPulldown;
     MenuActions.EditWorkList = &EditWorkList;
     MenuActions.ClearWorkList = &ClearOldWorkList;
+    // Books and setup: New Book, Change Book, Transfer Plants, General Setup.
+    MenuActions.NewBook = &MakeNewBook;
+    MenuActions.ChangeBook = &ChangeBook;
+    MenuActions.TransferPlants = &TransferPlants;
+    MenuActions.GeneralSetup = &GeneralSetup;
 }
