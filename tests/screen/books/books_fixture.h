@@ -33,7 +33,7 @@ class BooksTest : public ui_testing::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        recorder.SetIdleLimitMs(1000);
+        recorder.SetIdleLimitMs(5000);  // Please Wait boxes stay 3 seconds
         dir = testing_support::MakeTempDirectory("books");
         ASSERT_FALSE(dir.empty());
         plat::SetDriveC(dir);
@@ -131,12 +131,19 @@ protected:
         return s;
     }
 
-    // Keys a little apart, so that the screen is presented between them.
+    // Each key comes a little after the program asks for input, so that the
+    // screen it waits on is presented (and recorded) first.
     static constexpr uint32_t kKeyGapMs = 10;
-    void Enter() { term->Char('\r', kKeyGapMs); }
-    void Esc() { term->Char(27, kKeyGapMs); }
-    void Key(char c) { term->Char(c, kKeyGapMs); }
-    void Ext(uint8_t scan) { term->Extended(scan, kKeyGapMs); }
+    void Enter() { Key('\r'); }
+    void Esc() { Key(27); }
+    void Key(char c) {
+        term->Wait(0);
+        term->Char(c, kKeyGapMs);
+    }
+    void Ext(uint8_t scan) {
+        term->Wait(0);
+        term->Extended(scan, kKeyGapMs);
+    }
 
     // Whether some presented screen showed the text anywhere in the row.
     bool Shown(int row, const std::string& text) const {
