@@ -107,6 +107,8 @@ protected:
     std::vector<std::string> NamesIn(const std::string& path) {
         std::string current = BookSlot[1].Path;
         TagListRecord tags = TagList;
+        SearchListRecord search = SearchList;
+        SearchList.On = false;
         CloseBook(1);
         BookSlot[1].Path = path;
         int32_t r = 0;
@@ -123,6 +125,7 @@ protected:
         BookSlot[1].Path = current;
         OpenBook(1, r);
         TagList = tags;
+        SearchList = search;
         return names;
     }
 
