@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Several books in the built program, on the shipped home: Change Book to the
+# Tendril Sample Book (row 25 shows its title), its Tag List of three plants
+# (prepared in its Tag List file, as a user's earlier run leaves it) copied
+# to the Main Book with Transfer Plants, Change Book back and the three
+# plants there; New Book makes a book that tendril-checkbook accepts and that
+# the picker lists after a restart; a General Setup change survives it.
+source "$(dirname "$0")/lib.sh"
+e2e_make_home
+
+# One Tag List entry: the record number (little-endian), the name as a
+# string of up to 50 characters.
+tag_entry() {
+    local rec="$1" name="$2"
+    printf "\\x$(printf %02x "$rec")\\x00\\x00\\x00"
+    printf "\\x$(printf %02x "${#name}")"
+    printf '%-50s' "$name"
+}
+# The Sample Book's plants are numbered in the order of its source, from
+# record 2 on: Japanese Maple 2, Eastern Redbud 4, Apple 5.
+{
+    tag_entry 2 "Japanese Maple"
+    tag_entry 4 "Eastern Redbud"
+    tag_entry 5 "Apple"
+    for _ in $(seq 4 20); do tag_entry 0 "                                               "; done
+} > "$E2E_HOME/SAMPLE/TENDRIL.TAG"
+[ "$(stat -c %s "$E2E_HOME/SAMPLE/TENDRIL.TAG")" -eq 1100 ] || e2e_fail "the prepared Tag List is not 1100 bytes"
+
+row() { e2e_screen | sed -n "${1}p"; }
+start_tendril() {
+    e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL' QUICK; echo \"EXIT=\$?\"; sleep 60"
+    e2e_wait_for "Press any key to start using Tendril"
+    e2e_send Space
+    e2e_wait_gone "Welcome to Tendril"
+}
+# Misc Stuff and one of its items by its letter.
+misc() {
+    e2e_send m
+    e2e_wait_for "About Tendril"
+    e2e_send "$1"
+}
+change_book_to() {
+    misc c
+    e2e_wait_for "Use arrows to move about, <CR> to select"
+    local i
+    for ((i = 0; i < $2; i++)); do e2e_send Down; done
+    e2e_send Enter
+    e2e_wait_for "Change book to \"$1\" ?"
+    e2e_send y
+    e2e_wait_for " $1 "
+    row 25 | grep -q " $1 " || e2e_fail "row 25 does not show \"$1\""
+}
+quit_tendril() {
+    e2e_send M-q
+    e2e_wait_for "Do you want to quit ?"
+    e2e_send y
+    e2e_wait_for "EXIT=0"
+}
+
+start_tendril
+row 25 | grep -q " Main Book " || e2e_fail "the start does not show the Main Book"
+# With the Main Book current the picker lists the Sample Book and drive A:.
+misc c
+e2e_wait_for "Use arrows to move about, <CR> to select"
+e2e_expect "Tendril Sample Book"
+e2e_expect "Floppy Drive A:"
+e2e_send Escape
+e2e_wait_gone "Use arrows to move about"
+change_book_to "Tendril Sample Book" 0
+
+# The Tag List of the Sample Book.
+e2e_send M-t
+e2e_wait_for "List of Tagged Plants"
+e2e_expect "Japanese Maple"
+e2e_expect "Eastern Redbud"
+e2e_expect "Apple"
+e2e_send Space
+e2e_wait_gone "List of Tagged Plants"
+
+# Transfer Plants: the Main Book, the Tag List, Copy.
+misc t
+e2e_wait_for "Use arrows to move about, <CR> to select"
+e2e_expect "Main Book"
+e2e_send Enter
+e2e_wait_for "Search List"
+e2e_send t
+e2e_send Enter
+e2e_wait_for "Please Respond"
+e2e_send c
+e2e_wait_for "Transfer complete"
+e2e_expect "Plant Count :     3"
+e2e_send Space
+e2e_wait_gone "Transfer complete"
+
+# Back to the Main Book: it holds the three plants.
+change_book_to "Main Book" 0
+misc g
+e2e_wait_for "Database Stats"
+e2e_send d
+e2e_wait_for "Number of Records"
+row 13 | grep -q "Number of Records              3" || e2e_fail "the Main Book does not hold 3 plants"
+e2e_expect "Disk Drive  C:"
+e2e_send Space
+e2e_wait_gone "Number of Records"
+
+# A General Setup change: the beeper tone from 880 to 980.
+e2e_send b
+e2e_wait_for "Set Beeper Tone"
+e2e_expect "Current Tone is  880  mHz"
+e2e_send Up
+e2e_wait_for "Change to  >  980"
+e2e_send Enter
+e2e_wait_for "Accept current beep frequency"
+e2e_send y
+e2e_wait_gone "Set Beeper Tone"
+e2e_send Escape
+e2e_wait_gone "Printer Control"
+
+# New Book.
+misc n
+e2e_wait_for "Title :"
+e2e_type "Herb Garden"
+e2e_send Enter
+e2e_wait_for "Make New Book : Herb Garden ?"
+e2e_send y
+e2e_wait_for "Making New Book"
+e2e_wait_gone "Making New Book"
+quit_tendril
+
+"$E2E_BIN/tendril-checkbook" "$E2E_HOME" | grep -q "^3 plants" || e2e_fail "tendril-checkbook does not find 3 plants in the Main Book"
+new_dir="$(find "$E2E_HOME" -maxdepth 1 -type d -name 'T_[1-9][1-9][1-9][1-9][1-9][1-9]' | head -n 1)"
+[ -n "$new_dir" ] || e2e_fail "no T_ directory was made for the new book"
+"$E2E_BIN/tendril-checkbook" "$new_dir" | grep -q "^0 plants.* 0 faults" || e2e_fail "tendril-checkbook refuses the new book"
+"$E2E_BIN/tendril-checkbook" "$E2E_HOME/SAMPLE" | grep -q "^50 plants" || e2e_fail "the copy changed the Sample Book"
+
+# After a restart: the new book is listed, the tone kept.
+start_tendril
+misc c
+e2e_wait_for "Use arrows to move about, <CR> to select"
+e2e_expect "Tendril Sample Book"
+e2e_expect "Herb Garden"
+e2e_send Escape
+e2e_wait_gone "Use arrows to move about"
+misc g
+e2e_wait_for "Database Stats"
+e2e_send b
+e2e_wait_for "Set Beeper Tone"
+e2e_expect "Current Tone is  980  mHz"
+e2e_send Escape
+e2e_wait_gone "Set Beeper Tone"
+e2e_send Escape
+e2e_wait_gone "Printer Control"
+# Back in the Sample Book, its Tag List is the one it had.
+change_book_to "Tendril Sample Book" 0
+e2e_send M-t
+e2e_wait_for "List of Tagged Plants"
+e2e_expect "Eastern Redbud"
+e2e_send Space
+quit_tendril
+e2e_pass
