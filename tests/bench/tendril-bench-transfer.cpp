@@ -1,0 +1,136 @@
+// Transfer Copy of a book's plants into another book against adding the same
+// plants one by one with AddPlant: the transfer reads each plant with its
+// texts from the current book and adds it durably to the target, so the goal
+// is a transfer as fast per plant as one durable add.
+// Usage: tendril-bench-transfer [PLANTS] [DIRECTORY]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "book/book.h"
+#include "book/book_check.h"
+#include "book/book_files.h"
+#include "books/transfer.h"
+#include "db/engine.h"
+#include "platform/console_backend.h"
+#include "platform/dosfs.h"
+#include "shell/globals.h"
+#include "texts/editor_buffer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+const char* const kWords[] = {"Alba", "Rubra", "Nana", "Gold", "Giant", "Dwarf", "Early", "Late",
+                              "Blue", "Scarlet", "Winter", "Summer", "Spring", "Mountain", "Creeping"};
+const char* const kGenera[] = {"Rosa", "Acer", "Salvia", "Thymus", "Iris", "Malus", "Prunus", "Allium",
+                               "Lavandula", "Hosta", "Clematis", "Tulipa", "Quercus", "Ilex", "Phlox"};
+const char* const kCategories[] = {"roses", "tree", "herbs", "perennial", "bulbs", "shrub", "fruit", "vines"};
+const char* const kMonths[] = {"Jan:", "Feb:", "Mar:", "Apr:", "May:", "Jun:",
+                               "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"};
+
+void MakeBook(const std::string& host, const std::string& dosPath, const std::string& title) {
+    std::filesystem::create_directories(host);
+    BookInfo info;
+    info.BookTitle = title;
+    CreateBookAt(dosPath, info);
+}
+
+// The i-th plant of the run, its texts in the new-plant buffers.
+PlantRecord NthPlant(std::mt19937& rng, int i) {
+    PlantRecord p;
+    p.PlantName = std::string(kGenera[rng() % 15]) + " " + kWords[rng() % 15] + " " + std::to_string(i);
+    p.Description = "A garden plant for the benchmark, number " + std::to_string(i);
+    p.Zone = std::to_string(3 + rng() % 6) + "-" + std::to_string(7 + rng() % 4);
+    p.Categories[0] = kCategories[rng() % 8];
+    p.Categories[1] = kCategories[rng() % 8];
+    for (std::string& l : NewReferenceBuffer.Lines) l = BlankLine;
+    for (std::string& l : NewWorkTaskBuffer.Lines) l = BlankLine;
+    for (int m = 0; m < 12; ++m)
+        SetLine(NewWorkTaskBuffer, m + 1, std::string(kMonths[m]) + (rng() % 3 == 0 ? " prune and feed" : ""));
+    int lines = static_cast<int>(rng() % 20);
+    for (int k = 0; k < lines; ++k) SetLine(NewReferenceBuffer, k + 1, "Reference line " + std::to_string(k) + " on growing it well.");
+    return p;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int plants = argc > 1 ? std::atoi(argv[1]) : 10000;
+    std::string dir = argc > 2 ? argv[2] : std::filesystem::temp_directory_path().string() + "/tendril-bench-transfer";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    plat::InstallConsoleBackend();
+    plat::SetDriveC(dir);
+    HomePath = "C:\\";
+    ResultPause = 0;
+    db::InitEngine();
+    FillInEditorBuffers(0x1F);
+    for (EditorBuffer* b : {&ReferenceViewBuffer, &WorkTaskViewBuffer, &NewReferenceBuffer, &NewWorkTaskBuffer})
+        AllocateBuffer(*b);
+    MakeBook(dir + "/SOURCE", "C:\\SOURCE\\", "Source");
+    MakeBook(dir + "/TARGET", "C:\\TARGET\\", "Target");
+
+    // The plants added one by one with AddPlant: the source book of the transfer.
+    BookSlot[1].Path = "C:\\SOURCE\\";
+    int32_t first = 0;
+    OpenBook(1, first);
+    std::mt19937 rng(42);
+    std::vector<double> adds;
+    adds.reserve(static_cast<size_t>(plants));
+    double addMs = 0;
+    for (int i = 0; i < plants; ++i) {
+        PlantRecord p = NthPlant(rng, i);
+        auto t = Clock::now();
+        AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+        double ms = MsSince(t);
+        addMs += ms;
+        adds.push_back(ms);
+    }
+
+    // Transfer Copy of All Plants into the empty target.
+    BookSlot[2].Path = "C:\\TARGET\\";
+    auto t = Clock::now();
+    OpenBook(2, first);
+    std::vector<int32_t> records = TransferSetRecords(kSetAllPlants);
+    CopyOutcome out = CopyPlantSet(records, nullptr, nullptr);
+    CloseBook(2);
+    double transferMs = MsSince(t);
+    CloseBook(1);
+
+    // The same plants added one by one once more, after the transfer, so that
+    // the baseline brackets the transfer on a disk whose speed drifts.
+    MakeBook(dir + "/AGAIN", "C:\\AGAIN\\", "Again");
+    BookSlot[1].Path = "C:\\AGAIN\\";
+    OpenBook(1, first);
+    rng.seed(42);
+    double againMs = 0;
+    for (int i = 0; i < plants; ++i) {
+        PlantRecord p = NthPlant(rng, i);
+        auto a = Clock::now();
+        AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+        againMs += MsSince(a);
+    }
+    CloseBook(1);
+    double baselineMs = (addMs + againMs) / 2;
+
+    BookCheckReport target = CheckBook("C:\\TARGET\\");
+    std::sort(adds.begin(), adds.end());
+    std::printf("plants                         %d (copied %zu, target holds %d, %zu faults)\n", plants,
+                out.Copied.size(), target.Plants, target.Faults.size());
+    std::printf("AddPlant one by one, before    %9.1f ms  %7.3f ms a plant (median %.3f, 99th %.3f)\n", addMs,
+                addMs / plants, adds[adds.size() / 2], adds[adds.size() * 99 / 100]);
+    std::printf("AddPlant one by one, after     %9.1f ms  %7.3f ms a plant\n", againMs, againMs / plants);
+    std::printf("Transfer Copy of All Plants    %9.1f ms  %7.3f ms a plant\n", transferMs, transferMs / plants);
+    std::printf("ratio transfer / AddPlant      %9.2f  (goal: about 1; the transfer also reads each plant)\n",
+                transferMs / baselineMs);
+    std::filesystem::remove_all(dir);
+    return out.Copied.size() == static_cast<size_t>(plants) && target.Plants == plants && target.Faults.empty() ? 0 : 1;
+}
