@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "books/book_list.h"
 #include "books/transfer.h"
 #include "screen/books/books_fixture.h"
@@ -17,6 +19,11 @@ using books_testing::BooksTest;
 namespace {
 
 const char* const kTarget = "C:\\TARGET\\";
+
+void WriteHostFileForTest(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
 
 class TransferTest : public BooksTest {
 protected:
@@ -216,6 +223,22 @@ TEST_F(TransferTest, MovingAllPlantsEmptiesTheBookWhereItWasOpened) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/SOURCE/TENDRIL.NEW"));
     EXPECT_TRUE(CheckBook("C:\\SOURCE\\").Faults.empty());
     EXPECT_EQ(NamesIn("C:\\KEEP\\"), (std::vector<std::string>{"Keeper"}));
+}
+
+TEST_F(TransferTest, MovingAllPlantsOfTheMainBookEmptiesTheProgramsDirectoryBook) {
+    AddNamed({"Aster", "Begonia"});
+    std::filesystem::create_directories(dir + "/TENDRIL.NEW");  // left by an earlier move cut short
+    WriteHostFileForTest(dir + "/TENDRIL.NEW/TENDRIL.DB1", "stale");
+    Choose('A', 'M');
+    Key(' ');
+    RunTransfer();
+    EXPECT_EQ(NamesIn(kTarget), (std::vector<std::string>{"Aster", "Begonia"}));
+    EXPECT_EQ(BookSlot[1].Path, "C:\\");
+    EXPECT_EQ(PlantCount(), 0);
+    EXPECT_EQ(CurrentBookInfo.BookTitle, "Main Book");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/TENDRIL.NEW"));
+    EXPECT_TRUE(CheckBook("C:\\").Faults.empty());
+    EXPECT_TRUE(CheckBook(kTarget).Faults.empty());
 }
 
 TEST_F(TransferTest, StoppingAfterTheFirstPlantOfAMoveLeavesTheBookUnchanged) {
