@@ -41,6 +41,14 @@ struct BookHooksRecord {
     void (*BookOpened)() = nullptr;  // CurrentBookInfo is read
 };
 extern BookHooksRecord BookHooks;
+// What the book layer takes from the program's settings; the shell fills it
+// in from its start options and HomePath before the first book opens.
+struct BookSettingsRecord {
+    std::string HomePath = "C:\\";  // where the Main Book and the book directories are
+    bool Debug = false;               // the DEBUG switch: trace the database size at open
+    bool TipsOn = true;               // without -TIP: hand the Tips & Hints file on
+};
+extern BookSettingsRecord BookSettings;
 // The Tips & Hints file of the book in slot 1, relative to the current
 // directory.
 std::string TipsFileName();
@@ -59,7 +67,5 @@ BookSizeRecord BookSizeFigures();
 // The line a second program sees when the book directory is in use.
 std::string BookInUseLine(const std::string& path);
 
-// Puts the ui's questions about the book and the lists into UiHooks.
-void InstallBookHooks();
-// Slots, lists, header and hooks back to their start state.
+// Slots, lists, header, hooks and settings back to their start state.
 void ResetBookState();

@@ -23,5 +23,7 @@ void SetBookSlotPathsStep();
 std::string StartDirectoryStep();
 // A directory path normalised as book paths are.
 std::string NormalisedPathStep(const std::string& path);
+// The screen layer's questions about the book and the lists, in UiHooks.
+void InstallBookHooks();
 // The subsystems' entries into UiHooks and MenuActions.
 void InstallSubsystemHooksStep();

@@ -4,6 +4,7 @@
 
 #include "platform/dosfs.h"
 #include "platform/platform.h"
+#include "shell/fatal.h"
 #include "shell/globals.h"
 #include "texts/editor_text_format.h"
 #include "ui/screen.h"
@@ -44,7 +45,7 @@ void AllocateNeededBuffers() {
     Trace("Get memory ... \n");
     for (const EditorBufferSetting& setting : EditorBufferTable) {
         if (!BufferNeeded(*setting.Buffer)) continue;
-        AllocateBuffer(*setting.Buffer);
+        if (!AllocateBuffer(*setting.Buffer)) FatalMemoryError();
         Trace("0[" + std::to_string(plat::LargestFreeBlock()) + "]  ");
     }
     Trace("\nLoad EdData ...\n");

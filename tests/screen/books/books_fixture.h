@@ -20,6 +20,7 @@
 #include "screen/ui_fixture.h"
 #include "shell/config.h"
 #include "shell/globals.h"
+#include "shell/wiring.h"
 #include "support/book_fixture.h"
 #include "texts/editor_buffer.h"
 #include "ui/field_input.h"
