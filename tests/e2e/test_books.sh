@@ -1,30 +1,12 @@
 #!/usr/bin/env bash
 # Several books in the built program, on the shipped home: Change Book to the
-# Tendril Sample Book (row 25 shows its title), its Tag List of three plants
-# (prepared in its Tag List file, as a user's earlier run leaves it) copied
-# to the Main Book with Transfer Plants, Change Book back and the three
-# plants there; New Book makes a book that tendril-checkbook accepts and that
-# the picker lists after a restart; a General Setup change survives it.
+# Tendril Sample Book (row 25 shows its title), three plants tagged on the
+# view page and copied to the Main Book with Transfer Plants, Change Book
+# back and the three plants there; New Book makes a book that
+# tendril-checkbook accepts and that the picker lists after a restart; a
+# General Setup change survives it.
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
-
-# One Tag List entry: the record number (little-endian), the name as a
-# string of up to 50 characters.
-tag_entry() {
-    local rec="$1" name="$2"
-    printf "\\x$(printf %02x "$rec")\\x00\\x00\\x00"
-    printf "\\x$(printf %02x "${#name}")"
-    printf '%-50s' "$name"
-}
-# The Sample Book's plants are numbered in the order of its source, from
-# record 2 on: Japanese Maple 2, Eastern Redbud 4, Apple 5.
-{
-    tag_entry 2 "Japanese Maple"
-    tag_entry 4 "Eastern Redbud"
-    tag_entry 5 "Apple"
-    for _ in $(seq 4 20); do tag_entry 0 "                                               "; done
-} > "$E2E_HOME/SAMPLE/TENDRIL.TAG"
-[ "$(stat -c %s "$E2E_HOME/SAMPLE/TENDRIL.TAG")" -eq 1100 ] || e2e_fail "the prepared Tag List is not 1100 bytes"
 
 row() { e2e_screen | sed -n "${1}p"; }
 start_tendril() {
@@ -68,12 +50,32 @@ e2e_send Escape
 e2e_wait_gone "Use arrows to move about"
 change_book_to "Tendril Sample Book" 0
 
-# The Tag List of the Sample Book.
+# Three plants tagged on the view page: the first three in name order.
+e2e_send Escape
+e2e_wait_gone "About Tendril"
+e2e_send p
+e2e_wait_for "View Plants"
+e2e_send v
+e2e_wait_for "Main Menu"
+e2e_wait_for "African Violet"
+e2e_send t
+e2e_wait_for "-Tagged-"
+e2e_send f
+e2e_wait_for "Apple"
+e2e_send t
+e2e_send f
+e2e_wait_for "Asiatic Lily"
+e2e_send t
+e2e_wait_for "-Tagged-"
+e2e_send m
+e2e_wait_gone "Main Menu"
+e2e_send Escape
+e2e_wait_gone "View Plants"
 e2e_send M-t
 e2e_wait_for "List of Tagged Plants"
-e2e_expect "Japanese Maple"
-e2e_expect "Eastern Redbud"
+e2e_expect "African Violet"
 e2e_expect "Apple"
+e2e_expect "Asiatic Lily"
 e2e_send Space
 e2e_wait_gone "List of Tagged Plants"
 
@@ -154,7 +156,7 @@ e2e_wait_gone "Printer Control"
 change_book_to "Tendril Sample Book" 0
 e2e_send M-t
 e2e_wait_for "List of Tagged Plants"
-e2e_expect "Eastern Redbud"
+e2e_expect "Asiatic Lily"
 e2e_send Space
 quit_tendril
 e2e_pass
