@@ -78,59 +78,73 @@ int main(int argc, char** argv) {
     MakeBook(dir + "/SOURCE", "C:\\SOURCE\\", "Source");
     MakeBook(dir + "/TARGET", "C:\\TARGET\\", "Target");
 
-    // The plants added one by one with AddPlant: the source book of the transfer.
+    // The source book of the transfer, made first.
     BookSlot[1].Path = "C:\\SOURCE\\";
     int32_t first = 0;
     OpenBook(1, first);
     std::mt19937 rng(42);
-    std::vector<double> adds;
-    adds.reserve(static_cast<size_t>(plants));
-    double addMs = 0;
     for (int i = 0; i < plants; ++i) {
         PlantRecord p = NthPlant(rng, i);
-        auto t = Clock::now();
         AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
-        double ms = MsSince(t);
-        addMs += ms;
-        adds.push_back(ms);
     }
-
-    // Transfer Copy of All Plants into the empty target.
-    BookSlot[2].Path = "C:\\TARGET\\";
-    auto t = Clock::now();
-    OpenBook(2, first);
     std::vector<int32_t> records = TransferSetRecords(kSetAllPlants);
-    CopyOutcome out = CopyPlantSet(records, nullptr, nullptr);
-    CloseBook(2);
-    double transferMs = MsSince(t);
-    CloseBook(1);
 
-    // The same plants added one by one once more, after the transfer, so that
-    // the baseline brackets the transfer on a disk whose speed drifts.
-    MakeBook(dir + "/AGAIN", "C:\\AGAIN\\", "Again");
-    BookSlot[1].Path = "C:\\AGAIN\\";
-    OpenBook(1, first);
+    // Then, in turns of a few hundred plants so that both see the same disk
+    // (its speed drifts with the other work on the machine): the next plants
+    // added one by one with AddPlant into a book of their own, and the same
+    // number copied by the transfer into the target. Both books sit in slot 2.
+    MakeBook(dir + "/ADDED", "C:\\ADDED\\", "Added");
+    constexpr int kTurn = 250;
     rng.seed(42);
-    double againMs = 0;
-    for (int i = 0; i < plants; ++i) {
-        PlantRecord p = NthPlant(rng, i);
-        auto a = Clock::now();
-        AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
-        againMs += MsSince(a);
+    double addMs = 0, transferMs = 0;
+    std::vector<double> adds;
+    size_t copied = 0;
+    for (int from = 0; from < plants; from += kTurn) {
+        int to = std::min(plants, from + kTurn);
+        auto addTurn = [&] {
+            BookSlot[2].Path = "C:\\ADDED\\";
+            OpenBook(2, first);
+            for (int i = from; i < to; ++i) {
+                PlantRecord p = NthPlant(rng, i);
+                auto a = Clock::now();
+                AddPlant(2, p, NewReferenceBuffer, NewWorkTaskBuffer);
+                double ms = MsSince(a);
+                addMs += ms;
+                adds.push_back(ms);
+            }
+            CloseBook(2);
+        };
+        auto transferTurn = [&] {
+            std::vector<int32_t> turn(records.begin() + std::min<size_t>(from, records.size()),
+                                      records.begin() + std::min<size_t>(to, records.size()));
+            BookSlot[2].Path = "C:\\TARGET\\";
+            auto t = Clock::now();
+            OpenBook(2, first);
+            CopyOutcome out = CopyPlantSet(turn, nullptr, nullptr);
+            CloseBook(2);
+            transferMs += MsSince(t);
+            copied += out.Copied.size();
+        };
+        // Which goes first changes every turn.
+        if ((from / kTurn) % 2 == 0) {
+            addTurn();
+            transferTurn();
+        } else {
+            transferTurn();
+            addTurn();
+        }
     }
     CloseBook(1);
-    double baselineMs = (addMs + againMs) / 2;
 
     BookCheckReport target = CheckBook("C:\\TARGET\\");
     std::sort(adds.begin(), adds.end());
-    std::printf("plants                         %d (copied %zu, target holds %d, %zu faults)\n", plants,
-                out.Copied.size(), target.Plants, target.Faults.size());
-    std::printf("AddPlant one by one, before    %9.1f ms  %7.3f ms a plant (median %.3f, 99th %.3f)\n", addMs,
+    std::printf("plants                         %d (copied %zu, target holds %d, %zu faults)\n", plants, copied,
+                target.Plants, target.Faults.size());
+    std::printf("AddPlant one by one            %9.1f ms  %7.3f ms a plant (median %.3f, 99th %.3f)\n", addMs,
                 addMs / plants, adds[adds.size() / 2], adds[adds.size() * 99 / 100]);
-    std::printf("AddPlant one by one, after     %9.1f ms  %7.3f ms a plant\n", againMs, againMs / plants);
     std::printf("Transfer Copy of All Plants    %9.1f ms  %7.3f ms a plant\n", transferMs, transferMs / plants);
     std::printf("ratio transfer / AddPlant      %9.2f  (goal: about 1; the transfer also reads each plant)\n",
-                transferMs / baselineMs);
+                transferMs / addMs);
     std::filesystem::remove_all(dir);
-    return out.Copied.size() == static_cast<size_t>(plants) && target.Plants == plants && target.Faults.empty() ? 0 : 1;
+    return copied == static_cast<size_t>(plants) && target.Plants == plants && target.Faults.empty() ? 0 : 1;
 }
