@@ -44,7 +44,9 @@ int FirstEntryWithStatus(uint8_t status) {
 bool MakeBookDirectory(std::string& name) {
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
         std::string path = HomePath + name;
-        if (!plat::DosDirectoryExists(path) && !plat::DosFileExists(path))
+        bool listed = false;
+        for (const BookListEntry& b : Config.Books) listed = listed || b.DirectoryName == name;
+        if (!listed && !plat::DosDirectoryExists(path) && !plat::DosFileExists(path))
             return plat::DosMakeDirectory(path) == plat::kDosOk;
         name = NewDirectoryName();
     }

@@ -120,15 +120,17 @@ TEST_F(NewBookTest, ADirectoryThatCannotBeMadeShowsMessage12AndChangesNothing) {
 TEST_F(NewBookTest, ATakenNameIsDrawnAgain) {
     static int calls = 0;
     calls = 0;
-    // The first six draws give T_111111 (taken), the next six T_222222.
+    // Six draws give T_111111 (a directory), the next six T_222222 (the
+    // name of a listed book whose directory is gone), then T_333333.
     BookNameRandom = [] { return static_cast<uint32_t>(calls++ / 6); };
     std::filesystem::create_directories(dir + "/T_111111");
+    Config.Books[0] = BookListEntry{0, "T_222222", "Gone Away"};
     Type("Roses");
     Enter();
     Key('y');
     RunNewBook();
-    EXPECT_EQ(Config.Books[0].DirectoryName, "T_222222");
-    EXPECT_TRUE(CheckBook("C:\\T_222222\\").Faults.empty());
+    EXPECT_EQ(Config.Books[1].DirectoryName, "T_333333");
+    EXPECT_TRUE(CheckBook("C:\\T_333333\\").Faults.empty());
 }
 
 TEST_F(NewBookTest, AFullListTakesOnlyAnEntryWhoseBookIsGone) {
