@@ -164,7 +164,11 @@ std::string BookInUseLine(const std::string& path) {
 }
 
 std::string TipsFileName() {
-    if (BookSlot[1].Path == BookSettings.HomePath) return kTipsName;
+    const std::string& path = BookSlot[1].Path;
+    if (path == BookSettings.HomePath) return kTipsName;
+    // A book that is not where its header says (on a diskette, or in a
+    // directory of another name) has its Tips & Hints beside its own files.
+    if (path != BookSettings.HomePath + CurrentBookInfo.DirectoryName + "\\") return path + kTipsName;
     return CurrentBookInfo.DirectoryName + "\\" + kTipsName;
 }
 

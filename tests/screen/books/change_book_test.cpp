@@ -26,6 +26,9 @@ std::vector<std::string> Titles(const std::vector<PickerEntry>& entries) {
     return t;
 }
 
+std::string tipsAskedFor;
+void NoteTipsFile(const std::string& file) { tipsAskedFor = file; }
+
 class ChangeBookTest : public BooksTest {
 protected:
     // Runs Change Book over the script; the current plant it gives back.
@@ -133,6 +136,7 @@ TEST_F(ChangeBookTest, PickerOfAFewBooksWrapsAndTakesKeysAndClicks) {
 }
 
 TEST_F(ChangeBookTest, RoundTripKeepsEachBooksTagList) {
+    BookHooks.TipsOpened = &NoteTipsFile;
     int32_t rose = Add("Rose");
     int32_t tulip = Add("Tulip");
     Add("Aster");
@@ -145,6 +149,7 @@ TEST_F(ChangeBookTest, RoundTripKeepsEachBooksTagList) {
     int32_t first = RunChangeBook();
     EXPECT_EQ(BookSlot[1].Path, "C:\\GARDEN2\\");
     EXPECT_EQ(CurrentBookInfo.BookTitle, "Second Garden");
+    EXPECT_EQ(tipsAskedFor, "GARDEN2\\TENDRIL.TIP");
     EXPECT_TRUE(TagListEmpty());
     EXPECT_EQ(first, EndOfChain) << "an empty book's first plant is the high sentinel's reference";
     EXPECT_TRUE(Shown(12, "Change book to \"Second Garden\" ?"));
@@ -253,6 +258,7 @@ TEST_F(ChangeBookTest, BookLockedByAnotherProgramIsRefusedBeforeItsFilesAreOpene
 }
 
 TEST_F(ChangeBookTest, ADisketteBookIsReachedThroughItsDrive) {
+    BookHooks.TipsOpened = &NoteTipsFile;
     std::string floppy = dir + "/floppy";
     std::filesystem::create_directories(floppy);
     setenv("TENDRIL_DRIVE_A", floppy.c_str(), 1);
@@ -266,6 +272,7 @@ TEST_F(ChangeBookTest, ADisketteBookIsReachedThroughItsDrive) {
     EXPECT_TRUE(Shown(12, "Is the diskette in drive A: ?"));
     EXPECT_EQ(BookSlot[1].Path, "A:\\");
     EXPECT_EQ(CurrentBookInfo.BookTitle, "Diskette Book");
+    EXPECT_EQ(tipsAskedFor, "A:\\TENDRIL.TIP") << "its Tips & Hints are looked for on the diskette";
     // From the diskette the Main Book is offered, drive A: is not.
     EXPECT_EQ(Titles(BuildBookList()), (std::vector<std::string>{"Main Book"}));
 }
