@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "book/book.h"
-#include "book/book_check.h"
 #include "book/book_files.h"
+#include "books/book_probe.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"
 #include "shell/config.h"
@@ -215,7 +215,7 @@ BookReadiness PrepareBook(const std::string& path, int& lockHandle) {
     }
     // Files that are short or damaged would end the program when the engine
     // opens them; they are read here without the engine first.
-    if (!CheckBook(path).Faults.empty()) {
+    if (!BookOpenFaults(path).empty()) {
         ReleaseBookLock(lockHandle);
         return BookReadiness::Damaged;
     }
