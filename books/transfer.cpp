@@ -63,11 +63,11 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
     return rc == plat::kDosOk && done == bytes.size();
 }
 
+// Only the files a stage holds are deleted: a directory of that name that
+// holds anything else is left as it is (and the stage cannot be made).
 void RemoveStage(const std::string& stage) {
     if (!plat::DosDirectoryExists(stage)) return;
-    std::vector<std::string> names;
-    plat::DosListDirectory(stage, false, names);
-    for (const std::string& n : names) plat::DosDelete(stage + n);
+    for (const char* name : kReplaceOrder) plat::DosDelete(stage + name);
     plat::DosRemoveDirectory(stage.substr(0, stage.size() - 1));
 }
 
