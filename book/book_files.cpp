@@ -198,8 +198,9 @@ void OpenBook(int slot, int32_t& firstPlant) {
     MeasureDiskSpace(s.Path);
 }
 
-void CloseBook(int slot) {
+int CloseBook(int slot) {
     BookSlotRecord& s = BookSlot[slot];
+    int saved = 0;
     if (slot == 1 && BookHooks.TipsClosed) BookHooks.TipsClosed();
     if (s.Open) {
         db::CloseRecordFile(s.Primary);
@@ -208,18 +209,21 @@ void CloseBook(int slot) {
         db::CloseIndexFile(s.Categories);
     }
     if (slot == 1) {
-        SaveTagList();
+        saved = SaveTagList();
         ClearSearchList();
         ClearTagList();
     }
     s.Open = false;
     UnlockSlot(slot);
+    return saved;
 }
 
-void SaveTagList() {
+int SaveTagList() {
     std::vector<uint8_t> image = TagListImage();
-    plat::DosReplaceFile(BookSlot[1].Path + kTagName, image.data(), static_cast<uint32_t>(image.size()));
+    return plat::DosReplaceFile(TagListFileName(), image.data(), static_cast<uint32_t>(image.size()));
 }
+
+std::string TagListFileName() { return BookSlot[1].Path + kTagName; }
 
 void CreateBook(const BookInfo& info) {
     CreateBookAt((BookSettings.HomePath + info.DirectoryName + "\\").substr(0, kPathLimit), info);

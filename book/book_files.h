@@ -21,8 +21,13 @@ void NormalisePath(std::string& path);
 // critical file error; a book directory in use by another program ends it
 // with one line on the console, before any file is touched.
 void OpenBook(int slot, int32_t& firstPlant);
-void CloseBook(int slot);
-void SaveTagList();
+// Closes the slot's files; slot 1 also writes its Tag List file and empties
+// the lists. Returns the DOS error code of that write (0 for slot 2).
+int CloseBook(int slot);
+// Writes the Tag List file of the book in slot 1; returns the DOS error code.
+int SaveTagList();
+// The Tag List file of the book in slot 1, as a DOS path.
+std::string TagListFileName();
 // Creates the files of a new empty book in HomePath + info.DirectoryName; any
 // failure ends the program with the creation error. The book is left closed.
 void CreateBook(const BookInfo& info);

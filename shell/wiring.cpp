@@ -41,7 +41,9 @@ void ShareBookSettings() {
 }  // namespace
 
 void LoadConfigurationStep() { LoadConfiguration(); }
-void SaveConfigurationStep() { SaveConfiguration(); }
+void SaveConfigurationStep(std::vector<std::string>& unsaved) {
+    if (SaveConfiguration() != plat::kDosOk) unsaved.push_back(HomePath + kConfigFileName);
+}
 void InitDbEngineStep() { db::InitEngine(); }
 
 int32_t OpenCurrentBookStep() {
@@ -51,10 +53,20 @@ int32_t OpenCurrentBookStep() {
     return first;
 }
 
-void CloseCurrentBookStep() { CloseBook(1); }
-void SaveTagListStep() { SaveTagList(); }
+void CloseCurrentBookStep(std::vector<std::string>& unsaved) {
+    std::string tagFile = TagListFileName();
+    if (CloseBook(1) != plat::kDosOk) unsaved.push_back(tagFile);
+}
+
+void SaveTagListStep(std::vector<std::string>& unsaved) {
+    if (SaveTagList() != plat::kDosOk) unsaved.push_back(TagListFileName());
+}
+
 void SetupEditorTextsStep() { SetupEditorTexts(); }
-void SaveEditorTextsStep() { SaveEditorTexts(); }
+
+void SaveEditorTextsStep(std::vector<std::string>& unsaved) {
+    for (const std::string& name : SaveEditorTexts()) unsaved.push_back(name);
+}
 void LoadOptionalTextsStep() {}
 void ResetSearchStep() {}
 void SearchListOffStep() { SearchList.On = false; }

@@ -1,6 +1,7 @@
 #include "texts/editor_files.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/dosfs.h"
 #include "platform/platform.h"
@@ -118,8 +119,13 @@ int SaveEditorText(EditorBuffer& buffer) {
                                 static_cast<uint32_t>(image.size()));
 }
 
-void SaveEditorTexts() {
+std::vector<std::string> SaveEditorTexts() {
     Trace("Start Saving Editors...\n");
-    for (const TextFileBuffer& entry : kTextFileBuffers)
-        if (FeatureOn(entry)) SaveEditorText(*entry.Buffer);
+    std::vector<std::string> unsaved;
+    for (const TextFileBuffer& entry : kTextFileBuffers) {
+        // A buffer without lines holds no text to lose.
+        if (!FeatureOn(entry) || !BufferAllocated(*entry.Buffer)) continue;
+        if (SaveEditorText(*entry.Buffer) != plat::kDosOk) unsaved.push_back(entry.Buffer->TextFileName);
+    }
+    return unsaved;
 }
