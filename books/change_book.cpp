@@ -69,8 +69,13 @@ bool EnterTitle(std::string& title) {
 
 uint32_t (*BookNameRandom)() = &ClockSeededRandom;
 
+void CloseCurrentBookTellingUser() {
+    std::string tagFile = TagListFileName();
+    if (CloseBook(1) != plat::kDosOk) ShowWriteErrors({tagFile});
+}
+
 int32_t SwitchCurrentBook(const std::string& path, int lockHandle) {
-    CloseBook(1);
+    CloseCurrentBookTellingUser();
     ClearSearchList();
     SearchList.On = false;
     BookSlot[1].Path = path;
@@ -167,6 +172,7 @@ void MakeNewBook() {
     }
     PleaseWaitOpen("Making New Book");
     BookInfo info = NewBookInfo(title);
+    bool listSaved = true;
     if (!MakeBookDirectory(info.DirectoryName)) {
         ShowMessage(kMsgPathNotFound);
     } else {
@@ -174,8 +180,9 @@ void MakeNewBook() {
         AddToBookList(info, entry);
         // The list reaches the disk at once: a book the user fills before the
         // next save would otherwise be missing from the list after a crash.
-        SaveConfiguration();
+        listSaved = SaveConfiguration() == plat::kDosOk;
     }
     PleaseWaitClose(3);
+    if (!listSaved) ShowWriteErrors({HomePath + kConfigFileName});
     PopWindow();
 }

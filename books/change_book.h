@@ -16,6 +16,10 @@ int32_t ChangeBook(int32_t currentPlant);
 // first plant.
 int32_t SwitchCurrentBook(const std::string& path, int lockHandle);
 
+// Closes slot 1; a Tag List file that could not be written is named to the
+// user (the book's other files are closed all the same).
+void CloseCurrentBookTellingUser();
+
 // The New Book command: a title, a new directory, an empty book in it and an
 // entry in the book list. The current book stays as it is.
 void MakeNewBook();

@@ -7,6 +7,7 @@
 #include "book/book_errors.h"
 #include "book/book_files.h"
 #include "books/book_list.h"
+#include "books/change_book.h"
 #include "lists/plant_lists.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"
@@ -75,7 +76,7 @@ void RemoveStage(const std::string& stage) {
 int CloseCurrentKeepingLock() {
     int lock = BookSlot[1].LockHandle;
     BookSlot[1].LockHandle = -1;
-    CloseBook(1);
+    CloseCurrentBookTellingUser();
     return lock;
 }
 

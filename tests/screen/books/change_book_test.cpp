@@ -173,6 +173,21 @@ TEST_F(ChangeBookTest, RoundTripKeepsEachBooksTagList) {
     EXPECT_EQ(NamesIn("C:\\GARDEN2\\"), (std::vector<std::string>{"Mint"}));
 }
 
+TEST_F(ChangeBookTest, ATagListThatCannotBeWrittenIsNamedToTheUser) {
+    int32_t rose = Add("Rose");
+    TagPlant(rose, "Rose");
+    MakeBook("GARDEN2", "Second Garden", 1);
+    // Something that is no file stands where the Tag List file goes.
+    std::filesystem::remove(dir + "/TENDRIL.TAG");
+    std::filesystem::create_directories(dir + "/TENDRIL.TAG");
+    Enter();
+    Key('y');
+    Key(' ');  // passes the error box
+    RunChangeBook();
+    EXPECT_TRUE(ShownAnywhere("Error writing to file C:\\TENDRIL.TAG"));
+    EXPECT_EQ(BookSlot[1].Path, "C:\\GARDEN2\\") << "the change goes on";
+}
+
 TEST_F(ChangeBookTest, EscapeAndNoLeaveTheCurrentBook) {
     MakeBook("GARDEN2", "Second Garden", 1);
     Esc();
