@@ -15,6 +15,7 @@
 #include "book/book.h"
 #include "book/book_check.h"
 #include "book/book_files.h"
+#include "books/book_probe.h"
 #include "books/transfer.h"
 #include "db/engine.h"
 #include "platform/console_backend.h"
@@ -136,6 +137,15 @@ int main(int argc, char** argv) {
     }
     CloseBook(1);
 
+    // What a Change Book or a transfer reads of a book before it opens it,
+    // against the whole-book check.
+    auto l = Clock::now();
+    size_t lookFaults = BookOpenFaults("C:\\SOURCE\\").size();
+    double lookMs = MsSince(l);
+    l = Clock::now();
+    size_t checkFaults = CheckBook("C:\\SOURCE\\").Faults.size();
+    double checkMs = MsSince(l);
+
     BookCheckReport target = CheckBook("C:\\TARGET\\");
     std::sort(adds.begin(), adds.end());
     std::printf("plants                         %d (copied %zu, target holds %d, %zu faults)\n", plants, copied,
@@ -145,6 +155,8 @@ int main(int argc, char** argv) {
     std::printf("Transfer Copy of All Plants    %9.1f ms  %7.3f ms a plant\n", transferMs, transferMs / plants);
     std::printf("ratio transfer / AddPlant      %9.2f  (goal: about 1; the transfer also reads each plant)\n",
                 transferMs / addMs);
+    std::printf("look before opening the source  %8.1f ms (%zu faults); whole-book check %.1f ms (%zu faults)\n", lookMs,
+                lookFaults, checkMs, checkFaults);
     std::filesystem::remove_all(dir);
     return copied == static_cast<size_t>(plants) && target.Plants == plants && target.Faults.empty() ? 0 : 1;
 }
