@@ -48,6 +48,22 @@ e2e_expect "Tendril Sample Book"
 e2e_expect "Floppy Drive A:"
 e2e_send Escape
 e2e_wait_gone "Use arrows to move about"
+
+# While another program holds the Sample Book's directory lock (as a second
+# Tendril on it would), Change Book refuses it and the Main Book stays.
+if command -v flock >/dev/null; then
+    # This script holds the lock itself, on a descriptor of its own.
+    exec 9>"$E2E_HOME/SAMPLE/.tendril-lock"
+    flock -n 9 || e2e_fail "the Sample Book's lock could not be taken"
+    misc c
+    e2e_wait_for "Use arrows to move about, <CR> to select"
+    e2e_send Enter
+    e2e_wait_for "Requested book can not be found"
+    e2e_send Space
+    e2e_wait_gone "Requested book can not be found"
+    row 25 | grep -q " Main Book " || e2e_fail "a refused book changed the current one"
+    exec 9>&-
+fi
 change_book_to "Tendril Sample Book" 0
 
 # Three plants tagged on the view page: the first three in name order.
