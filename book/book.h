@@ -42,6 +42,10 @@ int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBu
 void ReadPlant(PlantRecord& plant, int32_t recordNumber, bool display);
 int32_t RemovePlant(int32_t recordNumber);
 void LocatePlant(const std::string& name, int32_t recordNumber);
+// True when the record number names a plant of the current book: a record in
+// the file that the name index leads to (a removed plant's record does not).
+// Moves the name index; the caller locates its plant afterwards.
+bool PlantInBook(int32_t recordNumber);
 void StepPlant(int direction, int32_t& recordNumber, std::string& name);
 void FirstPlant(int32_t& recordNumber, std::string& name);
 int32_t PlantCount();

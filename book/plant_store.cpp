@@ -132,6 +132,30 @@ void CommitRemove(BookSlotRecord& s) {
     db::CommitRecordFile(s.Primary);
 }
 
+// The name index positioned on the entry of that name and record number; for
+// one that is not there, one entry past the first entry not below the name.
+void LocateName(db::IndexFile& names, const std::string& name, int32_t recordNumber) {
+    std::string key = name;
+    int32_t ref = 0;
+    AtLeast(names, ref, key);
+    if (ref == recordNumber) return;
+    std::string wanted = name.substr(0, kNameWidth);
+    int steps = 0;
+    do {
+        db::NextEntry(names, ref, key);
+        WrapForward(names, ref, key);
+        ++steps;
+    } while (key == wanted && ref != recordNumber && steps < kLocateStepLimit);
+}
+
+// The entry that follows a plant's own in the name index (itself when it is
+// the only one).
+void FollowerOf(db::IndexFile& names, const std::string& name, int32_t recordNumber, int32_t& ref,
+                std::string& key) {
+    LocateName(names, name, recordNumber);
+    StepIndex(names, kStepForward, ref, key);
+}
+
 uint8_t DriveOf(const std::string& path) {
     if (path.size() >= 2 && path[1] == ':') {
         char d = UpperLetter(path[0]);
@@ -244,6 +268,12 @@ void ReadPlant(PlantRecord& plant, int32_t recordNumber, bool display) {
 int32_t RemovePlant(int32_t recordNumber) {
     BookSlotRecord& s = BookSlot[1];
     PlantRecord plant = PlantRecordFromImage(ReadImage(s.Primary, recordNumber), true);
+    // The plant that follows it in name order, while its entry is still there
+    // to say where that is: among equal names the walk is ordered by record
+    // number, which the name alone does not tell once the entry is gone.
+    int32_t followerRef = 0;
+    std::string followerKey;
+    FollowerOf(s.Names, plant.PlantName, recordNumber, followerRef, followerKey);
     // The name entry goes first and reaches the disk before any record is
     // freed, so that no entry ever leads to a freed record or text.
     int32_t ref = recordNumber;
@@ -260,9 +290,38 @@ int32_t RemovePlant(int32_t recordNumber) {
     if (plant.ReferenceHead > 0) DeleteText(plant.ReferenceHead);
     if (plant.WorkTaskHead > 0) DeleteText(plant.WorkTaskHead);
     db::FreeRecord(s.Primary, recordNumber);
-    LocatePlant(plant.PlantName, recordNumber);
+    // The walk is left one plant past the follower, so that the plant screens
+    // show the follower with one step back. While the Search List is ON the
+    // walk is the Search List's, where the plant is no longer found.
+    if (SearchListOn() || followerRef == recordNumber) {
+        LocatePlant(plant.PlantName, recordNumber);
+    } else {
+        LocateName(s.Names, followerKey, followerRef);
+        StepIndex(s.Names, kStepForward, ref, key);
+    }
     CommitRemove(s);
     return recordNumber;
+}
+
+bool PlantInBook(int32_t recordNumber) {
+    BookSlotRecord& s = BookSlot[1];
+    if (recordNumber < 2 || recordNumber >= db::RecordCount(s.Primary)) return false;
+    // A freed record still reads, but no name entry leads to it.
+    PlantRecord plant = PlantRecordFromImage(ReadImage(s.Primary, recordNumber), true);
+    // The entries LocatePlant looks at: the first not below the name, then
+    // those of the same name.
+    std::string wanted = plant.PlantName.substr(0, kNameWidth);
+    std::string key = wanted;
+    int32_t ref = 0;
+    AtLeast(s.Names, ref, key);
+    if (ref == recordNumber) return true;
+    for (int steps = 0; steps < kLocateStepLimit; ++steps) {
+        db::NextEntry(s.Names, ref, key);
+        WrapForward(s.Names, ref, key);
+        if (key != wanted) return false;
+        if (ref == recordNumber) return true;
+    }
+    return false;
 }
 
 void LocatePlant(const std::string& name, int32_t recordNumber) {
@@ -270,18 +329,7 @@ void LocatePlant(const std::string& name, int32_t recordNumber) {
         SearchListLocate(name, recordNumber);
         return;
     }
-    db::IndexFile& names = BookSlot[1].Names;
-    std::string key = name;
-    int32_t ref = 0;
-    AtLeast(names, ref, key);
-    if (ref == recordNumber) return;
-    std::string wanted = name.substr(0, kNameWidth);
-    int steps = 0;
-    do {
-        db::NextEntry(names, ref, key);
-        WrapForward(names, ref, key);
-        ++steps;
-    } while (key == wanted && ref != recordNumber && steps < kLocateStepLimit);
+    LocateName(BookSlot[1].Names, name, recordNumber);
 }
 
 void StepPlant(int direction, int32_t& recordNumber, std::string& name) {

@@ -17,6 +17,8 @@
 #include "shell/menu.h"
 #include "texts/editor_files.h"
 #include "texts/text_features.h"
+#include "texts/topic_text.h"
+#include "texts/topic_viewers.h"
 #include "ui/hooks.h"
 
 namespace {
@@ -42,6 +44,7 @@ void ShareBookSettings() {
 
 void LoadConfigurationStep() { LoadConfiguration(); }
 void SaveConfigurationStep(std::vector<std::string>& unsaved) {
+    KeepOpenWorkingPlant();
     if (SaveConfiguration() != plat::kDosOk) unsaved.push_back(HomePath + kConfigFileName);
 }
 void InitDbEngineStep() { db::InitEngine(); }
@@ -67,7 +70,7 @@ void SetupEditorTextsStep() { SetupEditorTexts(); }
 void SaveEditorTextsStep(std::vector<std::string>& unsaved) {
     for (const std::string& name : SaveEditorTexts()) unsaved.push_back(name);
 }
-void LoadOptionalTextsStep() {}
+void LoadOptionalTextsStep() { SetupTopicTexts(); }
 void ResetSearchStep() {}
 void SearchListOffStep() { SearchList.On = false; }
 void ClearSearchListStep() { ClearSearchList(); }
@@ -98,9 +101,16 @@ void InstallSubsystemHooksStep() {
     InstallBookHooks();
     InstallEditorHooks();
     BookHooks.BookOpened = &OpenedBook;
-    BookHooks.TipsClosed = &ClearTipsPulldown;
     MenuActions.EditWorkList = &EditWorkList;
     MenuActions.ClearWorkList = &ClearOldWorkList;
+    // Help, Quick Guide and Tips & Hints.
+    UiHooks.ShowHelp = &ShowHelp;
+    UiHooks.HelpTextLoaded = &HelpTextInMemory;
+    UiHooks.UnloadOptionalTexts = &DropOptionalTexts;
+    BookHooks.TipsOpened = &TipsOpened;
+    BookHooks.TipsClosed = &TipsClosed;
+    MenuActions.QuickGuide = &QuickGuide;
+    MenuActions.ShowTipsTopic = &ShowTipsTopic;
     // Plant screens: the view page in its three modes and the plant list.
     MenuActions.ViewPlants = &ViewPlants;
     MenuActions.ListPlants = &PlantList;
