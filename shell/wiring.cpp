@@ -7,6 +7,8 @@
 #include "books/transfer.h"
 #include "db/engine.h"
 #include "lists/plant_lists.h"
+#include "output/export.h"
+#include "output/print.h"
 #include "platform/dosfs.h"
 #include "plants/entry_form.h"
 #include "plants/plant_list.h"
@@ -38,6 +40,13 @@ void ShareBookSettings() {
     BookSettings.HomePath = HomePath;
     BookSettings.Debug = StartOptions.Debug;
     BookSettings.TipsOn = StartOptions.TipsOn;
+}
+
+// The Quick Guide printout: the guide's lines (none when it cannot be
+// loaded, which the loader has said) through the printing job.
+void PrintQuickGuideJob() {
+    std::vector<std::string> lines = QuickGuidePrintLines();
+    if (!lines.empty()) PrintGuideLines(lines);
 }
 
 }  // namespace
@@ -120,6 +129,12 @@ void InstallSubsystemHooksStep() {
     MenuActions.NewPlant = &NewPlantForm;
     UiHooks.CategoryListEmpty = &QuickPickListEmpty;
     UiHooks.QuickPick = &QuickPick;
+    // Printing and ASCII export.
+    UiHooks.PrintPlant = &PrintPlant;
+    MenuActions.HardCopy = &HardCopy;
+    MenuActions.PrintWorkList = &PrintWorkList;
+    MenuActions.SoftCopy = &SoftCopy;
+    UiHooks.PrintQuickGuide = &PrintQuickGuideJob;
     // Books and setup: New Book, Change Book, Transfer Plants, General Setup.
     MenuActions.NewBook = &MakeNewBook;
     MenuActions.ChangeBook = &ChangeBook;
