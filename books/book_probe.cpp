@@ -1,21 +1,26 @@
 #include "books/book_probe.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "book/records.h"
 #include "db/check.h"
 #include "db/index_file.h"
+#include "db/journal.h"
 #include "platform/dosfs.h"
 
 namespace {
 
-// One engine file, read a record at a time.
+// One engine file, read a record at a time; or whole, with the journal a
+// commit cut short left beside it applied, as the next open applies it.
 struct ProbedFile {
     plat::DosHandle handle = -1;
     int64_t size = 0;
     int unit = 0;
     db::HeaderValues header;
     bool ok = false;
+    bool whole = false;
+    std::vector<uint8_t> image;
 };
 
 void Fault(std::vector<std::string>& out, const char* name, const std::string& text) {
@@ -23,6 +28,7 @@ void Fault(std::vector<std::string>& out, const char* name, const std::string& t
 }
 
 db::RecordSource SourceOf(ProbedFile& f) {
+    if (f.whole) return db::ImageSource(f.image, f.unit);
     return [&f](int32_t n, std::vector<uint8_t>& bytes) {
         if (n < 0 || static_cast<int64_t>(n + 1) * f.unit > f.size) return false;
         int64_t at = 0;
@@ -45,15 +51,25 @@ bool OpenProbe(const std::string& path, const char* name, int unit, ProbedFile& 
         return false;
     }
     plat::DosFileSize(f.handle, f.size);
-    int32_t records = static_cast<int32_t>(f.size / unit);
     db::FileReport report;
     std::vector<uint8_t> image;
-    if (f.size >= unit) SourceOf(f)(0, image);
-    else {
+    if (plat::DosFileExists(db::JournalName(path + name))) {
+        f.image.assign(static_cast<size_t>(f.size), 0);
+        uint32_t done = 0;
+        plat::DosRead(f.handle, f.image.data(), static_cast<uint32_t>(f.image.size()), done);
+        f.image.resize(done);
+        db::ApplyJournal(path + name, unit, f.image, report);
+        f.size = static_cast<int64_t>(f.image.size());
+        f.whole = true;
+        image.assign(f.image.begin(), f.image.begin() + std::min<int64_t>(f.size, unit));
+    } else if (f.size >= unit) {
+        SourceOf(f)(0, image);
+    } else {
         image.assign(static_cast<size_t>(f.size), 0);
         uint32_t done = 0;
         plat::DosRead(f.handle, image.data(), static_cast<uint32_t>(image.size()), done);
     }
+    int32_t records = static_cast<int32_t>(f.size / unit);
     bool read = db::ReadHeaderValues(image, unit, f.header, report);
     f.header.RecordTotal = records;
     if (read && f.size % unit != 0) report.faults.push_back("file length not whole records");

@@ -19,6 +19,7 @@
 #include <set>
 
 #include "book/book_check.h"
+#include "books/book_probe.h"
 #include "books/transfer.h"
 #include "support/book_fixture.h"
 
@@ -126,10 +127,11 @@ protected:
         return ids;
     }
 
-    void ExpectSound(const std::string& path, int round, bool afterOpen) {
+    // After an open and a close: no fault, no record left unreached.
+    void ExpectSound(const std::string& path, int round) {
         BookCheckReport report = CheckBook(path);
         for (const std::string& f : report.Faults) ADD_FAILURE() << "round " << round << " " << path << ": " << f;
-        if (afterOpen) EXPECT_EQ(report.UnreachedRecords, 0) << "round " << round << " " << path;
+        EXPECT_EQ(report.UnreachedRecords, 0) << "round " << round << " " << path;
     }
 
     // Runs one transfer; kills it killAfterUs after its start, or after the
@@ -179,7 +181,7 @@ TEST_F(TransferCrashTest, EveryPlantSurvivesAKillAtAnyMomentOfACopyOrMove) {
         runUs[kind] = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     }
     std::mt19937 rng(20261220);
-    int rounds = Rounds(), finished = 0, cut = 0, cutInRemoval = 0;
+    int rounds = Rounds(), finished = 0, cut = 0, cutInRemoval = 0, journals = 0;
     for (int round = 0; round < rounds; ++round) {
         int kind = round % 4;
         Restore();
@@ -195,12 +197,18 @@ TEST_F(TransferCrashTest, EveryPlantSurvivesAKillAtAnyMomentOfACopyOrMove) {
         else range = range * 11 / 10;
         if (inRemoval && !done) ++cutInRemoval;
 
-        ExpectSound("C:\\SRC\\", round, false);
-        ExpectSound("C:\\TGT\\", round, false);
+        for (const char* book : {"C:\\SRC\\", "C:\\TGT\\"})
+            for (const char* file : {"TENDRIL.DB1", "TENDRIL.DB2", "TENDRIL.DX1", "TENDRIL.DX2"})
+                if (plat::DosFileExists(std::string(book) + file + ".JNL")) ++journals;
+        // What the look before a Change Book or a transfer reads must let
+        // both books through: a journal a kill left is applied, as the
+        // open applies it.
+        EXPECT_EQ(BookOpenFaults("C:\\SRC\\"), std::vector<std::string>{}) << "round " << round;
+        EXPECT_EQ(BookOpenFaults("C:\\TGT\\"), std::vector<std::string>{}) << "round " << round;
         std::multiset<int> source = PlantsOf("C:\\SRC\\", round);
         std::multiset<int> target = PlantsOf("C:\\TGT\\", round);
-        ExpectSound("C:\\SRC\\", round, true);
-        ExpectSound("C:\\TGT\\", round, true);
+        ExpectSound("C:\\SRC\\", round);
+        ExpectSound("C:\\TGT\\", round);
         for (int id = 1; id <= kPlants; ++id) {
             bool inSet = kind < 2 || (kind == 2 ? InTagSet(id) : InSearchSet(id));
             EXPECT_TRUE(source.count(id) + target.count(id) > 0) << "round " << round << " (" << kSetNames[kind]
@@ -220,8 +228,9 @@ TEST_F(TransferCrashTest, EveryPlantSurvivesAKillAtAnyMomentOfACopyOrMove) {
         }
         if (HasFailure()) return;
     }
-    std::printf("%d rounds: %d cut by the kill (%d while the source was emptied), %d ran to their end\n", rounds,
-                cut, cutInRemoval, finished);
+    std::printf("%d rounds: %d cut by the kill (%d while the source was emptied), %d ran to their end; %d commit "
+                "journals left by the kills\n",
+                rounds, cut, cutInRemoval, finished, journals);
     EXPECT_GT(cut, rounds / 10) << "the kills must land inside transfers";
     EXPECT_GT(cutInRemoval, 0) << "no kill landed while a moved set left the source";
 }
