@@ -8,6 +8,7 @@
 #include "book/book_files.h"
 #include "books/book_list.h"
 #include "books/change_book.h"
+#include "db/journal.h"
 #include "lists/plant_lists.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"
@@ -68,7 +69,10 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
 // holds anything else is left as it is (and the stage cannot be made).
 void RemoveStage(const std::string& stage) {
     if (!plat::DosDirectoryExists(stage)) return;
-    for (const char* name : kReplaceOrder) plat::DosDelete(stage + name);
+    for (const char* name : kReplaceOrder) {
+        plat::DosDelete(stage + name);
+        plat::DosDelete(db::JournalName(stage + name));  // left by a kill during the making
+    }
     plat::DosRemoveDirectory(stage.substr(0, stage.size() - 1));
 }
 

@@ -229,6 +229,7 @@ TEST_F(TransferTest, MovingAllPlantsOfTheMainBookEmptiesTheProgramsDirectoryBook
     AddNamed({"Aster", "Begonia"});
     std::filesystem::create_directories(dir + "/TENDRIL.NEW");  // left by an earlier move cut short
     WriteHostFileForTest(dir + "/TENDRIL.NEW/TENDRIL.DB1", "stale");
+    WriteHostFileForTest(dir + "/TENDRIL.NEW/TENDRIL.DX2.JNL", "cut short");
     Choose('A', 'M');
     Key(' ');
     RunTransfer();
