@@ -2,6 +2,9 @@
 
 #include "book/book.h"
 #include "book/book_files.h"
+#include "books/change_book.h"
+#include "books/general_setup.h"
+#include "books/transfer.h"
 #include "db/engine.h"
 #include "lists/plant_lists.h"
 #include "output/export.h"
@@ -132,4 +135,9 @@ void InstallSubsystemHooksStep() {
     MenuActions.PrintWorkList = &PrintWorkList;
     MenuActions.SoftCopy = &SoftCopy;
     UiHooks.PrintQuickGuide = &PrintQuickGuideJob;
+    // Books and setup: New Book, Change Book, Transfer Plants, General Setup.
+    MenuActions.NewBook = &MakeNewBook;
+    MenuActions.ChangeBook = &ChangeBook;
+    MenuActions.TransferPlants = &TransferPlants;
+    MenuActions.GeneralSetup = &GeneralSetup;
 }
