@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,3 +16,5 @@ extern const std::array<uint8_t, 305> MaskTable;
 
 // The masked (or unmasked) form of text; text longer than 50 is cut to 50.
 std::string MaskString(const std::string& text);
+// The same in place on n characters (n at most 50), without allocating.
+void MaskBytes(char* text, size_t n);

@@ -4,7 +4,9 @@
 #include "book/book_files.h"
 #include "db/engine.h"
 #include "lists/plant_lists.h"
+#include "lists/search.h"
 #include "platform/dosfs.h"
+#include "search/search_screen.h"
 #include "shell/config.h"
 #include "shell/globals.h"
 #include "shell/menu.h"
@@ -32,7 +34,7 @@ void SaveTagListStep() { SaveTagList(); }
 void SetupEditorTextsStep() { SetupEditorTexts(); }
 void SaveEditorTextsStep() { SaveEditorTexts(); }
 void LoadOptionalTextsStep() {}
-void ResetSearchStep() {}
+void ResetSearchStep() { ResetSearch(); }
 void SearchListOffStep() { SearchList.On = false; }
 void ClearSearchListStep() { ClearSearchList(); }
 
@@ -56,4 +58,6 @@ void InstallSubsystemHooksStep() {
     BookHooks.TipsClosed = &ClearTipsPulldown;
     MenuActions.EditWorkList = &EditWorkList;
     MenuActions.ClearWorkList = &ClearOldWorkList;
+    // Search and Work List: the Plants menu's Search, Select Month, Include Plants.
+    InstallSearchAndWorkList();
 }
