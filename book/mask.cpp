@@ -30,18 +30,6 @@ constexpr size_t kMaskedLength = 50;
 constexpr size_t kKeptPosition = 5;
 }  // namespace
 
-void MaskBytes(char* text, size_t n) {
-    if (n == 0) return;
-    if (n > kMaskedLength) n = kMaskedLength;
-    size_t k = std::min(kKeptPosition, n);
-    uint8_t b = static_cast<uint8_t>(text[k - 1]);
-    int base = (b == 13 || b == 248) ? 1 : (b + 256 - 24) % 256;
-    for (size_t i = 1; i <= n; ++i) {
-        if (i == k) continue;
-        text[i - 1] = static_cast<char>(static_cast<uint8_t>(text[i - 1]) ^ MaskTable[base + i - 1]);
-    }
-}
-
 std::string MaskString(const std::string& text) {
     std::string s = text.substr(0, kMaskedLength);
     MaskBytes(s.data(), s.size());

@@ -2,18 +2,20 @@
 // that look at every plant (the search, the Work List compilation). It gives
 // exactly what ReadPlant gives (the record's fields unmasked, the texts as
 // LoadText puts them in a view buffer) without the copies: the record and
-// text files are read through a mapped view when the system offers one, and
-// through the engine's reads otherwise. A text chain that does not end, or a
-// record outside its file, ends in the engine's critical error screen.
+// text files are read in windows of many records at once, so a walk in record
+// order reads each file front to back in large pieces (and any other walk
+// reads small pieces where it needs them). A text chain that does not end, or
+// a record outside its file, ends in the engine's critical error screen.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "book/records.h"
-#include "platform/dosmap.h"
 #include "texts/editor_buffer.h"
 
 // Where the fields of a plant record lie in its 242 bytes.
@@ -22,10 +24,18 @@ constexpr size_t Name = 5, Description = 56, Zone = 107, Categories = 128, Categ
                  ReferenceHead = 230, WorkTaskHead = 234;
 }  // namespace plant_layout
 
+// Consecutive records of one record file, read in one piece.
+struct RecordWindow {
+    std::vector<uint8_t> Bytes;
+    const uint8_t* Data = nullptr;  // record First
+    int32_t First = 0;  // the number of the first record held
+    int32_t Held = 0;   // records held
+    std::array<uint8_t, kPlantRecordSize> Spare{};  // a record read through the engine
+};
+
 struct PlantScanRecord {
-    plat::DosFileView Primary;
-    plat::DosFileView Text;
-    RecordImage Spare{};  // a record read through the engine when not mapped
+    RecordWindow Primary;
+    RecordWindow Text;
     int32_t Records = 0;  // records of the primary file when the scan started
 };
 
@@ -43,23 +53,43 @@ const uint8_t* ScanPlantImage(PlantScanRecord& scan, int32_t n);
 // characters); returns its length.
 size_t UnmaskField(const uint8_t* field, size_t width, char* out);
 int32_t ImageInt32(const uint8_t* image, size_t offset);
-
 // The lines of a text as a view buffer of 255 lines holds them after
-// ReadPlant: lines beyond Count are blank.
+// ReadPlant: lines beyond Count are blank. The lines are views into the
+// text's own characters (or the month markers), valid until the next load.
 struct ScannedText {
+    ScannedText();
     int Count = 0;
-    std::array<uint8_t, kEditorLineCount> Length{};
-    std::array<std::array<char, kEditorLineWidth>, kEditorLineCount> Chars{};
+    std::array<std::string_view, kEditorLineCount> Lines{};
+    // When the lines 1 to WholeLines are, as they stand in Whole, separated by
+    // carriage returns and none was cut, a text can be looked for in Whole at
+    // once (it never holds a carriage return); Whole is empty otherwise.
+    std::string_view Whole;
+    int WholeLines = 0;
     // Line n (1-based) without the blanks that fill it to 47.
-    std::string_view Line(int n) const {
-        if (n < 1 || n > Count) return {};
-        return std::string_view(Chars[n - 1].data(), Length[n - 1]);
-    }
+    std::string_view Line(int n) const { return n >= 1 && n <= Count ? Lines[n - 1] : std::string_view(); }
     // The number of the last line that is not blank, 0 when all are.
     int LastUsedLine() const;
+    // Makes the text these lines (each cut to 47), as a loaded text would be.
+    void Assign(const std::vector<std::string>& lines);
+
+    // The chain's characters, unmasked, up to its end mark.
+    std::string_view Characters() const { return std::string_view(Raw.data(), RawLength); }
+
+    std::vector<char> Raw;
+    size_t RawLength = 0;
+    bool Ended = false;  // the end mark was met
+    int32_t Head = 0;
+    bool MonthLayout = false;
 };
 
 // Loads the text of a chain (head 0: no text) as ReadPlant loads it into the
 // Reference (monthLayout false) or the Work Task view buffer (true: a cleared
 // buffer shows the twelve month markers).
 void ScanText(PlantScanRecord& scan, int32_t head, bool monthLayout, ScannedText& text);
+// The same in two steps, for a test that may need no lines: the characters
+// of the chain first, then the lines made from them. While LinesAsTheyStand,
+// every line is a piece of Characters() (cut to 47), so a text that is not in
+// the characters is in no line but the month markers.
+void ScanTextCharacters(PlantScanRecord& scan, int32_t head, bool monthLayout, ScannedText& text);
+bool LinesAsTheyStand(const ScannedText& text);
+void MakeLines(PlantScanRecord& scan, ScannedText& text);

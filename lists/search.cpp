@@ -1,6 +1,8 @@
 #include "lists/search.h"
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "book/book.h"
 #include "book/fill_char.h"
@@ -43,12 +45,30 @@ struct Matcher {
     ScannedText& text;
 
     bool TextHolds(size_t headOffset, bool monthLayout, int32_t recordNumber) {
-        ScanText(scan, ImageInt32(ScanPlantImage(scan, recordNumber), headOffset), monthLayout, text);
-        int last = text.LastUsedLine();
-        for (int n = 1; n <= last; ++n)
+        ScanTextCharacters(scan, ImageInt32(ScanPlantImage(scan, recordNumber), headOffset), monthLayout, text);
+        // Most texts do not hold what is searched for: that is known from
+        // their characters, without making their lines.
+        if (LinesAsTheyStand(text) && !(monthLayout && InMonthMarkers()) && !HoldsText(text.Characters(), request.First))
+            return false;
+        MakeLines(scan, text);
+        // The text holds no blank at its end, so blank lines never hold it.
+        if (HoldsText(text.Whole, request.First)) return true;
+        for (int n = text.WholeLines + 1; n <= text.Count; ++n)
             if (HoldsText(text.Line(n), request.First)) return true;
         return false;
     }
+
+    // Whether the text could be a month marker's (a line the text itself
+    // may leave in place): worked out once.
+    bool InMonthMarkers() {
+        if (markers < 0) {
+            markers = 0;
+            for (const std::string& m : MonthLabels)
+                if (HoldsText(m, request.First)) markers = 1;
+        }
+        return markers == 1;
+    }
+    int markers = -1;
 
     bool Matches(int32_t recordNumber, const std::string& name) {
         char field[kNameWidth];
@@ -110,8 +130,9 @@ SearchRequest PrepareSearch(int field) {
 
 char SearchUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-bool HoldsText(std::string_view text, std::string_view needle) {
-    if (needle.empty() || needle.size() > text.size()) return false;
+namespace {
+
+bool HoldsTextShort(std::string_view text, std::string_view needle) {
     const char upper = needle[0];
     const char lower = (upper >= 'A' && upper <= 'Z') ? static_cast<char>(upper + 32) : upper;
     const size_t last = text.size() - needle.size();
@@ -124,6 +145,48 @@ bool HoldsText(std::string_view text, std::string_view needle) {
     return false;
 }
 
+// Longer texts: put in upper case in one pass, eight characters at a time,
+// then searched as bytes.
+bool HoldsTextLong(std::string_view text, std::string_view needle) {
+    static thread_local std::vector<char> upper;
+    if (upper.size() < text.size() + 8) upper.resize(text.size() + 8);
+    char* out = upper.data();
+    const char* in = text.data();
+    const size_t n = text.size();
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x;
+        std::memcpy(&x, in + i, 8);
+        const uint64_t low7 = x & ~kHigh;
+        const uint64_t atLeastA = low7 + (0x80 - 'a') * kOnes;      // high bit: byte >= 'a' (of its low 7 bits)
+        const uint64_t aboveZ = low7 + (0x80 - 'z' - 1) * kOnes;    // high bit: byte > 'z'
+        const uint64_t letter = atLeastA & ~aboveZ & ~x & kHigh;    // a to z, and below 128
+        x ^= letter >> 2;                                           // 0x80 >> 2 is the case bit
+        std::memcpy(out + i, &x, 8);
+    }
+    for (; i < n; ++i) out[i] = SearchUpper(in[i]);
+    // Each place of the needle's first character, then the rest compared.
+    const char* at = out;
+    const char* const last = out + n - needle.size();
+    while (at <= last) {
+        at = static_cast<const char*>(std::memchr(at, needle[0], static_cast<size_t>(last - at) + 1));
+        if (!at) return false;
+        if (std::memcmp(at + 1, needle.data() + 1, needle.size() - 1) == 0) return true;
+        ++at;
+    }
+    return false;
+}
+
+constexpr size_t kLongText = 96;
+
+}  // namespace
+
+bool HoldsText(std::string_view text, std::string_view needle) {
+    if (needle.empty() || needle.size() > text.size()) return false;
+    return text.size() >= kLongText ? HoldsTextLong(text, needle) : HoldsTextShort(text, needle);
+}
+
 bool HoldsCategory(const std::array<std::string_view, 6>& categories, std::string_view text) {
     for (std::string_view c : categories) {
         bool equal = text.size() == kCategoryWidth;
@@ -134,13 +197,13 @@ bool HoldsCategory(const std::array<std::string_view, 6>& categories, std::strin
     return false;
 }
 
-SearchResult RunSearch(const SearchRequest& request, SearchWatcher& watcher) {
+namespace {
+
+// The walk of the Part's search, plant by plant in name order: the name test
+// needs nothing but the index.
+SearchResult WalkByName(Matcher& matcher, PlantScanRecord& scan,
+                        SearchWatcher& watcher) {
     SearchResult result;
-    ClearSearchList();
-    PlantScanRecord scan;
-    StartPlantScan(scan);
-    auto text = std::make_unique<ScannedText>();
-    Matcher matcher{request, scan, *text};
     int32_t recordNumber = 0;
     std::string name;
     FirstPlant(recordNumber, name);
@@ -162,6 +225,76 @@ SearchResult RunSearch(const SearchRequest& request, SearchWatcher& watcher) {
         }
         if (recordNumber == first) break;
     }
+    return result;
+}
+
+// The tests that read plants, made in record order, so that the book's files
+// are read front to back in large pieces; then the plants that matched are
+// taken in name order, as the walk testing each plant in turn takes them.
+// Plant states by record number: 0 no plant, 1 a plant, 2 a plant that matches.
+SearchResult TestInRecordOrder(Matcher& matcher, PlantScanRecord& scan, SearchWatcher& watcher) {
+    SearchResult result;
+    std::vector<uint8_t> state(static_cast<size_t>(std::max(scan.Records, 1)), 0);
+    std::vector<int32_t> order;  // record numbers in name order
+    int32_t recordNumber = 0;
+    std::string name;
+    FirstPlant(recordNumber, name);
+    const int32_t first = recordNumber;
+    do {
+        CheckWalkLength(scan, static_cast<int64_t>(order.size()) + 1);
+        // A name entry for a record the file does not hold fails here, as
+        // reading it in the walk would.
+        if (recordNumber <= 0 || recordNumber >= scan.Records) ScanPlantImage(scan, recordNumber);
+        state[recordNumber] = 1;
+        order.push_back(recordNumber);
+        StepPlant(kStepForward, recordNumber, name);
+    } while (recordNumber != first);
+
+    for (int32_t r = 1; r < scan.Records; ++r) {
+        if (state[r] == 0) continue;
+        ++result.Searched;
+        if (matcher.Matches(r, std::string())) {
+            state[r] = 2;
+            ++result.Selected;
+        }
+        if (!watcher.AfterPlant(result.Searched, result.Selected)) {
+            result.End = SearchEnd::Stopped;
+            break;
+        }
+    }
+
+    // In name order: the first 300 that matched, each with its name (the
+    // name index holds each plant under the name its record holds). A stopped
+    // search keeps those it found; the counts of a full one are where the
+    // name walk stopped.
+    int32_t searched = 0, selected = 0;
+    for (int32_t r : order) {
+        ++searched;
+        if (state[r] != 2) continue;
+        ++selected;
+        char plantName[kNameWidth];
+        size_t n = UnmaskField(ScanPlantImage(scan, r) + plant_layout::Name, kNameWidth, plantName);
+        AddToSearchList(r, std::string(plantName, n));
+        if (SearchList.Count >= kSearchListSize) {
+            result.End = SearchEnd::Full;
+            result.Searched = searched;
+            result.Selected = selected;
+            break;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+SearchResult RunSearch(const SearchRequest& request, SearchWatcher& watcher) {
+    ClearSearchList();
+    PlantScanRecord scan;
+    StartPlantScan(scan);
+    auto text = std::make_unique<ScannedText>();
+    Matcher matcher{request, scan, *text};
+    SearchResult result = request.Field == kSearchName ? WalkByName(matcher, scan, watcher)
+                                                       : TestInRecordOrder(matcher, scan, watcher);
     EndPlantScan(scan);
     return result;
 }

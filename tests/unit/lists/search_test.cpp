@@ -228,10 +228,12 @@ TEST_F(SearchTest, ScannedTextsEqualLoadedTexts) {
     std::mt19937 random(7);
     PlantScanRecord scan;
     auto text = std::make_unique<ScannedText>();
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 80; ++round) {
+        // Short texts, texts of more lines than a buffer holds, and texts with
+        // lines so long that joining them cuts them.
         std::vector<std::string> lines(random() % (round < 50 ? 40 : 300));
         for (std::string& l : lines) {
-            size_t n = random() % 4 == 0 ? 0 : random() % 70;
+            size_t n = random() % 4 == 0 ? 0 : random() % (round < 60 || random() % 8 ? 70 : 400);
             for (size_t i = 0; i < n; ++i) l += static_cast<char>(random() % 5 == 0 ? ' ' : 'a' + random() % 26);
         }
         // Chained block by block, as StoreText chains them.
@@ -251,6 +253,10 @@ TEST_F(SearchTest, ScannedTextsEqualLoadedTexts) {
             for (int n = 1; n <= kEditorLineCount; ++n)
                 ASSERT_EQ(FitLine(std::string(text->Line(n))), LineOf(b, n)) << "round " << round << " line " << n;
             EXPECT_EQ(text->LastUsedLine(), LastUsedLine(b));
+            // The whole text, when given, is exactly its first lines.
+            std::string joined;
+            for (int n = 1; n <= text->WholeLines; ++n) joined += std::string(text->Line(n)) + (n < text->WholeLines ? "\r" : "");
+            EXPECT_EQ(std::string(text->Whole), joined) << "round " << round;
         }
         EndPlantScan(scan);
     }

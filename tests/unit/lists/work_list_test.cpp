@@ -17,13 +17,7 @@ const std::string kMark(1, kTaskMark);
 
 std::unique_ptr<ScannedText> TextOf(const std::vector<std::string>& lines) {
     auto t = std::make_unique<ScannedText>();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string l = FitLine(lines[i]);
-        l = TrimTrailingBlanks(l);
-        std::copy(l.begin(), l.end(), t->Chars[i].begin());
-        t->Length[i] = static_cast<uint8_t>(l.size());
-    }
-    t->Count = static_cast<int>(lines.size());
+    t->Assign(lines);
     return t;
 }
 
