@@ -183,18 +183,38 @@ TEST_F(SearchTest, AStopKeepsThePlantsFoundSoFar) {
     EXPECT_EQ(TrimTrailingBlanks(SearchList.Entries[1].Name), "Cedar");
 }
 
-TEST_F(SearchTest, TheWalkEndsAtThreeHundredPlants) {
-    for (int i = 0; i < 302; ++i) Add("Fern " + std::to_string(1000 + i));
-    SearchText(kSearchName) = Display("fern");
-    term->Char(' ');  // for the "Search List is full" message
+TEST_F(SearchTest, TheSearchEndsAtThreeHundredPlants) {
+    // Added in reverse name order, so record order and name order differ.
+    for (int i = 301; i >= 0; --i) Add("Fern " + std::to_string(1000 + i));
+    Add("Aardvark fern");
+    for (int field : {kSearchName, kSearchDescription}) {
+        SearchText(field) = Display("fern");
+        term->Char(' ');  // for the "Search List is full" message
+        Recorder w;
+        SearchResult r = RunSearch(PrepareSearch(field), w);
+        EXPECT_EQ(r.End, SearchEnd::Full);
+        EXPECT_EQ(r.Selected, 300);
+        EXPECT_EQ(r.Searched, 300);
+        ASSERT_EQ(SearchList.Count, 300);
+        EXPECT_EQ(TrimTrailingBlanks(SearchList.Entries[0].Name), "Aardvark fern");
+        EXPECT_EQ(TrimTrailingBlanks(SearchList.Entries[299].Name), "Fern 1298");
+        EXPECT_TRUE(term->ScriptDone()) << field;  // the message was shown and answered
+    }
+}
+
+TEST_F(SearchTest, AStoppedSearchOfRecordsKeepsWhatItFoundInNameOrder) {
+    int32_t dogwood = Add("Dogwood"), ash = Add("Ash"), cedar = Add("Cedar");
+    Add("Birch");
+    SearchText(kSearchDescription) = Display("called");  // every plant
     Recorder w;
-    SearchResult r = RunSearch(PrepareSearch(kSearchName), w);
-    EXPECT_EQ(r.End, SearchEnd::Full);
-    EXPECT_EQ(r.Selected, 300);
-    EXPECT_EQ(r.Searched, 300);
-    EXPECT_EQ(SearchList.Count, 300);
-    EXPECT_EQ(TrimTrailingBlanks(SearchList.Entries[299].Name), "Fern 1299");
-    EXPECT_TRUE(term->ScriptDone());  // the message was shown and answered
+    w.stopAfter = 3;  // the plants are tested in the order they lie in the book
+    SearchResult r = RunSearch(PrepareSearch(kSearchDescription), w);
+    EXPECT_EQ(r.End, SearchEnd::Stopped);
+    EXPECT_EQ(r.Searched, 3);
+    ASSERT_EQ(SearchList.Count, 3);
+    EXPECT_EQ(SearchList.Entries[0].RecordNumber, ash);
+    EXPECT_EQ(SearchList.Entries[1].RecordNumber, cedar);
+    EXPECT_EQ(SearchList.Entries[2].RecordNumber, dogwood);
 }
 
 TEST_F(SearchTest, TagListLoadsWithItsEmptyEntries) {
@@ -296,6 +316,24 @@ TEST(SearchMatching, HoldsTextAndCategoryCompareOnlyCharacters) {
     EXPECT_FALSE(HoldsText("a.c", "A?C"));
     EXPECT_TRUE(HoldsText("a?c", "A?C"));
     EXPECT_FALSE(HoldsText("abc", "A.C"));
+    // Long texts take another way: the same answers, every character kept.
+    std::string padding(120, '-');
+    struct Case {
+        std::string text, needle;
+        bool holds;
+    } cases[] = {
+        {padding + "Lavender", "LAVENDER", true},
+        {padding + "lavendeR" + padding, "LAVENDER", true},
+        {"lavender" + padding, "LAVENDER", true},
+        {padding + "lavende", "LAVENDER", false},
+        {padding + "`{@[", "`{@[", true},
+        {padding + "`{@[", "@{@[", false},
+        {padding + "\x84\xe1z", "\x84\xe1Z", true},
+        {padding + "\x84\xe1z", "\x8E\xe1Z", false},
+        {padding + "a\rb", "A\rB", true},
+        {padding + "ab", "A\rB", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HoldsText(c.text, c.needle), c.holds) << c.needle;
     // Only a to z change case: other characters are compared as they are.
     EXPECT_FALSE(HoldsText("\x84", "\x8E"));
     std::array<std::string_view, 6> cats = {"roses", "", "Herbs           ", "", "", ""};
