@@ -9,11 +9,10 @@
 #include "lists/plant_lists.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"
-#include "shell/globals.h"
-#include "ui/hooks.h"
 
 BookInfo CurrentBookInfo;
 BookHooksRecord BookHooks;
+BookSettingsRecord BookSettings;
 
 const char* const DefaultCategories[50] = {
     "african violets", "annuals", "aquarium", "berry", "bambo", "bonsai", "bulbs", "cactus",
@@ -118,7 +117,7 @@ void DropTagsNamingNoPlant(BookSlotRecord& s) {
 }
 
 void DebugDatabaseSize(const BookSlotRecord& s) {
-    if (!StartOptions.Debug) return;
+    if (!BookSettings.Debug) return;
     char line[64];
     std::snprintf(line, sizeof line, "Database size : %8d\n", static_cast<int>(db::LiveRecords(s.Primary)));
     plat::Current().ConsoleWrite(line);
@@ -163,7 +162,7 @@ std::string BookInUseLine(const std::string& path) {
 }
 
 std::string TipsFileName() {
-    if (BookSlot[1].Path == HomePath) return kTipsName;
+    if (BookSlot[1].Path == BookSettings.HomePath) return kTipsName;
     return CurrentBookInfo.DirectoryName + "\\" + kTipsName;
 }
 
@@ -188,13 +187,14 @@ void OpenBook(int slot, int32_t& firstPlant) {
         db::ReadRecord(s.Primary, kBookInfoRecord, image.data());
         CurrentBookInfo = BookInfoFromImage(image);
         if (BookHooks.BookOpened) BookHooks.BookOpened();
-        if (StartOptions.TipsOn && BookHooks.TipsOpened) BookHooks.TipsOpened(TipsFileName());
+        if (BookSettings.TipsOn && BookHooks.TipsOpened) BookHooks.TipsOpened(TipsFileName());
     }
     MeasureDiskSpace(s.Path);
 }
 
-void CloseBook(int slot) {
+int CloseBook(int slot) {
     BookSlotRecord& s = BookSlot[slot];
+    int saved = 0;
     if (slot == 1 && BookHooks.TipsClosed) BookHooks.TipsClosed();
     if (s.Open) {
         db::CloseRecordFile(s.Primary);
@@ -203,21 +203,24 @@ void CloseBook(int slot) {
         db::CloseIndexFile(s.Categories);
     }
     if (slot == 1) {
-        SaveTagList();
+        saved = SaveTagList();
         ClearSearchList();
         ClearTagList();
     }
     s.Open = false;
     UnlockSlot(slot);
+    return saved;
 }
 
-void SaveTagList() {
+int SaveTagList() {
     std::vector<uint8_t> image = TagListImage();
-    plat::DosReplaceFile(BookSlot[1].Path + kTagName, image.data(), static_cast<uint32_t>(image.size()));
+    return plat::DosReplaceFile(TagListFileName(), image.data(), static_cast<uint32_t>(image.size()));
 }
+
+std::string TagListFileName() { return BookSlot[1].Path + kTagName; }
 
 void CreateBook(const BookInfo& info) {
-    CreateBookAt((HomePath + info.DirectoryName + "\\").substr(0, kPathLimit), info);
+    CreateBookAt((BookSettings.HomePath + info.DirectoryName + "\\").substr(0, kPathLimit), info);
 }
 
 void CreateBookAt(const std::string& path, const BookInfo& info) {
@@ -262,29 +265,11 @@ BookSizeRecord BookSizeFigures() {
     return f;
 }
 
-namespace {
-std::string CurrentTitle() { return CurrentBookInfo.BookTitle; }
-int32_t HookedPlantCount() { return BookSlot[1].Open ? PlantCount() : 0; }
-BookDataRecord CurrentBookData() {
-    const BookInfo& b = CurrentBookInfo;
-    return BookDataRecord{b.CustomerNumber, b.BookNumber, b.ProtectedBook, b.DirectoryName, b.BookTitle,
-                          b.CompileDate};
-}
-}  // namespace
-
-void InstallBookHooks() {
-    UiHooks.PlantCount = HookedPlantCount;
-    UiHooks.TagListEmpty = TagListEmpty;
-    UiHooks.SearchListEmpty = SearchListEmpty;
-    UiHooks.SearchListOn = SearchListOn;
-    UiHooks.BookTitle = CurrentTitle;
-    UiHooks.BookData = CurrentBookData;
-}
-
 void ResetBookState() {
     for (int slot = 1; slot <= 2; ++slot) UnlockSlot(slot);
     ResetBookSlots();
     ResetPlantLists();
     CurrentBookInfo = BookInfo{};
     BookHooks = BookHooksRecord{};
+    BookSettings = BookSettingsRecord{};
 }

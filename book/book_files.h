@@ -21,8 +21,13 @@ void NormalisePath(std::string& path);
 // critical file error; a book directory in use by another program ends it
 // with one line on the console, before any file is touched.
 void OpenBook(int slot, int32_t& firstPlant);
-void CloseBook(int slot);
-void SaveTagList();
+// Closes the slot's files; slot 1 also writes its Tag List file and empties
+// the lists. Returns the DOS error code of that write (0 for slot 2).
+int CloseBook(int slot);
+// Writes the Tag List file of the book in slot 1; returns the DOS error code.
+int SaveTagList();
+// The Tag List file of the book in slot 1, as a DOS path.
+std::string TagListFileName();
 // Creates the files of a new empty book in HomePath + info.DirectoryName; any
 // failure ends the program with the creation error. The book is left closed.
 void CreateBook(const BookInfo& info);
@@ -41,6 +46,14 @@ struct BookHooksRecord {
     void (*BookOpened)() = nullptr;  // CurrentBookInfo is read
 };
 extern BookHooksRecord BookHooks;
+// What the book layer takes from the program's settings; the shell fills it
+// in from its start options and HomePath before the first book opens.
+struct BookSettingsRecord {
+    std::string HomePath = "C:\\";  // where the Main Book and the book directories are
+    bool Debug = false;               // the DEBUG switch: trace the database size at open
+    bool TipsOn = true;               // without -TIP: hand the Tips & Hints file on
+};
+extern BookSettingsRecord BookSettings;
 // The Tips & Hints file of the book in slot 1, relative to the current
 // directory.
 std::string TipsFileName();
@@ -59,7 +72,5 @@ BookSizeRecord BookSizeFigures();
 // The line a second program sees when the book directory is in use.
 std::string BookInUseLine(const std::string& path);
 
-// Puts the ui's questions about the book and the lists into UiHooks.
-void InstallBookHooks();
-// Slots, lists, header and hooks back to their start state.
+// Slots, lists, header, hooks and settings back to their start state.
 void ResetBookState();

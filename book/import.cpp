@@ -22,6 +22,11 @@ ImportResult ImportTaggedPlants(const std::string& fileText) {
     EditorBuffer reference, workTask;
     reference.Title = " Reference ";
     workTask.Title = " Work Task ";
+    // Without room for the texts no plant is added: none loses its texts.
+    if (!AllocateBuffer(reference) || !AllocateBuffer(workTask)) {
+        result.Problems.push_back("not enough memory for the plant texts; no plant added");
+        parsed.Plants.clear();
+    }
     for (TaggedPlant& p : parsed.Plants) {
         FillBuffer(reference, p.Reference);
         FillBuffer(workTask, p.WorkTask);

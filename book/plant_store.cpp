@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "book/display_form.h"
 #include "book/fill_char.h"
-#include "ui/field_input.h"
 #include "book/text_chain.h"
 #include "lists/plant_lists.h"
 #include "platform/dosfs.h"

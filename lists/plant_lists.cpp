@@ -2,16 +2,12 @@
 
 #include "book/records.h"
 #include "platform/byte_layout.h"
-#include "ui/dialogs.h"
 
 TagListRecord TagList;
 SearchListRecord SearchList;
 
 namespace {
 
-constexpr int kTagFullMessage = 4;
-constexpr int kSearchFullMessage = 3;
-constexpr uint32_t kRefusalBeepMs = 50;
 constexpr size_t kTagEntrySize = 55;
 constexpr int kForward = 12;
 constexpr int kBackward = 13;
@@ -38,31 +34,26 @@ bool IsTagged(int32_t recordNumber) {
     return false;
 }
 
-void TagPlant(int32_t recordNumber, const std::string& name) {
-    if (IsTagged(recordNumber)) {
-        Beep(kRefusalBeepMs);
-        return;
-    }
+ListOutcome TagPlant(int32_t recordNumber, const std::string& name) {
+    if (IsTagged(recordNumber)) return ListOutcome::AlreadyTagged;
     for (PlantListEntry& e : TagList.Entries) {
         if (e.RecordNumber == 0) {
             e = EntryOf(recordNumber, name);
-            return;
+            return ListOutcome::Done;
         }
     }
-    ShowMessage(kTagFullMessage);
+    return ListOutcome::TagListFull;
 }
 
-void UntagPlant(int32_t recordNumber) {
-    if (!IsTagged(recordNumber)) {
-        Beep(kRefusalBeepMs);
-        return;
-    }
+ListOutcome UntagPlant(int32_t recordNumber) {
+    if (!IsTagged(recordNumber)) return ListOutcome::NotTagged;
     for (size_t i = kTagListSize; i-- > 0;) {
         if (TagList.Entries[i].RecordNumber == recordNumber) {
             CloseGap(TagList.Entries, i, kTagListSize);
-            return;
+            break;
         }
     }
+    return ListOutcome::Done;
 }
 
 void ClearTagList() { TagList = TagListRecord{}; }
@@ -100,13 +91,13 @@ void ClearSearchList() {
     SearchList.Position = 0;
 }
 
-void AddToSearchList(int32_t recordNumber, const std::string& name) {
+ListOutcome AddToSearchList(int32_t recordNumber, const std::string& name) {
     if (SearchList.Position < kSearchListSize) {
         ++SearchList.Position;
         ++SearchList.Count;
         SearchList.Entries[SearchList.Position - 1] = EntryOf(recordNumber, name);
     }
-    if (SearchList.Position == kSearchListSize) ShowMessage(kSearchFullMessage);
+    return SearchList.Position == kSearchListSize ? ListOutcome::SearchListFull : ListOutcome::Done;
 }
 
 bool InSearchList(int32_t recordNumber) {

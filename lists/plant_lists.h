@@ -32,10 +32,25 @@ struct SearchListRecord {
 };
 extern SearchListRecord SearchList;
 
+// What a list operation did. The lists show nothing themselves: the screen
+// that asked gives the refusal its short beep or its message (the plant
+// screens do it with ShowListOutcome).
+enum class ListOutcome : uint8_t {
+    Done,
+    AlreadyTagged,   // a short beep
+    NotTagged,       // a short beep
+    TagListFull,     // "Tag List is full"
+    SearchListFull,  // "Search List is full"
+};
+
 // Tag List.
 bool IsTagged(int32_t recordNumber);
-void TagPlant(int32_t recordNumber, const std::string& name);
-void UntagPlant(int32_t recordNumber);
+// A tagged plant gives AlreadyTagged and changes nothing; otherwise the lowest
+// empty entry takes it, and with none empty the answer is TagListFull.
+ListOutcome TagPlant(int32_t recordNumber, const std::string& name);
+// A plant that is not tagged gives NotTagged; otherwise its last entry is
+// taken out and the entries after it move up.
+ListOutcome UntagPlant(int32_t recordNumber);
 void ClearTagList();
 bool TagListEmpty();
 int TaggedCount();
@@ -49,7 +64,9 @@ void TagListFromImage(const uint8_t* data, size_t size);
 
 // Search List.
 void ClearSearchList();
-void AddToSearchList(int32_t recordNumber, const std::string& name);
+// Adds the plant while fewer than 300 are in; SearchListFull whenever the
+// position is 300 afterwards, whether or not this plant went in.
+[[nodiscard]] ListOutcome AddToSearchList(int32_t recordNumber, const std::string& name);
 bool InSearchList(int32_t recordNumber);
 void RemoveFromSearchList(int32_t recordNumber);
 bool SearchListOn();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "book/book.h"
+#include "book/display_form.h"
 #include "book/fill_char.h"
 #include "book/plant_scan.h"
 #include "lists/plant_lists.h"
@@ -19,12 +20,8 @@ constexpr int kFirstText[kSearchFieldCount + 1] = {0, 0, 1, 2, 3, 4, 5, 6, 8, 0}
 // A display-form text as matching takes it: FillChars become blanks, trailing
 // blanks go unless kept, letters go to upper case.
 std::string MatchForm(const std::string& display, bool keepTrailing) {
-    std::string s = display;
-    for (char& c : s) c = c == FillCharByte ? ' ' : SearchUpper(c);
-    if (!keepTrailing) {
-        size_t end = s.find_last_not_of(' ');
-        s.erase(end == std::string::npos ? 0 : end + 1);
-    }
+    std::string s = FromDisplayForm(display, keepTrailing);
+    for (char& c : s) c = SearchUpper(c);
     return s;
 }
 
@@ -212,8 +209,7 @@ SearchResult WalkByName(Matcher& matcher, PlantScanRecord& scan,
         CheckWalkLength(scan, ++result.Searched);
         if (matcher.Matches(recordNumber, name)) {
             ++result.Selected;
-            AddToSearchList(recordNumber, name);
-            if (SearchList.Count >= kSearchListSize) {
+            if (AddToSearchList(recordNumber, name) == ListOutcome::SearchListFull) {
                 result.End = SearchEnd::Full;
                 break;
             }
@@ -274,8 +270,7 @@ SearchResult TestInRecordOrder(Matcher& matcher, PlantScanRecord& scan, SearchWa
         ++selected;
         char plantName[kNameWidth];
         size_t n = UnmaskField(ScanPlantImage(scan, r) + plant_layout::Name, kNameWidth, plantName);
-        AddToSearchList(r, std::string(plantName, n));
-        if (SearchList.Count >= kSearchListSize) {
+        if (AddToSearchList(r, std::string(plantName, n)) == ListOutcome::SearchListFull) {
             result.End = SearchEnd::Full;
             result.Searched = searched;
             result.Selected = selected;

@@ -75,8 +75,8 @@ struct SearchResult {
 
 // Clears the Search List and walks the book (the Search List must be OFF)
 // from its first plant in name order, adding every plant that matches, until
-// the walk is back at the first plant, the Search List is full or the
-// watcher stops it. The Search List is left OFF.
+// the walk is back at the first plant, the Search List is full (the caller
+// says so: End is Full) or the watcher stops it. The Search List is left OFF.
 SearchResult RunSearch(const SearchRequest& request, SearchWatcher& watcher);
 
 // The Tag List's 20 entries (empty ones too) into the first 20 Search List

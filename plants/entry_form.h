@@ -4,7 +4,22 @@
 
 #include <cstdint>
 
+#include "texts/editor_buffer.h"
+
 // Opens the form. alterRecord 0 is New mode; otherwise the record number of
 // the plant to alter. Returns the record number of the plant saved last by
 // this opening, or currentRecord when nothing was saved.
 int32_t PlantEntryForm(int32_t alterRecord, int32_t currentRecord);
+
+// The menu's New Plant: the form in New mode on the current plant.
+int32_t NewPlantForm(int32_t currentPlant);
+
+// Gives the Work Task text the shape the Work List reads: a month marker
+// ("Jan:" to "Dec:") followed directly by text gets a blank after its colon,
+// and every other line not starting with five blanks is indented by five;
+// lines are cut to 47 characters. Blank lines stay.
+void TidyWorkTaskLines(EditorBuffer& workTask);
+
+// Empties the New Plant form: the working plant of the configuration and the
+// two New Plant texts.
+void EmptyWorkingPlant();

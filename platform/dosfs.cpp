@@ -432,20 +432,92 @@ int DisketteDriveCount() {
     return std::max(count, 1);
 }
 
+namespace {
+
+constexpr const char* kReplacePrefix = ".tendril-new-";
+constexpr int kMostLinks = 40;
+
+// The file a host path finally names: a symbolic link is followed to its
+// target (which need not exist yet), so that a save replaces the file the
+// link points to and the link itself stays.
+int FollowLinks(const std::string& host, std::string& target) {
+    target = host;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return kDosOk;
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0) return DosErrorFromErrno(errno);
+        link.resize(static_cast<size_t>(n));
+        target = (!link.empty() && link[0] == '/') ? link : ParentOf(target) + "/" + link;
+    }
+    return kDosPathNotFound;  // a loop of links
+}
+
+// Writes the whole file through the existing file itself: used where no new
+// file can be made beside it (a directory the user may not write to, whose
+// files he may). The data go over the old bytes and the file is then cut to
+// their length, so it never stands empty on disk.
+int WriteInPlace(const std::string& target, const void* data, uint32_t size) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return DosErrorFromErrno(errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kDosAccessDenied;
+    }
+    uint32_t done = 0;
+    int rc = DosWrite(fd, data, size, done);
+    if (rc == kDosOk && ::ftruncate(fd, static_cast<off_t>(size)) != 0) rc = DosErrorFromErrno(errno);
+    if (rc == kDosOk && ::fsync(fd) != 0) rc = errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
+    if (::close(fd) != 0 && rc == kDosOk && errno != EINTR) rc = DosErrorFromErrno(errno);
+    return rc;
+}
+
+// Removes the temporary files that a replace cut short (a crash, a kill)
+// left in a host directory.
+void RemoveStaleReplacements(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        std::string entry = e->d_name;
+        if (entry.rfind(kReplacePrefix, 0) == 0) stale.push_back(entry);
+    }
+    ::closedir(d);
+    for (const std::string& entry : stale) {
+        std::string full = dir + "/" + entry;
+        struct stat st;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.c_str());
+    }
+}
+
+}  // namespace
+
 int DosReplaceFile(const std::string& path, const void* data, uint32_t size) {
     Resolved r;
     if (int rc = Resolve(path, r)) return rc;
     if (r.parentMissing) return kDosPathNotFound;
-    if (IsDirectory(r.host)) return kDosAccessDenied;
+    std::string target;
+    if (int rc = FollowLinks(r.host, target)) return rc;
+    if (IsDirectory(target)) return kDosAccessDenied;
     // The new file keeps the old one's permissions, and a file that may not
     // be written is refused as creating it over the old one would be.
     struct stat old;
-    bool exists = ::stat(r.host.c_str(), &old) == 0;
-    if (exists && ::access(r.host.c_str(), W_OK) != 0) return DosErrorFromErrno(errno);
-    std::string dir = ParentOf(r.host);
-    std::string temp = dir + "/.tendril-new-XXXXXX";
+    bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) return kDosAccessDenied;
+    if (exists && ::access(target.c_str(), W_OK) != 0) return DosErrorFromErrno(errno);
+    std::string dir = ParentOf(target);
+    std::string temp = dir + "/" + kReplacePrefix + "XXXXXX";
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) return DosErrorFromErrno(errno);
+    if (fd < 0) {
+        int error = errno;
+        // The directory takes no new file, but the old one may be written:
+        // it is written in place. A full disk is not worked round so, since
+        // a write cut short there would leave the old file half replaced.
+        if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, data, size);
+        return DosErrorFromErrno(error);
+    }
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~mask));
@@ -453,7 +525,7 @@ int DosReplaceFile(const std::string& path, const void* data, uint32_t size) {
     int rc = DosWrite(fd, data, size, done);
     if (rc == kDosOk && ::fsync(fd) != 0) rc = errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
     if (::close(fd) != 0 && rc == kDosOk && errno != EINTR) rc = DosErrorFromErrno(errno);
-    if (rc == kDosOk && ::rename(temp.c_str(), r.host.c_str()) != 0) rc = DosErrorFromErrno(errno);
+    if (rc == kDosOk && ::rename(temp.c_str(), target.c_str()) != 0) rc = DosErrorFromErrno(errno);
     if (rc != kDosOk) {
         ::unlink(temp.c_str());
         return rc;
@@ -475,6 +547,9 @@ bool DosLockDirectory(const std::string& path, int& lockHandle) {
         return !held;
     }
     lockHandle = fd;
+    // Nothing else replaces files here while the lock is held, so any
+    // temporary file of a replace is one an interrupted save left behind.
+    RemoveStaleReplacements(r.host);
     return true;
 }
 

@@ -70,6 +70,9 @@ int DisketteDriveCount();
 
 // Writes a whole file atomically: a new file is written and forced to disk,
 // then renamed over the old one, so a crash leaves either the old or the new.
+// A symbolic link stays: the file it points to is replaced. Where no new file
+// can be made in the directory (the user may write the file but not the
+// directory), the old file is written over in place and forced to disk.
 int DosReplaceFile(const std::string& path, const void* data, uint32_t size);
 
 int DosRemoveDirectory(const std::string& path);  // the directory must be empty
@@ -78,7 +81,8 @@ int DosRemoveDirectory(const std::string& path);  // the directory must be empty
 // when another process (or another open of the same directory) holds it. The
 // lock is an flock on the file kDosLockFileName in that directory; a directory
 // where that file cannot be made (read-only media) is not locked, lockHandle is
-// then -1 and the call succeeds.
+// then -1 and the call succeeds. Taking the lock removes the temporary files
+// that an interrupted DosReplaceFile left in the directory.
 bool DosLockDirectory(const std::string& path, int& lockHandle);
 void DosUnlockDirectory(int lockHandle);
 

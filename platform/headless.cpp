@@ -1,5 +1,6 @@
 #include "platform/headless.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/exit.h"
@@ -108,10 +109,12 @@ void HeadlessBackend::ApplyDueEvents() {
             case ScriptEvent::MouseMove:
                 mouse_.x = (e.column - 1) * 8;
                 mouse_.y = (e.row - 1) * 8;
+                KeepPointerInRange();
                 break;
             case ScriptEvent::MouseDown:
                 mouse_.x = (e.column - 1) * 8;
                 mouse_.y = (e.row - 1) * 8;
+                KeepPointerInRange();
                 mouse_.down = true;
                 break;
             case ScriptEvent::MouseUp: mouse_.down = false; break;
@@ -171,9 +174,30 @@ MouseDriverState HeadlessBackend::MouseState() {
     return mouse_;
 }
 
+bool HeadlessBackend::MouseReset() {
+    rangeMinX_ = rangeMinY_ = 0;
+    rangeMaxX_ = (kColumns - 1) * 8;
+    rangeMaxY_ = (kRows - 1) * 8;
+    return mousePresent_;
+}
+
+void HeadlessBackend::KeepPointerInRange() {
+    mouse_.x = std::clamp(mouse_.x, rangeMinX_, rangeMaxX_);
+    mouse_.y = std::clamp(mouse_.y, rangeMinY_, rangeMaxY_);
+}
+
 void HeadlessBackend::MouseSetPosition(int x, int y) {
     mouse_.x = x;
     mouse_.y = y;
+    KeepPointerInRange();
+}
+
+void HeadlessBackend::MouseSetRange(int minX, int maxX, int minY, int maxY) {
+    rangeMinX_ = std::min(minX, maxX);
+    rangeMaxX_ = std::max(minX, maxX);
+    rangeMinY_ = std::min(minY, maxY);
+    rangeMaxY_ = std::max(minY, maxY);
+    KeepPointerInRange();
 }
 
 void HeadlessBackend::MouseShowPointer(bool visible, uint8_t pointerChar) {

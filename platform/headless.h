@@ -91,10 +91,11 @@ public:
     uint32_t TickCount() override;
     void DelayMs(uint32_t ms) override;
     void Idle() override;
-    bool MouseReset() override { return mousePresent_; }
+    bool MouseReset() override;
     MouseDriverState MouseState() override;
     void MouseSetPosition(int x, int y) override;
     void MouseShowPointer(bool visible, uint8_t pointerChar) override;
+    void MouseSetRange(int minX, int maxX, int minY, int maxY) override;
     void Sound(unsigned hertz) override;
     void ConsoleWrite(const std::string& cp437Text) override { console_ += cp437Text; }
     void ConsoleColour(uint8_t attribute) override { consoleAttr_ = attribute; }
@@ -111,6 +112,8 @@ private:
     uint32_t idleLimitMs_ = 120000;
     bool altHeld_ = false;
     MouseDriverState mouse_;
+    int rangeMinX_ = 0, rangeMaxX_ = (kColumns - 1) * 8, rangeMinY_ = 0, rangeMaxY_ = (kRows - 1) * 8;
+    void KeepPointerInRange();
     bool mousePresent_ = true;
     bool pointerVisible_ = false;
     uint8_t pointerChar_ = 0;

@@ -233,27 +233,65 @@ DecodeResult MouseEvent(size_t used, int code, int column, int row, bool release
     return r;
 }
 
-// ESC [ < code ; column ; row M (press, motion) or m (release).
-DecodeResult DecodeSgrMouse(std::string_view in, bool complete) {
+// Where a control sequence that starts with ESC [ ends. Its grammar: parameter
+// bytes (0 to 9, ; : < = > ?), then intermediate bytes (blank to /), then one
+// final byte (@ to ~); the two kinds of inner bytes are taken in any order, as
+// terminals do, so that a sequence out of order still ends at its final
+// byte. A byte outside that grammar (a control or a byte from 7Fh on) breaks
+// the sequence there;
+// the bytes before it are dropped and it is decoded anew (it may be the ESC
+// of the next sequence, or a control key typed in between). rxvt ends its
+// shifted keys with $ (ESC [ 2 $), which is taken as a final byte wherever no
+// private marker opens the sequence.
+struct CsiExtent {
+    enum Kind { Complete, Broken, Incomplete } kind = Incomplete;
+    size_t end = 0;  // Complete: one past the final byte; Broken: the bad byte
+};
+
+CsiExtent FindCsiExtent(std::string_view in) {
+    bool marked = in.size() > 2 && in[2] >= 0x3C && in[2] <= 0x3F;
+    bool intermediate = false;
+    for (size_t i = 2; i < in.size(); ++i) {
+        uint8_t c = static_cast<uint8_t>(in[i]);
+        if (c >= 0x30 && c <= 0x3F) continue;
+        if (c == '$' && !marked && !intermediate) return CsiExtent{CsiExtent::Complete, i + 1};
+        if (c >= 0x20 && c <= 0x2F) {
+            intermediate = true;
+            continue;
+        }
+        if (c >= 0x40 && c <= 0x7E) return CsiExtent{CsiExtent::Complete, i + 1};
+        return CsiExtent{CsiExtent::Broken, i};
+    }
+    return CsiExtent{CsiExtent::Incomplete, in.size()};
+}
+
+// ESC [ < code ; column ; row M (press, motion) or m (release): exactly three
+// fields of digits. Anything else up to the final byte is a broken report and
+// is dropped whole, so none of its bytes arrives as a key. No terminal has a
+// cell or a button code beyond kLargestSgrField.
+constexpr int kLargestSgrField = 65535;
+
+DecodeResult DecodeSgrMouse(std::string_view in, size_t end) {
+    char final = in[end - 1];
+    if (final != 'M' && final != 'm') return Dropped(end);
     int values[3] = {0, 0, 0};
     int index = 0;
     bool digits = false;
-    for (size_t i = 3; i < in.size(); ++i) {
+    for (size_t i = 3; i + 1 < end; ++i) {
         char c = in[i];
         if (c >= '0' && c <= '9') {
-            if (values[index] < 100000) values[index] = values[index] * 10 + (c - '0');
+            values[index] = values[index] * 10 + (c - '0');
+            if (values[index] > kLargestSgrField) return Dropped(end);
             digits = true;
         } else if (c == ';' && index < 2 && digits) {
             ++index;
             digits = false;
-        } else if ((c == 'M' || c == 'm') && index == 2 && digits) {
-            return MouseEvent(i + 1, values[0], values[1], values[2], c == 'm');
         } else {
-            return Dropped(i);
+            return Dropped(end);
         }
-        if (i > 24) return Dropped(i + 1);
     }
-    return complete ? Dropped(in.size()) : NeedMore();
+    if (index != 2 || !digits) return Dropped(end);
+    return MouseEvent(end, values[0], values[1], values[2], final == 'm');
 }
 
 // ESC [ M and three bytes, each 32 more than its value.
@@ -273,15 +311,17 @@ DecodeResult DecodeCsi(std::string_view in, bool complete) {
         if (c >= 'A' && c <= 'E') return KeyResult(4, BiosKeyOf(static_cast<TermKey>(kF1 + (c - 'A')), 0));
         return Dropped(4);
     }
-    if (in[2] == '<') return DecodeSgrMouse(in, complete);
     if (in[2] == 'M') return DecodeX10Mouse(in, complete);
-    constexpr size_t kLongest = 32;
-    for (size_t i = 2; i < in.size(); ++i) {
-        uint8_t c = static_cast<uint8_t>(in[i]);
-        if (c >= 0x40 && c <= 0x7E) return CsiKey(i + 1, ParseParams(in.substr(2, i - 2)), static_cast<char>(c));
-        if (c < 0x20 || c > 0x7E || i >= kLongest) return Dropped(i);
-    }
-    return complete ? Dropped(in.size()) : NeedMore();
+    CsiExtent extent = FindCsiExtent(in);
+    if (extent.kind == CsiExtent::Incomplete) return complete ? Dropped(in.size()) : NeedMore();
+    if (extent.kind == CsiExtent::Broken) return Dropped(extent.end);
+    if (in[2] == '<') return DecodeSgrMouse(in, extent.end);
+    size_t finalAt = extent.end - 1;
+    std::string_view body = in.substr(2, finalAt - 2);
+    // Intermediate bytes make a sequence no key sends.
+    for (char c : body)
+        if (c >= 0x20 && c <= 0x2F) return Dropped(extent.end);
+    return CsiKey(extent.end, ParseParams(body), in[finalAt]);
 }
 
 DecodeResult DecodeSs3(std::string_view in, bool complete) {

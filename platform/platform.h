@@ -80,6 +80,11 @@ public:
     virtual MouseDriverState MouseState() = 0;
     virtual void MouseSetPosition(int x, int y) = 0;
     virtual void MouseShowPointer(bool visible, uint8_t pointerChar) = 0;
+    // The driver's horizontal and vertical ranges (functions 7 and 8): the
+    // pointer, drawn and reported, stays inside them. A reset sets the whole
+    // screen again. A backend without a pointer of its own ignores them.
+    virtual void MouseSetRange([[maybe_unused]] int minX, [[maybe_unused]] int maxX, [[maybe_unused]] int minY,
+                               [[maybe_unused]] int maxY) {}
 
     // PC speaker: a tone at a frequency in hertz, 0 for silence.
     virtual void Sound(unsigned hertz) = 0;

@@ -315,6 +315,11 @@ public:
     void MouseSetPosition(int x, int y) override {
         mouse_.x = x;
         mouse_.y = y;
+        KeepPointerInRange();
+    }
+    void MouseSetRange(int minX, int maxX, int minY, int maxY) override {
+        range_ = MouseRange{std::min(minX, maxX), std::max(minX, maxX), std::min(minY, maxY), std::max(minY, maxY)};
+        KeepPointerInRange();
     }
     void MouseShowPointer(bool visible, uint8_t pointerChar) override {
         pointerVisible_ = visible;
@@ -396,6 +401,14 @@ private:
     bool pointerVisible_ = false;
     uint8_t pointerChar_ = 0x7F;
     MouseDriverState mouse_;
+    // The driver's ranges in its units; a reset gives the whole screen.
+    struct MouseRange {
+        int minX = 0, maxX = (kColumns - 1) * 8, minY = 0, maxY = (kRows - 1) * 8;
+    } range_;
+    void KeepPointerInRange() {
+        mouse_.x = std::clamp(mouse_.x, range_.minX, range_.maxX);
+        mouse_.y = std::clamp(mouse_.y, range_.minY, range_.maxY);
+    }
     int buttons_ = 0;  // bit per button held down
     std::deque<InputEvent> mouseEvents_;
 
@@ -811,6 +824,7 @@ bool TerminalBackend::MouseReset() {
     mouseEvents_.clear();
     buttons_ = 0;
     mouse_.down = false;
+    range_ = MouseRange{};
     if (std::getenv("TENDRIL_NO_MOUSE") || !started_) {
         if (mouseOn_ && started_) SendRaw(kMouseOff);
         mouseOn_ = false;
@@ -840,6 +854,7 @@ MouseDriverState TerminalBackend::MouseState() {
         mouseEvents_.pop_front();
         mouse_.x = (std::clamp(e.column, 1, kColumns) - 1) * 8;
         mouse_.y = (std::clamp(e.row, 1, kRows) - 1) * 8;
+        KeepPointerInRange();
         bool wasDown = buttons_ != 0;
         if (e.kind == InputEvent::MousePress) buttons_ |= 1 << e.button;
         if (e.kind == InputEvent::MouseRelease) buttons_ = e.button < 0 ? 0 : buttons_ & ~(1 << e.button);
@@ -938,7 +953,9 @@ void TerminalBackend::ConsoleColour(uint8_t attribute) {
                   kAnsiOfPc[fg & 7], kAnsiOfPc[bg]);
     std::fflush(stdout);
     WriteAll(1, sgr, std::strlen(sgr));
-    gConsoleColoured = !(attribute == 0x07);
+    // Light grey on black is a colour too, not the terminal's own default:
+    // every way out resets the colours once any were set.
+    gConsoleColoured = 1;
 }
 
 std::unique_ptr<TerminalBackend> gTerminal;

@@ -3,7 +3,8 @@
 # Without root rights it names what to install and stops.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev tmux libsqlite3-dev)
+packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev tmux libsqlite3-dev
+          groff-base dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,6 +6,7 @@
 #include "lists/plant_lists.h"
 #include "lists/search.h"
 #include "platform/platform.h"
+#include "plants/list_outcome.h"
 #include "search/work_list_screens.h"
 #include "shell/menu.h"
 #include "texts/text_features.h"
@@ -98,6 +99,11 @@ public:
         lastTick_ = plat::TickCount();
         return goOn;
     }
+    void ShowCounts(int32_t searched, int32_t selected) {
+        searched_ = searched;
+        selected_ = selected;
+        ShowCounts();
+    }
     void ShowCounts() const {
         WriteAbsolute(63, 6, ColourSlot(kSlotLabel), NumberText(searched_, 6));
         WriteAbsolute(63, 8, ColourSlot(kSlotLabel), NumberText(selected_, 6));
@@ -137,7 +143,8 @@ void RunTheSearch(int field) {
     SearchingBox box;
     box.ShowCounts();
     SearchResult result = RunSearch(PrepareSearch(field), box);
-    box.ShowCounts();
+    box.ShowCounts(result.Searched, result.Selected);
+    if (result.End == SearchEnd::Full) ShowListOutcome(ListOutcome::SearchListFull);
     if (result.Selected > 0) {
         SearchList.On = true;
         SearchListMark();

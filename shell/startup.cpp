@@ -1,5 +1,8 @@
 #include "shell/startup.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/platform.h"
 #include "shell/cmdline.h"
 #include "shell/config.h"
@@ -130,10 +133,12 @@ void SaveAllFiles() {
     HelpContext = "Alt_S";
     if (AskYesNo("Save files to disk ?")) {
         PleaseWaitOpen("Saving text files to disk");
-        SaveEditorTextsStep();
-        SaveConfigurationStep();
-        SaveTagListStep();
+        std::vector<std::string> unsaved;
+        SaveEditorTextsStep(unsaved);
+        SaveConfigurationStep(unsaved);
+        SaveTagListStep(unsaved);
         PleaseWaitClose(3);
+        ShowWriteErrors(unsaved);
     }
     Guards.SaveOpen = false;
     HelpContext = savedContext;
@@ -149,9 +154,12 @@ void QuitProgram() {
         return;
     }
     PleaseWaitOpen("Saving Files and Closing Database");
-    CloseCurrentBookStep();
-    SaveEditorTextsStep();
-    SaveConfigurationStep();
+    std::vector<std::string> unsaved;
+    CloseCurrentBookStep(unsaved);
+    SaveEditorTextsStep(unsaved);
+    SaveConfigurationStep(unsaved);
+    // The user learns what was not saved before the program ends.
+    ShowWriteErrors(unsaved);
     plat::DelayMs(kQuitPauseMs);
     HidePointer();
     SelectWholeScreen();
@@ -180,7 +188,7 @@ void StartTendril() {
     SetupEditorTextsStep();
     LoadOptionalTextsStep();
     ResetSearchStep();
-    InitMouse();
+    InitMouse(false);  // shown with the main screen
     ResetWindowStack();
     Guards = ReentryGuardsRecord{};
     SearchListOffStep();

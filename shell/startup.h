@@ -24,10 +24,12 @@ void WelcomeScreen();
 const std::string& WelcomeLine(int row);
 
 // Asks "Save files to disk ?" and on Yes saves the editor texts, the
-// configuration and the Tag List.
+// configuration and the Tag List; a file that could not be written is named
+// in a message box.
 void SaveAllFiles();
 // Asks "Do you want to quit ?"; returns on No. On Yes closes the book, saves
-// the texts and the configuration and ends the program with exit code 0.
+// the texts and the configuration and ends the program with exit code 0,
+// after naming in a message box any file that could not be written.
 void QuitProgram();
 
 // Puts the shell's own entries into UiHooks.

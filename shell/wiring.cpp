@@ -6,33 +6,66 @@
 #include "lists/plant_lists.h"
 #include "lists/search.h"
 #include "platform/dosfs.h"
+#include "plants/entry_form.h"
+#include "plants/plant_list.h"
+#include "plants/quick_pick.h"
+#include "plants/view_page.h"
 #include "search/search_screen.h"
 #include "shell/config.h"
 #include "shell/globals.h"
 #include "shell/menu.h"
 #include "texts/editor_files.h"
 #include "texts/text_features.h"
+#include "ui/hooks.h"
 
 namespace {
 
 void OpenedBook() { SetPlantsItemCount(CurrentBookInfo.ProtectedBook); }
 
+std::string CurrentTitle() { return CurrentBookInfo.BookTitle; }
+int32_t HookedPlantCount() { return BookSlot[1].Open ? PlantCount() : 0; }
+BookDataRecord CurrentBookData() {
+    const BookInfo& b = CurrentBookInfo;
+    return BookDataRecord{b.CustomerNumber, b.BookNumber, b.ProtectedBook, b.DirectoryName, b.BookTitle,
+                          b.CompileDate};
+}
+
+// The book layer keeps its own copy of the settings it needs.
+void ShareBookSettings() {
+    BookSettings.HomePath = HomePath;
+    BookSettings.Debug = StartOptions.Debug;
+    BookSettings.TipsOn = StartOptions.TipsOn;
+}
+
 }  // namespace
 
 void LoadConfigurationStep() { LoadConfiguration(); }
-void SaveConfigurationStep() { SaveConfiguration(); }
+void SaveConfigurationStep(std::vector<std::string>& unsaved) {
+    if (SaveConfiguration() != plat::kDosOk) unsaved.push_back(HomePath + kConfigFileName);
+}
 void InitDbEngineStep() { db::InitEngine(); }
 
 int32_t OpenCurrentBookStep() {
+    ShareBookSettings();
     int32_t first = 0;
     OpenBook(1, first);
     return first;
 }
 
-void CloseCurrentBookStep() { CloseBook(1); }
-void SaveTagListStep() { SaveTagList(); }
+void CloseCurrentBookStep(std::vector<std::string>& unsaved) {
+    std::string tagFile = TagListFileName();
+    if (CloseBook(1) != plat::kDosOk) unsaved.push_back(tagFile);
+}
+
+void SaveTagListStep(std::vector<std::string>& unsaved) {
+    if (SaveTagList() != plat::kDosOk) unsaved.push_back(TagListFileName());
+}
+
 void SetupEditorTextsStep() { SetupEditorTexts(); }
-void SaveEditorTextsStep() { SaveEditorTexts(); }
+
+void SaveEditorTextsStep(std::vector<std::string>& unsaved) {
+    for (const std::string& name : SaveEditorTexts()) unsaved.push_back(name);
+}
 void LoadOptionalTextsStep() {}
 void ResetSearchStep() { ResetSearch(); }
 void SearchListOffStep() { SearchList.On = false; }
@@ -51,6 +84,15 @@ std::string NormalisedPathStep(const std::string& path) {
     return normalised;
 }
 
+void InstallBookHooks() {
+    UiHooks.PlantCount = HookedPlantCount;
+    UiHooks.TagListEmpty = TagListEmpty;
+    UiHooks.SearchListEmpty = SearchListEmpty;
+    UiHooks.SearchListOn = SearchListOn;
+    UiHooks.BookTitle = CurrentTitle;
+    UiHooks.BookData = CurrentBookData;
+}
+
 void InstallSubsystemHooksStep() {
     InstallBookHooks();
     InstallEditorHooks();
@@ -58,6 +100,15 @@ void InstallSubsystemHooksStep() {
     BookHooks.TipsClosed = &ClearTipsPulldown;
     MenuActions.EditWorkList = &EditWorkList;
     MenuActions.ClearWorkList = &ClearOldWorkList;
+    // Plant screens: the view page in its three modes and the plant list.
+    MenuActions.ViewPlants = &ViewPlants;
+    MenuActions.ListPlants = &PlantList;
+    MenuActions.RemovePlant = &RemovePlantPage;
+    MenuActions.AlterPlant = &AlterPlantPage;
+    // Plant screens: the entry form and the Quick Pick of every category field.
+    MenuActions.NewPlant = &NewPlantForm;
+    UiHooks.CategoryListEmpty = &QuickPickListEmpty;
+    UiHooks.QuickPick = &QuickPick;
     // Search and Work List: the Plants menu's Search, Select Month, Include Plants.
     InstallSearchAndWorkList();
 }

@@ -4,16 +4,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 void LoadConfigurationStep();
-void SaveConfigurationStep();
+// The saving steps add the name of each file they could not write.
+void SaveConfigurationStep(std::vector<std::string>& unsaved);
 void InitDbEngineStep();
 // Opens the current book into slot 1; returns its first plant.
 int32_t OpenCurrentBookStep();
-void CloseCurrentBookStep();
-void SaveTagListStep();
+void CloseCurrentBookStep(std::vector<std::string>& unsaved);
+void SaveTagListStep(std::vector<std::string>& unsaved);
 void SetupEditorTextsStep();
-void SaveEditorTextsStep();
+void SaveEditorTextsStep(std::vector<std::string>& unsaved);
 void LoadOptionalTextsStep();
 void ResetSearchStep();
 void SearchListOffStep();
@@ -23,5 +25,7 @@ void SetBookSlotPathsStep();
 std::string StartDirectoryStep();
 // A directory path normalised as book paths are.
 std::string NormalisedPathStep(const std::string& path);
+// The screen layer's questions about the book and the lists, in UiHooks.
+void InstallBookHooks();
 // The subsystems' entries into UiHooks and MenuActions.
 void InstallSubsystemHooksStep();

@@ -225,20 +225,27 @@ void KeepCursorInBuffer(EditorBuffer& b) {
     if (b.MarkedLine > b.LineCount) b.MarkedLine = 0;
 }
 
+// A word that cannot move onto the new line with room for the cursor after it
+// (no blank on the previous line, or a word as long as the line) is broken at
+// the last column instead: it stays where it is and the typing goes on at the
+// start of the new line, so nothing typed is lost and no line is left blank.
 void WrapWord(EditorBuffer& b) {
     const int line = CursorLine(b);
     if (line <= 1) return;
     std::string& previous = LineOf(b, line - 1);
     if (previous[b.LineWidth - 1] == ' ') return;
     const size_t blank = previous.find_last_of(' ');
-    const size_t start = blank == std::string::npos ? 0 : blank + 1;  // no blank: the whole line
+    const int indent = HasMonthLayout(b) ? 5 : 0;
+    const size_t start = blank == std::string::npos ? 0 : blank + 1;
     const std::string word = previous.substr(start);
+    if (blank == std::string::npos || indent + static_cast<int>(word.size()) >= b.LineWidth) {
+        b.CursorColumn = LineStartColumn(b);
+        return;
+    }
     previous = FitLine(previous.substr(0, start), b.LineWidth);
-    const int room = b.LineWidth - static_cast<int>(word.size());
-    const int indent = HasMonthLayout(b) ? std::min(5, room) : 0;
     const std::string moved = std::string(static_cast<size_t>(indent), ' ') + word;
     SetLine(b, line, moved);
-    b.CursorColumn = static_cast<uint8_t>(std::min<int>(static_cast<int>(moved.size()) + 1, b.LineWidth));
+    b.CursorColumn = static_cast<uint8_t>(moved.size() + 1);
 }
 
 EditorKeyResult ApplyEditorKey(EditorBuffer& b, KeyCode key) {

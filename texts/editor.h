@@ -22,7 +22,9 @@ enum class EditorKeyResult {
 // Carries out one key of the editor's key table on the buffer (no screen).
 EditorKeyResult ApplyEditorKey(EditorBuffer& buffer, KeyCode key);
 // After the cursor has moved to column 1 of a line: moves the word that ends
-// in the last column of the line above onto the cursor line.
+// in the last column of the line above onto the cursor line. A word too long
+// to move (no blank before it on its line, or as long as the line) stays, and
+// the cursor goes to the start of the new line.
 void WrapWord(EditorBuffer& buffer);
 // Brings a cursor, scroll position or mark that lies outside the buffer back in.
 void KeepCursorInBuffer(EditorBuffer& buffer);

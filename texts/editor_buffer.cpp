@@ -1,7 +1,6 @@
 #include "texts/editor_buffer.h"
 
 #include "platform/platform.h"
-#include "shell/fatal.h"
 #include "shell/globals.h"
 
 const std::array<std::string, 12> MonthLabels = {"Jan:", "Feb:", "Mar:", "Apr:", "May:", "Jun:",
@@ -59,10 +58,11 @@ void FillInEditorBuffers(uint8_t frameAttribute) {
         FillInEditorBuffer(*setting.Buffer, setting, frameAttribute);
 }
 
-void AllocateBuffer(EditorBuffer& buffer) {
-    if (BufferAllocated(buffer)) return;
-    if (!plat::Reserve(LineArrayBytes(buffer))) FatalMemoryError();
+bool AllocateBuffer(EditorBuffer& buffer) {
+    if (BufferAllocated(buffer)) return true;
+    if (!plat::Reserve(LineArrayBytes(buffer))) return false;
     buffer.Lines.assign(buffer.LineCount, FitLine("", buffer.LineWidth));
+    return true;
 }
 
 bool BufferAllocated(const EditorBuffer& buffer) { return !buffer.Lines.empty(); }

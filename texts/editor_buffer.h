@@ -68,9 +68,9 @@ void FillInEditorBuffer(EditorBuffer& buffer, const EditorBufferSetting& setting
 void FillInEditorBuffers(uint8_t frameAttribute);
 
 // Reserves the line array (LineCount x 48 bytes of the memory account) and
-// fills it with blank lines; ends the program through FatalMemoryError when
-// the largest free block is too small. A second call keeps the array.
-void AllocateBuffer(EditorBuffer& buffer);
+// fills it with blank lines. False, with nothing reserved, when the largest
+// free block is too small. A second call keeps the array.
+bool AllocateBuffer(EditorBuffer& buffer);
 bool BufferAllocated(const EditorBuffer& buffer);
 // Gives the line array back to the memory account.
 void ReleaseBuffer(EditorBuffer& buffer);

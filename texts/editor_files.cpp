@@ -1,9 +1,11 @@
 #include "texts/editor_files.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/dosfs.h"
 #include "platform/platform.h"
+#include "shell/fatal.h"
 #include "shell/globals.h"
 #include "texts/editor_text_format.h"
 #include "ui/screen.h"
@@ -44,7 +46,7 @@ void AllocateNeededBuffers() {
     Trace("Get memory ... \n");
     for (const EditorBufferSetting& setting : EditorBufferTable) {
         if (!BufferNeeded(*setting.Buffer)) continue;
-        AllocateBuffer(*setting.Buffer);
+        if (!AllocateBuffer(*setting.Buffer)) FatalMemoryError();
         Trace("0[" + std::to_string(plat::LargestFreeBlock()) + "]  ");
     }
     Trace("\nLoad EdData ...\n");
@@ -117,8 +119,13 @@ int SaveEditorText(EditorBuffer& buffer) {
                                 static_cast<uint32_t>(image.size()));
 }
 
-void SaveEditorTexts() {
+std::vector<std::string> SaveEditorTexts() {
     Trace("Start Saving Editors...\n");
-    for (const TextFileBuffer& entry : kTextFileBuffers)
-        if (FeatureOn(entry)) SaveEditorText(*entry.Buffer);
+    std::vector<std::string> unsaved;
+    for (const TextFileBuffer& entry : kTextFileBuffers) {
+        // A buffer without lines holds no text to lose.
+        if (!FeatureOn(entry) || !BufferAllocated(*entry.Buffer)) continue;
+        if (SaveEditorText(*entry.Buffer) != plat::kDosOk) unsaved.push_back(entry.Buffer->TextFileName);
+    }
+    return unsaved;
 }

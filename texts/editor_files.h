@@ -4,6 +4,9 @@
 // back on save and quit.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "texts/editor_buffer.h"
 
 // Fills in the six buffers, reserves the line arrays of the features that are
@@ -14,8 +17,9 @@ void SetupEditorTexts();
 // file is created empty. Cursor, scroll, mark and mode stay as they are.
 void LoadEditorText(EditorBuffer& buffer);
 // Writes lines 1 to LastUsedLine and the Ctrl Z line to the buffer's text
-// file, replacing the old file atomically. Returns the DOS error code; the
-// caller reports nothing.
+// file, replacing the old file as DosReplaceFile does. Returns the DOS error
+// code.
 int SaveEditorText(EditorBuffer& buffer);
-// Saves the text files of every feature that is on.
-void SaveEditorTexts();
+// Saves the text files of every feature that is on; returns the names of
+// those that could not be written (the others are saved all the same).
+std::vector<std::string> SaveEditorTexts();

@@ -6,9 +6,10 @@
 #include "book/book_check.h"
 #include "platform/console_backend.h"
 #include "platform/dosfs.h"
+#include "tools/tool_usage.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    if (argc != 2 || AsksForHelp(argc, argv)) {
         std::fprintf(stderr, "usage: tendril-checkbook BOOKDIR\n");
         return 2;
     }

@@ -18,6 +18,7 @@
 #include "shell/globals.h"
 #include "texts/editor_buffer.h"
 #include "texts/editor_text_format.h"
+#include "tools/tool_usage.h"
 
 namespace {
 
@@ -42,7 +43,10 @@ int WriteTextFile(const std::string& name, const std::vector<std::string>& lines
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return Fail("usage: tendril-make-config DESCRIPTION HOMEDIR");
+    if (argc != 3 || AsksForHelp(argc, argv)) {
+        std::fprintf(stderr, "usage: tendril-make-config DESCRIPTION HOMEDIR\n");
+        return 2;
+    }
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) return Fail(std::string("cannot read ") + argv[1]);
     std::string description((std::istreambuf_iterator<char>(in)), {});

@@ -12,9 +12,10 @@
 #include "platform/dosfs.h"
 #include "platform/exit.h"
 #include "shell/datetext.h"
+#include "tools/tool_usage.h"
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
+    if (argc != 4 || AsksForHelp(argc, argv)) {
         std::fprintf(stderr, "usage: tendril-newbook BOOKDIR \"Title\" DIRNAME\n");
         return 2;
     }

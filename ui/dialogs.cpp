@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/platform.h"
 #include "shell/config.h"
@@ -52,6 +53,8 @@ const std::array<std::string, kMessageCount> kMessageTable = {
 const std::string kArrowsHelp = "Use left or right arrow for selection, <CR> to accept";
 constexpr std::size_t kQuestionMax = 79;
 constexpr std::size_t kLabelMax = 16;
+constexpr int kWriteErrorMessage = 26;        // "Error writing to file"
+constexpr std::size_t kMostWriteErrorLines = 12;  // the box ends on row 22 at most
 const char kOpenMark = static_cast<char>(174);
 const char kCloseMark = static_cast<char>(175);
 
@@ -128,23 +131,43 @@ void Beep(uint32_t ms) {
     plat::Current().Sound(0);
 }
 
-void ShowMessage(int number) {
-    PushWindow("Err#" + std::to_string(number));
-    const std::string t = "  " + MessageText(number) + "  ";
-    const int w = BoxHalfWidth(t.size(), 1, 16);
+namespace {
+
+// The message box: a double frame titled "Error" from row 7, one text line
+// per interior row from row 2 on, a beep, then a key or a click.
+void ErrorBox(const std::string& helpKey, const std::vector<std::string>& texts) {
+    PushWindow(helpKey);
+    std::size_t longest = 0;
+    for (const std::string& t : texts) longest = std::max(longest, t.size());
+    const int w = BoxHalfWidth(longest, 1, 16);
+    const int bottom = 10 + static_cast<int>(texts.size());
     const uint8_t a = ColourSlot(30);
     HidePointer();
-    for (int r = 7; r <= 11; ++r) WriteAbsolute(39 - w, r, a, std::string(2 * w + 3, ' '));
-    DrawFrame(FrameSpec{static_cast<uint8_t>(40 - w), 7, static_cast<uint8_t>(40 + w), 11, 2, a, ""});
+    for (int r = 7; r <= bottom; ++r) WriteAbsolute(39 - w, r, a, std::string(2 * w + 3, ' '));
+    DrawFrame(FrameSpec{static_cast<uint8_t>(40 - w), 7, static_cast<uint8_t>(40 + w), static_cast<uint8_t>(bottom),
+                        2, a, ""});
     WriteAbsolute(43 - w, 7, a, " Error ");
     ShowPointer();
-    WriteCentred(w, 2, a, t);
+    for (std::size_t i = 0; i < texts.size(); ++i) WriteCentred(w, 2 + static_cast<int>(i), a, texts[i]);
     Beep(100);
     if (HookHelpTextLoaded())
         PressAnyKey();
     else
         WaitAnyKeyOrClick();
     PopWindow();
+}
+
+}  // namespace
+
+void ShowMessage(int number) { ErrorBox("Err#" + std::to_string(number), {"  " + MessageText(number) + "  "}); }
+
+void ShowWriteErrors(const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    std::vector<std::string> texts;
+    for (const std::string& file : files)
+        texts.push_back("  " + MessageText(kWriteErrorMessage) + " " + file.substr(0, kQuestionMax) + "  ");
+    texts.resize(std::min<std::size_t>(texts.size(), kMostWriteErrorLines));
+    ErrorBox("Err#" + std::to_string(kWriteErrorMessage), texts);
 }
 
 bool AskYesNo(const std::string& question) {

@@ -3,11 +3,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int kMessageCount = 33;
 // Message 1 to 33; an empty text for any other number.
 const std::string& MessageText(int number);
 void ShowMessage(int number);
+// The message box of message 26, "Error writing to file", with one line for
+// each file named; returns after a key or click. Nothing when none is named.
+void ShowWriteErrors(const std::vector<std::string>& files);
 bool AskYesNo(const std::string& question);
 void PleaseWaitOpen(const std::string& text);
 void PleaseWaitClose(uint32_t seconds);

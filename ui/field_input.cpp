@@ -182,23 +182,6 @@ uint8_t FieldInput(std::string& field, int column, int row, int width, int pane,
     return result;
 }
 
-std::string ToDisplayForm(const std::string& text, int width) {
-    width = std::clamp(width, 0, kMaxFieldWidth);
-    std::string shown = text;
-    if (static_cast<int>(shown.size()) < width) shown.resize(static_cast<size_t>(width), ' ');
-    shown.resize(static_cast<size_t>(width));
-    std::replace(shown.begin(), shown.end(), ' ', FillCharByte);
-    return shown;
-}
-
-std::string FromDisplayForm(const std::string& text, bool keepTrailingBlanks) {
-    std::string plain = text;
-    const size_t limit = std::min<size_t>(plain.size(), kMaxFieldWidth);
-    std::replace(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(limit), FillCharByte, ' ');
-    if (!keepTrailingBlanks) plain.erase(plain.find_last_not_of(' ') + 1);
-    return plain;
-}
-
 int DriveNumber(const std::string& path) {
     if (path.empty()) return 0;
     const char letter = path[0] >= 'a' && path[0] <= 'z' ? static_cast<char>(path[0] - 'a' + 'A') : path[0];

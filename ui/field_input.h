@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "book/display_form.h"
 #include "ui/keys.h"
 
 constexpr int kMaxPanes = 10;
-constexpr int kMaxFieldWidth = 50;
+constexpr int kMaxFieldWidth = kDisplayFormLimit;
 constexpr uint8_t kNextPaneEnter = 254;  // Enter in a single-pane screen
 constexpr uint8_t kNextPaneEsc = 255;    // Esc, F10 or a mouse click
 
@@ -35,12 +36,6 @@ uint8_t FieldInput(std::string& field, int column, int row, int width, int pane,
 // The pane to go to from a pane in a direction (+1 or -1); ends the input and
 // beeps when the screen has more than one pane.
 int NextPane(int pane, int direction);
-
-// Pads the text with blanks to width (at most 50), shows each blank as
-// FillChar, and cuts it to width.
-std::string ToDisplayForm(const std::string& text, int width);
-// FillChars back to blanks; trailing blanks removed unless kept.
-std::string FromDisplayForm(const std::string& text, bool keepTrailingBlanks);
 
 // Drive letter A to Z gives 1 to 26; anything else 0 (the current drive).
 int DriveNumber(const std::string& path);

@@ -28,6 +28,10 @@ const char* const kHotKeyLines[6] = {
     "Alt T : Tag List (Display)         [F5] ", "  ESC : I am done with this ...    [F10]",
 };
 
+// Below the hot keys, for terminals that cannot report Alt held down (every
+// one but the Linux console): F12 opens the box there.
+const char* const kHotKeysF12Line = "  F12 : this box, where Alt held is not seen";
+
 bool AltDown() { return (plat::Current().KeyboardFlags() & kAltFlag) != 0; }
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -74,6 +78,7 @@ void DrawHotKeysBox() {
     PushWindow(kNoHelpTopic);
     DrawFrame(FrameSpec{15, 6, 65, 16, 2, ColourSlot(6), "Hot Keys"});
     for (int i = 0; i < 6; ++i) WriteAt(5, 2 + i, ColourSlot(6), kHotKeyLines[i]);
+    WriteAt(5, 9, ColourSlot(6), kHotKeysF12Line);
 }
 
 // F12: the Hot Keys box for terminals that cannot report Alt held down.
@@ -227,14 +232,16 @@ void ShowPointer() {
     Mouse.PointerHidden = false;
 }
 
-void InitMouse() {
+void InitMouse(bool showPointer) {
     if (Mouse.MousePresent && !Mouse.PointerHidden)
         plat::Current().MouseShowPointer(false, Config.PointerChar);
     Mouse = MouseStateRecord{};
     if (!plat::Current().MouseReset()) return;
     Mouse.MousePresent = true;
+    // Columns 1 to 79 and rows 1 to 25: the pointer never covers column 80.
+    plat::Current().MouseSetRange(0, kMouseMaxX, 0, kMouseMaxY);
     plat::Current().MouseSetPosition(8, 96);
-    ShowPointer();
+    if (showPointer) ShowPointer();
 }
 
 void ResetMouse() { Mouse = MouseStateRecord{}; }

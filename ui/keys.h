@@ -31,7 +31,10 @@ KeyCode PollMouse();
 KeyCode ScrollBoxHit(int x1, int y1, int x2, int y2);
 void HidePointer();
 void ShowPointer();
-void InitMouse();
+// Resets the mouse driver, limits the pointer to columns 1 to 79, puts it at
+// column 2, row 13 and shows it; the start-up shows it later, with the main
+// screen, so that it is never drawn over the start-up trace.
+void InitMouse(bool showPointer = true);
 
 struct MouseStateRecord {
     bool MousePresent = false;

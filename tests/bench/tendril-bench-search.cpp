@@ -29,6 +29,7 @@
 #include "platform/headless.h"
 #include "search/search_screen.h"
 #include "shell/config.h"
+#include "shell/wiring.h"
 #include "support/scratch_book.h"
 #include "ui/hooks.h"
 #include "ui/screen.h"

@@ -8,6 +8,7 @@
 #   e2e_wait_for TEXT [SECS]   polls the screen until TEXT shows (fails on timeout)
 #   e2e_wait_gone TEXT [SECS]  polls until TEXT is no longer on screen
 #   e2e_screen                 the screen as text; e2e_screen_escapes with colours
+#   e2e_row_escapes ROW        one row (1-based) with the colours it is drawn in
 #   e2e_expect TEXT / e2e_expect_not TEXT
 #   e2e_resize COLS ROWS; e2e_pane FORMAT (a tmux format, e.g. '#{alternate_on}')
 #   e2e_pid                    the process id of the pane's command
@@ -80,6 +81,9 @@ e2e_click() {
 }
 e2e_screen() { "${E2E_TMUX[@]}" capture-pane -p -t "$E2E_TARGET"; }
 e2e_screen_escapes() { "${E2E_TMUX[@]}" capture-pane -p -e -t "$E2E_TARGET"; }
+# A row captured alone starts from the default colours, so every colour its
+# cells are drawn in shows as an escape sequence.
+e2e_row_escapes() { "${E2E_TMUX[@]}" capture-pane -p -e -t "$E2E_TARGET" -S $(($1 - 1)) -E $(($1 - 1)); }
 e2e_pane() { "${E2E_TMUX[@]}" display-message -p -t "$E2E_TARGET" "$1"; }
 e2e_pid() { e2e_pane '#{pane_pid}'; }
 e2e_resize() { "${E2E_TMUX[@]}" resize-window -t e2e -x "$1" -y "$2"; }

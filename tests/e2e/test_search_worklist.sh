@@ -18,6 +18,15 @@ cells() {
     echo "${text:$(($2 - 1)):$(($3 - $2 + 1))}"
 }
 list_mark() { cells 23 34 46; }
+# Waits until the view page shows the plant name at (21,4).
+wait_for_plant() {
+    local i
+    for ((i = 0; i < 250; i++)); do
+        [ "$(cells 4 21 $((20 + ${#1})))" = "$1" ] && return 0
+        sleep 0.02
+    done
+    e2e_fail "the view page does not show $1"
+}
 
 e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL' QUICK; echo \"EXIT=\$?\"; sleep 60"
 e2e_wait_for "Press any key to start using Tendril"
@@ -54,10 +63,10 @@ e2e_equal "$(list_mark)" " Search List " "Search List mark on the main screen"
 e2e_send v
 sleep 0.5
 if e2e_screen | grep -qF "View Complete Plant"; then
-    e2e_wait_for "Apple"
+    wait_for_plant "Apple"
     for name in "Flowering Dogwood" "Japanese Maple" "Apple"; do
         e2e_send PageUp
-        e2e_wait_for "$name"
+        wait_for_plant "$name"
     done
     e2e_send Escape
     e2e_wait_gone "View Complete Plant"

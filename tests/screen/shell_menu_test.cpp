@@ -896,6 +896,16 @@ TEST_F(MenuTest, AboutBoxLooksAsItShould) {
     EXPECT_NE(RowText(24).find("Use Cursor keys to view scroll screen,   F10 to end..."), std::string::npos);
 }
 
+// The About text tells where F12 opens the Hot Keys box.
+TEST_F(MenuTest, AboutTextNamesF12ForTheHotKeysBox) {
+    std::string text;
+    for (int n = 1; n <= AboutTextLines(); ++n) {
+        EXPECT_LE(AboutLine(n).size(), 56u) << n;
+        text += AboutLine(n) + " ";
+    }
+    EXPECT_NE(text.find("terminal but the Linux console), press F12 instead"), std::string::npos) << text;
+}
+
 TEST_F(MenuTest, AboutBoxScrolls) {
     ASSERT_GT(AboutTextLines(), 41) << "the text should be long enough for every PgDn rule";
     const int last = AboutTextLines();

@@ -16,9 +16,12 @@
 #include "shell/menu.h"
 #include "shell/startup.h"
 #include "support/book_fixture.h"
+#include "support/ordinary_user.h"
+#include "support/temp_home.h"
 #include "texts/editor_buffer.h"
 #include "ui/hooks.h"
 
+using testing_support::ReadHostFile;
 using testing_support::RowText;
 
 namespace {
@@ -201,6 +204,177 @@ TEST_F(StartupTest, ViewSwitchTurnsTheNotePadEntryIntoMessage10) {
     }
     EXPECT_NE(RowText(9).find("NotePad feature has been turned OFF"), std::string::npos)
         << testing_support::ScreenDump();
+}
+
+// The pointer stays hidden while the start-up writes its trace, and shows
+// with the main screen.
+class PointerWatch : public ui_testing::RecordingHeadless {
+public:
+    bool KeyAvailable() override {
+        const std::string& text = Console();
+        const std::string prompt = "Press any key ... ";
+        if (text.size() >= prompt.size() && text.compare(text.size() - prompt.size(), prompt.size(), prompt) == 0) {
+            waitedAtTheReport = true;
+            if (PointerVisible()) pointerOverTheTrace = true;
+        }
+        return RecordingHeadless::KeyAvailable();
+    }
+    bool waitedAtTheReport = false;
+    bool pointerOverTheTrace = false;
+};
+
+TEST_F(StartupTest, ThePointerAppearsWithTheMainScreenNotOverTheTrace) {
+    PointerWatch watch;
+    watch.SetIdleLimitMs(1000);
+    plat::Install(&watch);
+    watch.Char(' ', 200);  // answers "Press any key ... " a little later
+    ASSERT_EQ(Start({"debug"}), -1);
+    EXPECT_TRUE(watch.waitedAtTheReport);
+    EXPECT_FALSE(watch.pointerOverTheTrace) << "the pointer was drawn over the start-up trace";
+    EXPECT_TRUE(watch.PointerVisible()) << "the main screen shows the pointer";
+    plat::Install(&recorder);
+}
+
+// ---- saving where files cannot be written -------------------------------
+
+namespace fs = std::filesystem;
+
+// A key that comes once Save Files' Please Wait box (3 seconds) has gone.
+constexpr uint32_t kAfterPleaseWaitMs = 4000;
+
+const char* const kHomeFiles[] = {"TENDRIL.CFG", "TENDRIL.NPD", "TENDRIL.WLT", "TENDRIL.M01",
+                                  "TENDRIL.M02", "TENDRIL.TAG"};
+
+class SaveTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        recorder.SetIdleLimitMs(10000);  // the Please Wait box stays 3 seconds
+        ASSERT_EQ(Start({}), -1);
+        SetLine(NotePadBuffer, 1, "Order the seed potatoes");
+        SetLine(WorkListBuffer, 1, "     Prune the roses");
+        Config.WorkListMonth = 9;
+        recorder.snapshots.clear();
+    }
+    void TearDown() override {
+        fs::permissions(dir, fs::perms::owner_all);
+        StartupTest::TearDown();
+    }
+    // Presented screens whose row holds the text anywhere.
+    int ScreensShowing(int row, const std::string& text) const {
+        int n = 0;
+        for (const ui_testing::Snapshot& shot : recorder.snapshots)
+            if (ui_testing::ScreenRowText(shot.screen, row).find(text) != std::string::npos) ++n;
+        return n;
+    }
+    bool ErrorBoxShown() const {
+        for (int row = 9; row <= 20; ++row)
+            if (ScreensShowing(row, "Error writing to file") > 0) return true;
+        return false;
+    }
+    // Closes the home directory to writes by the user who saves, the files
+    // staying writable (or not) to him.
+    void CloseTheDirectory(bool filesWritable) {
+        for (const char* name : kHomeFiles)
+            fs::permissions(dir + "/" + name, filesWritable ? fs::perms::owner_read | fs::perms::owner_write |
+                                                                  fs::perms::group_read | fs::perms::group_write |
+                                                                  fs::perms::others_read | fs::perms::others_write
+                                                            : fs::perms::owner_read | fs::perms::group_read |
+                                                                  fs::perms::others_read);
+        fs::permissions(dir, testing_support::RunningAsSuperuser()
+                                 ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec
+                                 : fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    bool SavedOnDisk() const {
+        std::string cfg = ReadHostFile(dir + "/TENDRIL.CFG");
+        return ReadHostFile(dir + "/TENDRIL.NPD").rfind("Order the seed potatoes", 0) == 0 &&
+               ReadHostFile(dir + "/TENDRIL.WLT").rfind("     Prune the roses", 0) == 0 && cfg.size() == 2533 &&
+               cfg[8] == 9;
+    }
+};
+
+// A shared or managed home: the directory is closed, its files are open.
+// Save Files writes every file in place, and says nothing is wrong.
+TEST_F(SaveTest, SaveFilesWritesTheFilesOfAHomeWhoseDirectoryIsClosed) {
+    CloseTheDirectory(true);
+    term->Char('Y', 10);
+    testing_support::ExpectAsOrdinaryUser(
+        [&] {
+            SaveAllFiles();
+            return SavedOnDisk() && !ErrorBoxShown() && Guards.SaveOpen == false;
+        },
+        "Save Files in a closed directory");
+}
+
+// Nothing can be written: one message box names every file, and no file
+// changed.
+TEST_F(SaveTest, SaveFilesNamesEveryFileItCouldNotWrite) {
+    std::string npd = ReadHostFile(dir + "/TENDRIL.NPD");
+    CloseTheDirectory(false);
+    term->Char('Y', 10);
+    term->Char('x', kAfterPleaseWaitMs);
+    testing_support::ExpectAsOrdinaryUser(
+        [&] {
+            SaveAllFiles();
+            bool named = true;
+            int row = 9;
+            for (const char* file : {"C:\\TENDRIL.NPD", "C:\\TENDRIL.WLT", "C:\\TENDRIL.M01", "C:\\TENDRIL.M02",
+                                     "C:\\TENDRIL.CFG", "C:\\TENDRIL.TAG"})
+                named = named && ScreensShowing(row++, std::string("Error writing to file ") + file) == 1;
+            return named && ReadHostFile(dir + "/TENDRIL.NPD") == npd && !plat::Current().KeyAvailable();
+        },
+        "the message box names the six files");
+}
+
+// A file that even the superuser cannot write (a directory stands in its
+// place): its name in the box, the other files saved.
+TEST_F(SaveTest, AFileThatCannotBeWrittenIsNamedAndTheOthersAreSaved) {
+    fs::remove(dir + "/TENDRIL.WLT");
+    fs::create_directory(dir + "/TENDRIL.WLT");
+    term->Char('Y', 10);
+    term->Char('x', kAfterPleaseWaitMs);
+    SaveAllFiles();
+    EXPECT_GT(ScreensShowing(9, "  Error writing to file C:\\TENDRIL.WLT  "), 0) << testing_support::ScreenDump();
+    EXPECT_EQ(ScreensShowing(10, "Error writing to file"), 0) << "only the one file is named";
+    EXPECT_EQ(ReadHostFile(dir + "/TENDRIL.NPD").rfind("Order the seed potatoes", 0), 0u);
+    EXPECT_EQ(ReadHostFile(dir + "/TENDRIL.CFG")[8], 9);
+    EXPECT_FALSE(term->KeyAvailable()) << "the box waited for its key";
+}
+
+TEST_F(SaveTest, ReturnToDosNamesTheFileItCouldNotWriteBeforeItEnds) {
+    fs::remove(dir + "/TENDRIL.NPD");
+    fs::create_directory(dir + "/TENDRIL.NPD");
+    term->Char('Y', 10);
+    term->Char('x', 10);
+    int code = -1;
+    try {
+        QuitProgram();
+    } catch (const plat::ProgramExited& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_GT(ScreensShowing(9, "Error writing to file C:\\TENDRIL.NPD"), 0);
+    EXPECT_EQ(ReadHostFile(dir + "/TENDRIL.WLT").rfind("     Prune the roses", 0), 0u);
+    EXPECT_FALSE(BookSlot[1].Open);
+}
+
+// The configuration reached through a symbolic link stays a link.
+TEST_F(SaveTest, ASymbolicLinkToTheConfigurationStaysALink) {
+    fs::rename(dir + "/TENDRIL.CFG", dir + "/settings.cfg");
+    fs::create_symlink("settings.cfg", dir + "/TENDRIL.CFG");
+    term->Char('Y', 10);
+    SaveAllFiles();
+    EXPECT_TRUE(fs::is_symlink(dir + "/TENDRIL.CFG"));
+    EXPECT_EQ(ReadHostFile(dir + "/settings.cfg")[8], 9);
+    EXPECT_FALSE(ErrorBoxShown());
+}
+
+// A save cut short left a temporary file; the next start removes it.
+TEST_F(StartupTest, StartingRemovesTheTemporaryFileOfAnInterruptedSave) {
+    testing_support::WriteHostFile(dir + "/.tendril-new-x1Y2z3", "half a configuration");
+    ASSERT_EQ(Start({}), -1);
+    EXPECT_FALSE(fs::exists(dir + "/.tendril-new-x1Y2z3"));
 }
 
 }  // namespace

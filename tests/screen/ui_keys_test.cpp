@@ -337,6 +337,9 @@ TEST_F(KeysTest, F12ShowsTheHotKeysBoxUntilAKeyWhichIsDropped) {
     EXPECT_EQ(ReadKey(), 'z');
     const Snapshot* shown = FindShown(6, 18, " Hot Keys ");
     ASSERT_NE(shown, nullptr);
+    // The box says where F12 stands in for holding Alt.
+    EXPECT_EQ(ScreenRowText(shown->screen, 15, 20, 63), "  F12 : this box, where Alt held is not seen");
+    EXPECT_EQ(shown->screen[14][19].attr, 0x0E);
     EXPECT_EQ(RowText(6, 18, 27), std::string(10, ' '));
 }
 

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <random>
 
+#include "support/ordinary_user.h"
+
 namespace fs = std::filesystem;
 using namespace plat;
 
@@ -214,6 +216,83 @@ TEST_F(DosFsTest, ReplaceFileKeepsThePermissionsAndRefusesAReadOnlyFile) {
         EXPECT_EQ(Slurp(C() / "TENDRIL.TAG"), "new");
         fs::permissions(C() / "TENDRIL.TAG", fs::perms::owner_all);
     }
+}
+
+// A home whose directory the user may not write to, but whose files he may:
+// no new file can be made beside the old one, so the old one is written over.
+TEST_F(DosFsTest, ReplaceFileWritesInPlaceWhereTheDirectoryCannotBeWritten) {
+    Touch(C() / "TENDRIL.CFG", "the old settings, longer than the new");
+    fs::permissions(C() / "TENDRIL.CFG", fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                             ~fs::perms::others_exec);
+    // Owned by the superuser, the directory is closed to writes by nobody;
+    // owned by an ordinary user, its mode closes it.
+    fs::permissions(C(), testing_support::RunningAsSuperuser()
+                             ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec
+                             : fs::perms::owner_read | fs::perms::owner_exec);
+    testing_support::ExpectAsOrdinaryUser(
+        [&] {
+            bool ok = DosReplaceFile("C:\\TENDRIL.CFG", "new", 3) == kDosOk && Slurp(C() / "TENDRIL.CFG") == "new";
+            // A file that is not there cannot be made at all.
+            ok = ok && DosReplaceFile("C:\\TENDRIL.NPD", "x", 1) == kDosAccessDenied;
+            int entries = 0;
+            for (const auto& e : fs::directory_iterator(C())) entries += e.path().filename() != "" ? 1 : 0;
+            return ok && entries == 1;
+        },
+        "the old file is written in place");
+    fs::permissions(C(), fs::perms::owner_all);
+}
+
+// A symbolic link stays a link: the file it names is replaced, wherever it
+// lies, and a link to a file not yet made makes that file.
+TEST_F(DosFsTest, ReplaceFileKeepsSymbolicLinks) {
+    fs::create_directories(root / "elsewhere");
+    Touch(root / "elsewhere" / "settings", "old");
+    fs::create_symlink(root / "elsewhere" / "settings", C() / "TENDRIL.CFG");
+    fs::create_directories(C() / "KEPT");
+    Touch(C() / "KEPT" / "tags", "old");
+    fs::create_symlink("KEPT/tags", C() / "TENDRIL.TAG");             // relative
+    fs::create_symlink("TENDRIL.TAG", C() / "TENDRIL.WLT");           // a link to a link
+    fs::create_symlink(root / "elsewhere" / "notes", C() / "TENDRIL.NPD");  // to no file yet
+    ASSERT_EQ(DosReplaceFile("C:\\TENDRIL.CFG", "new cfg", 7), kDosOk);
+    ASSERT_EQ(DosReplaceFile("C:\\TENDRIL.TAG", "new tag", 7), kDosOk);
+    ASSERT_EQ(DosReplaceFile("C:\\TENDRIL.WLT", "via two", 7), kDosOk);
+    ASSERT_EQ(DosReplaceFile("C:\\TENDRIL.NPD", "notes", 5), kDosOk);
+    for (const char* name : {"TENDRIL.CFG", "TENDRIL.TAG", "TENDRIL.WLT", "TENDRIL.NPD"})
+        EXPECT_TRUE(fs::is_symlink(C() / name)) << name;
+    EXPECT_EQ(Slurp(root / "elsewhere" / "settings"), "new cfg");
+    EXPECT_EQ(Slurp(C() / "KEPT" / "tags"), "via two");
+    EXPECT_EQ(Slurp(root / "elsewhere" / "notes"), "notes");
+    for (const fs::path& dir : {C(), C() / "KEPT", root / "elsewhere"})
+        for (const auto& e : fs::directory_iterator(dir))
+            EXPECT_NE(e.path().filename().string().rfind(".tendril-new-", 0), 0u) << e.path();
+    // A loop of links names no file.
+    fs::create_symlink("TENDRIL.M02", C() / "TENDRIL.M01");
+    fs::create_symlink("TENDRIL.M01", C() / "TENDRIL.M02");
+    EXPECT_EQ(DosReplaceFile("C:\\TENDRIL.M01", "x", 1), kDosPathNotFound);
+}
+
+// A save cut short leaves its temporary file; the next lock of the directory
+// removes it, and nothing else.
+TEST_F(DosFsTest, LockingADirectoryRemovesTheTemporaryFilesOfAnInterruptedSave) {
+    fs::create_directories(C() / "ROSES");
+    Touch(C() / ".tendril-new-Ab3xYz", "half a configuration");
+    Touch(C() / ".tendril-new-Q", "half a note pad");
+    Touch(C() / ".hidden", "the user's");
+    Touch(C() / "TENDRIL.CFG", "settings");
+    Touch(C() / "ROSES" / ".tendril-new-K2", "half a tag list");
+    int lock = -1;
+    ASSERT_TRUE(DosLockDirectory("C:\\", lock));
+    EXPECT_FALSE(fs::exists(C() / ".tendril-new-Ab3xYz"));
+    EXPECT_FALSE(fs::exists(C() / ".tendril-new-Q"));
+    EXPECT_TRUE(fs::exists(C() / ".hidden"));
+    EXPECT_EQ(Slurp(C() / "TENDRIL.CFG"), "settings");
+    EXPECT_TRUE(fs::exists(C() / "ROSES" / ".tendril-new-K2")) << "only the directory locked is cleaned";
+    int roses = -1;
+    ASSERT_TRUE(DosLockDirectory("C:\\ROSES", roses));
+    EXPECT_FALSE(fs::exists(C() / "ROSES" / ".tendril-new-K2"));
+    DosUnlockDirectory(roses);
+    DosUnlockDirectory(lock);
 }
 
 TEST_F(DosFsTest, OpeningANamedPipeIsRefusedWithoutWaitingForAWriter) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "shell/globals.h"
+#include "support/ordinary_user.h"
 #include "support/temp_home.h"
+#include "texts/editor.h"
 #include "texts/editor_buffer.h"
 #include "texts/editor_files.h"
 #include "ui/screen.h"
@@ -174,6 +174,21 @@ TEST_F(EditorFilesTest, SaveKeepsTheOldFileWhenTheNewCannotBeWritten) {
     EXPECT_EQ(ReadHostFile(File("TENDRIL.WLT")).substr(0, 11), "still saved");
 }
 
+// A word longer than a line, typed in the NotePad, reaches the file whole:
+// 47 characters on each line but the last, no blank line in between.
+TEST_F(EditorFilesTest, AHundredCharacterWordTypedInTheNotePadIsSavedWhole) {
+    SetupEditorTexts();
+    std::string word;
+    for (int i = 0; i < 100; ++i) word += static_cast<char>('A' + i % 26);
+    for (char c : word) term->Char(c, 10);
+    term->Char(27, 10);
+    EditText(NotePadBuffer);
+    ASSERT_EQ(SaveEditorText(NotePadBuffer), 0);
+    EXPECT_EQ(ReadHostFile(File("TENDRIL.NPD")),
+              word.substr(0, 47) + "\r\n" + word.substr(47, 47) + "\r\n" + Padded(word.substr(94)) +
+                  "\r\n\x1A\r\n");
+}
+
 TEST_F(EditorFilesTest, DebugTraces) {
     StartOptions.Debug = true;
     StartOptions.WorkListOn = false;
@@ -197,27 +212,15 @@ TEST_F(EditorFilesTest, DebugTraces) {
 TEST_F(EditorFilesTest, UnreadableFileIsNeitherLoadedNorEmptied) {
     WriteHostFile(File("TENDRIL.NPD"), "private note\r\n");
     std::filesystem::permissions(File("TENDRIL.NPD"), std::filesystem::perms::owner_write);
-    if (::geteuid() != 0) {
-        SetupEditorTexts();
-        EXPECT_EQ(LastUsedLine(NotePadBuffer), 0);
-    } else {
-        // File modes do not stop the superuser: the load runs in a child
-        // process as an ordinary user, which the mode does stop.
-        std::filesystem::permissions(home, std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
-                                               std::filesystem::perms::others_exec);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+    // Run as the superuser, the load runs as user nobody, who must reach the home.
+    std::filesystem::permissions(home, std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+                                           std::filesystem::perms::others_exec);
+    testing_support::ExpectAsOrdinaryUser(
+        [] {
             SetupEditorTexts();
-            ::_exit(LastUsedLine(NotePadBuffer) == 0 ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "the loading child ended by a signal";
-        ASSERT_NE(WEXITSTATUS(status), 100) << "cannot become an ordinary user";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the unreadable NotePad was loaded";
-    }
+            return LastUsedLine(NotePadBuffer) == 0;
+        },
+        "the unreadable NotePad was loaded");
     std::filesystem::permissions(File("TENDRIL.NPD"), std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadHostFile(File("TENDRIL.NPD")), "private note\r\n");
 }

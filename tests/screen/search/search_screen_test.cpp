@@ -14,6 +14,7 @@
 #include "search/search_screen.h"
 #include "search/work_list_screens.h"
 #include "shell/menu.h"
+#include "shell/wiring.h"
 #include "support/book_fixture.h"
 
 namespace {
@@ -194,7 +195,7 @@ TEST_F(SearchScreenTest, EscInTheDialogStillAsksAndAnEmptyTextFindsNothing) {
 
 TEST_F(SearchScreenTest, NoToStartSearchingLeavesTheListAsItWas) {
     Garden();
-    AddToSearchList(oak, "Oak");
+    (void)AddToSearchList(oak, "Oak");
     SearchList.On = true;
     Keys("P");
     Keys("zz");
@@ -227,6 +228,25 @@ TEST_F(SearchScreenTest, AKeyDuringTheSearchAsksAndNoKeepsWhatWasFound) {
     EXPECT_EQ(FindShown(6, 63, "     2"), nullptr);
 }
 
+TEST_F(SearchScreenTest, AFullSearchListSaysSoAndEndsTheSearch) {
+    for (int i = 0; i < 301; ++i) Add("Fern " + std::to_string(1000 + i));
+    Keys("P");
+    Keys("fern");
+    Enter();
+    Keys("Y");
+    Keys(" ", kLater);  // "Search List is full"
+    Keys(" ", kLater);  // the Search Complete window
+    Esc();
+    Esc();
+    SearchPlants(7);
+    EXPECT_TRUE(ShownAnywhere("Search List is full"));
+    ASSERT_NE(FindShown(6, 63, "   300"), nullptr);
+    EXPECT_EQ(FindShown(6, 63, "   301"), nullptr);
+    EXPECT_TRUE(ShownAnywhere("The Search List is now ON"));
+    EXPECT_EQ(SearchList.Count, 300);
+    EXPECT_TRUE(term->ScriptDone());
+}
+
 TEST_F(SearchScreenTest, AnEmptyBookIsNotSearched) {
     Keys("Z");
     Keys("5");
@@ -252,7 +272,7 @@ TEST_F(SearchScreenTest, OnOffRefusesAnEmptyListAndSwitchesAFullOne) {
     EXPECT_TRUE(ShownAnywhere("Search List is empty"));
     EXPECT_FALSE(SearchList.On);
 
-    AddToSearchList(oak, "Oak");
+    (void)AddToSearchList(oak, "Oak");
     Esc();
     Keys("O");
     Enter();  // ON

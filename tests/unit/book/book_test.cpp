@@ -7,6 +7,7 @@
 #include "book/fill_char.h"
 #include "book/mask.h"
 #include "support/book_fixture.h"
+#include "shell/wiring.h"
 #include "ui/hooks.h"
 
 using testing_support::BookTest;
@@ -281,8 +282,8 @@ TEST_F(BookTest, SearchListOnDrivesTheWalks) {
     int32_t a = Add("Aster");
     int32_t b = Add("Begonia");
     ClearSearchList();
-    AddToSearchList(b, "Begonia");
-    AddToSearchList(a, "Aster");
+    (void)AddToSearchList(b, "Begonia");
+    (void)AddToSearchList(a, "Aster");
     SearchList.On = true;
     EXPECT_EQ(PlantCount(), 2);
     int32_t r = 0;
@@ -437,11 +438,11 @@ TEST_F(BookTest, TipsFileHandedOnAtOpenUnlessSwitchedOff) {
     ASSERT_EQ(tipsSeen.size(), 1u);
     EXPECT_EQ(tipsSeen[0], "TENDRIL.TIP") << "the Main Book's tips are in the current directory";
     CloseBook(1);
-    StartOptions.TipsOn = false;
+    BookSettings.TipsOn = false;
     OpenBook(1, first);
     EXPECT_EQ(tipsSeen.size(), 1u) << "-TIP given: no tips";
     CloseBook(1);
-    StartOptions.TipsOn = true;
+    BookSettings.TipsOn = true;
     ASSERT_EQ(plat::DosMakeDirectory("C:\\ROSES"), plat::kDosOk);
     BookInfo roses;
     roses.DirectoryName = "ROSES";

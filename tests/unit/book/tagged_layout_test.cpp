@@ -98,6 +98,19 @@ TEST(TaggedLayout, TooManyTextLinesRefused) {
     EXPECT_NE(r.Problems[0].find("more than 255 lines"), std::string::npos);
 }
 
+TEST_F(BookTest, ImportWithoutRoomForTheTextsAddsNothing) {
+    // Room for one text buffer of the two.
+    constexpr uint32_t kLarge = 1u << 30;
+    plat::SetMemoryBudget(kLarge);
+    const uint32_t reserved = kLarge - plat::LargestFreeBlock();
+    plat::SetMemoryBudget(reserved + 255 * 48);
+    ImportResult r = ImportTaggedPlants(kTwoPlants);
+    EXPECT_EQ(r.Added, 0);
+    EXPECT_EQ(PlantCount(), 0);
+    ASSERT_EQ(r.Problems.size(), 1u);
+    EXPECT_NE(r.Problems[0].find("not enough memory"), std::string::npos);
+}
+
 TEST_F(BookTest, ImportAddsPlantsWithTextsAndCategories) {
     ImportResult r = ImportTaggedPlants(kTwoPlants);
     EXPECT_EQ(r.Added, 2);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "lists/plant_lists.h"
+#include "plants/list_outcome.h"
 #include "shell/config.h"
 #include "support/headless_fixture.h"
+#include "ui/screen.h"
 
 using testing_support::RowText;
 
@@ -27,13 +29,17 @@ std::string NameOf(int n) { return "Plant " + std::to_string(n); }
 }  // namespace
 
 TEST_F(ListsTest, TaggingFillsLowestEntriesAndRefusesTheTwentyFirst) {
-    for (int r = 1; r <= 20; ++r) TagPlant(r + 1, NameOf(r));
+    const int windows = OpenWindowCount();
+    for (int r = 1; r <= 20; ++r) EXPECT_EQ(TagPlant(r + 1, NameOf(r)), ListOutcome::Done);
     EXPECT_EQ(TaggedCount(), 20);
     EXPECT_EQ(TagList.Entries[19].RecordNumber, 21);
-    ExpectMessage("Tag List is full", [] { TagPlant(99, "Extra"); });
+    EXPECT_EQ(TagPlant(99, "Extra"), ListOutcome::TagListFull);
+    EXPECT_TRUE(term->Sounds().empty()) << "the list itself shows nothing";
+    EXPECT_EQ(OpenWindowCount(), windows);
+    ExpectMessage("Tag List is full", [] { ShowListOutcome(ListOutcome::TagListFull); });
     EXPECT_FALSE(IsTagged(99));
 
-    UntagPlant(4);  // entry 3
+    EXPECT_EQ(UntagPlant(4), ListOutcome::Done);  // entry 3
     EXPECT_EQ(TagList.Entries[2].RecordNumber, 5);
     EXPECT_EQ(TagList.Entries[18].RecordNumber, 21);
     EXPECT_EQ(TagList.Entries[19].RecordNumber, 0);
@@ -44,11 +50,19 @@ TEST_F(ListsTest, TaggingFillsLowestEntriesAndRefusesTheTwentyFirst) {
 
 TEST_F(ListsTest, TaggingTwiceOrUntaggingUntaggedBeepsOnly) {
     Config.BeeperTone = 880;
+    const int windows = OpenWindowCount();
     TagPlant(7, "Basil");
-    size_t before = term->Sounds().size();
-    TagPlant(7, "Basil again");
-    UntagPlant(8);
-    EXPECT_GT(term->Sounds().size(), before);
+    EXPECT_EQ(TagPlant(7, "Basil again"), ListOutcome::AlreadyTagged);
+    EXPECT_EQ(UntagPlant(8), ListOutcome::NotTagged);
+    EXPECT_TRUE(term->Sounds().empty()) << "the list itself does not beep";
+    // The screens' answer: one 50 ms tone for each refusal, and no box.
+    for (ListOutcome o : {ListOutcome::AlreadyTagged, ListOutcome::NotTagged, ListOutcome::Done})
+        ShowListOutcome(o);
+    ASSERT_EQ(term->Sounds().size(), 4u);
+    EXPECT_EQ(term->Sounds()[0].hertz, 880u);
+    EXPECT_EQ(term->Sounds()[1].hertz, 0u);
+    EXPECT_EQ(term->Sounds()[1].atMs - term->Sounds()[0].atMs, 50u);
+    EXPECT_EQ(OpenWindowCount(), windows);
     EXPECT_EQ(TaggedCount(), 1);
     EXPECT_EQ(TagList.Entries[0].Name, "Basil");
     EXPECT_FALSE(TagListEmpty());
@@ -94,11 +108,12 @@ TEST_F(ListsTest, ShortOrHostileTagImageIsReadSafely) {
 
 TEST_F(ListsTest, SearchListFullAtThreeHundred) {
     ClearSearchList();
-    for (int r = 1; r <= 299; ++r) AddToSearchList(r + 1, NameOf(r));
-    ExpectMessage("Search List is full", [] { AddToSearchList(1000, "Last"); });
+    for (int r = 1; r <= 299; ++r) EXPECT_EQ(AddToSearchList(r + 1, NameOf(r)), ListOutcome::Done);
+    EXPECT_EQ(AddToSearchList(1000, "Last"), ListOutcome::SearchListFull);
     EXPECT_EQ(SearchList.Count, 300);
     EXPECT_EQ(SearchList.Entries[299].RecordNumber, 1000);
-    ExpectMessage("Search List is full", [] { AddToSearchList(1001, "Over"); });
+    EXPECT_EQ(AddToSearchList(1001, "Over"), ListOutcome::SearchListFull);
+    ExpectMessage("Search List is full", [] { ShowListOutcome(ListOutcome::SearchListFull); });
     EXPECT_EQ(SearchList.Count, 300);
     EXPECT_TRUE(InSearchList(1000));
     EXPECT_FALSE(InSearchList(1001));
@@ -109,7 +124,7 @@ TEST_F(ListsTest, SearchListFullAtThreeHundred) {
 
 TEST_F(ListsTest, RemovingKeepsPositionOnTheFollowingEntry) {
     ClearSearchList();
-    for (int r = 1; r <= 5; ++r) AddToSearchList(r * 10, NameOf(r));
+    for (int r = 1; r <= 5; ++r) (void)AddToSearchList(r * 10, NameOf(r));
     SearchList.On = true;
     SearchListLocate(NameOf(3), 30);
     EXPECT_EQ(SearchList.Position, 3);
@@ -126,9 +141,9 @@ TEST_F(ListsTest, RemovingKeepsPositionOnTheFollowingEntry) {
 
 TEST_F(ListsTest, SearchListWalkWrapsAndLocatesTheLastMatch) {
     ClearSearchList();
-    AddToSearchList(5, "Aster");
-    AddToSearchList(6, "Basil");
-    AddToSearchList(5, "Aster");  // same plant twice: the last slot wins
+    (void)AddToSearchList(5, "Aster");
+    (void)AddToSearchList(6, "Basil");
+    (void)AddToSearchList(5, "Aster");  // same plant twice: the last slot wins
     EXPECT_EQ(SearchListFirst().RecordNumber, 5);
     EXPECT_EQ(SearchListStep(12).RecordNumber, 6);
     EXPECT_EQ(SearchListStep(12).RecordNumber, 5);

@@ -189,7 +189,6 @@ TEST_F(SearchTest, TheSearchEndsAtThreeHundredPlants) {
     Add("Aardvark fern");
     for (int field : {kSearchName, kSearchDescription}) {
         SearchText(field) = Display("fern");
-        term->Char(' ');  // for the "Search List is full" message
         Recorder w;
         SearchResult r = RunSearch(PrepareSearch(field), w);
         EXPECT_EQ(r.End, SearchEnd::Full);
@@ -198,7 +197,6 @@ TEST_F(SearchTest, TheSearchEndsAtThreeHundredPlants) {
         ASSERT_EQ(SearchList.Count, 300);
         EXPECT_EQ(TrimTrailingBlanks(SearchList.Entries[0].Name), "Aardvark fern");
         EXPECT_EQ(TrimTrailingBlanks(SearchList.Entries[299].Name), "Fern 1298");
-        EXPECT_TRUE(term->ScriptDone()) << field;  // the message was shown and answered
     }
 }
 

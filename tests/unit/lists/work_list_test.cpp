@@ -158,8 +158,8 @@ TEST_F(CompileTest, TheTagListSkipsItsEmptyEntriesAndTheCountJumps) {
 
 TEST_F(CompileTest, TheSearchListInItsOrderAndAllPlantsFollowItWhileOn) {
     ClearSearchList();
-    AddToSearchList(basil, "Basil");
-    AddToSearchList(aster, "Aster");
+    (void)AddToSearchList(basil, "Basil");
+    (void)AddToSearchList(aster, "Aster");
     Watcher w;
     EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::SearchList, 3, w));
     EXPECT_EQ(w.names, (std::vector<std::string>{"Basil", "Aster"}));

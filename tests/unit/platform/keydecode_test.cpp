@@ -44,7 +44,7 @@ const std::vector<KeyCase> kKeys = {
     {"Ctrl Del", "\x1b[3;5~", 0x9300}, {"Alt Up", "\x1b[1;3A", 0x9800}, {"Alt Down", "\x1b[1;3B", 0xA000},
     {"Alt Left", "\x1b[1;3D", 0x9B00}, {"Alt Right", "\x1b[1;3C", 0x9D00}, {"Shift Up", "\x1b[1;2A", 0x4800},
     {"Ctrl Left rxvt", "\x1bOd", 0x7300}, {"Ctrl Right rxvt", "\x1bOc", 0x7400}, {"Shift Up rxvt", "\x1b[a", 0x4800},
-    {"Ctrl Del rxvt", "\x1b[3^", 0x9300}, {"Alt Left via ESC ESC", "\x1b\x1b[D", 0x9B00},
+    {"Ctrl Del rxvt", "\x1b[3^", 0x9300}, {"Shift Del rxvt", "\x1b[3$", 0x5300}, {"Alt Left via ESC ESC", "\x1b\x1b[D", 0x9B00},
     {"Alt F1 via ESC ESC", "\x1b\x1bOP", 0x6800},
     {"Shift Tab", "\x1b[Z", 0x0F00},
     // Keys of one byte.
@@ -132,6 +132,59 @@ TEST(KeyDecoder, RepliesAndUnknownSequencesAreDropped) {
         EXPECT_EQ(r.used, std::string(j).size()) << j + 1;
         EXPECT_EQ(r.event.kind, InputEvent::None) << j + 1;
     }
+}
+
+// Broken mouse reports and control sequences no key sends are taken whole, up
+// to their final byte, so that none of their bytes arrives as a key.
+TEST(KeyDecoder, MalformedSequencesAreDroppedUpToTheirFinalByte) {
+    const std::string twentyDigits(20, '7');
+    const std::string junk[] = {
+        "\x1b[<0;;M",                        // an empty field
+        "\x1b[<0;5M",                        // two fields
+        "\x1b[<;5;6M",                       // an empty first field
+        "\x1b[<0;5;6;7M",                    // four fields
+        "\x1b[<0;5;6:2M",                    // a colon
+        "\x1b[<" + twentyDigits + ";1;1M",  // a field of twenty digits
+        "\x1b[<0;" + twentyDigits + ";" + twentyDigits + "m", "\x1b[<0;65536;1M",
+        "\x1b[<0;5;6X",                      // an unknown final byte
+        "\x1b[<0;5 ;6M",                     // an intermediate byte inside
+        "\x1b[<0;0;0M",                      // no cell
+        "\x1b[1;5;7;9;11;13;15;17;19;21;23;25;27;29;31;33;35;37X",  // longer than any key
+        "\x1b[5 q", "\x1b[?2004;1$y", "\x1b[8;" + twentyDigits + ";80t", "\x1b[=5;9Z",
+    };
+    for (const std::string& j : junk) {
+        for (bool complete : {true, false}) {
+            DecodeResult r = DecodeInput(j + "q", complete, DecoderOptions{});
+            EXPECT_EQ(r.used, j.size()) << j.substr(1);
+            EXPECT_EQ(r.event.kind, InputEvent::None) << j.substr(1);
+        }
+    }
+    // Incomplete until the escape delay has passed, then dropped whole.
+    EXPECT_EQ(DecodeInput("\x1b[<0;5;6", false, DecoderOptions{}).used, 0u);
+    EXPECT_EQ(DecodeInput("\x1b[<0;5;6", true, DecoderOptions{}).used, 8u);
+    // A byte outside the grammar ends the sequence before it, and is itself
+    // decoded anew: a control key typed in between, or the next sequence.
+    DecodeResult cut = DecodeInput("\x1b[<0;5\x1b[A", false, DecoderOptions{});
+    EXPECT_EQ(cut.used, 6u);
+    EXPECT_EQ(cut.event.kind, InputEvent::None);
+    EXPECT_EQ(DecodeInput("\x1b[<0;5\x03", true, DecoderOptions{}).used, 6u);
+}
+
+// Every step over a stream of broken reports and keys: only the keys arrive.
+TEST(KeyDecoder, BrokenReportsBetweenKeysLeaveOnlyTheKeys) {
+    std::string input = "a\x1b[<0;;Mb\x1b[<0;5Mc\x1b[<" + std::string(20, '9') + ";1;1Md\x1b[<0;20;7M";
+    std::string_view rest = input;
+    std::string typed;
+    int presses = 0;
+    while (!rest.empty()) {
+        DecodeResult r = DecodeInput(rest, true, DecoderOptions{});
+        ASSERT_GT(r.used, 0u);
+        if (r.event.kind == InputEvent::Key) typed += static_cast<char>(r.event.biosKey & 0xFF);
+        if (r.event.kind == InputEvent::MousePress) ++presses;
+        rest.remove_prefix(r.used);
+    }
+    EXPECT_EQ(typed, "abcd");
+    EXPECT_EQ(presses, 1);
 }
 
 TEST(KeyDecoder, MouseReportsGiveCellAndButtons) {

@@ -218,6 +218,30 @@ TEST_F(TerminalPipeTest, PointerIsDrawnOverTheScreenNotIntoIt) {
     EXPECT_NE(Sent().find('k'), std::string::npos);
 }
 
+// The driver's ranges keep the pointer in columns 1 to 79: a report from
+// column 80 draws it in column 79 and reads as there. A reset gives the whole
+// screen back.
+TEST_F(TerminalPipeTest, PointerStaysInsideTheDriverRanges) {
+    StartTerminal();
+    ASSERT_TRUE(b->MouseReset());
+    b->MouseSetRange(0, 624, 0, 192);
+    b->MouseShowPointer(true, 0xFE);
+    Type("\x1b[<35;80;5M");
+    plat::MouseDriverState s = b->MouseState();
+    EXPECT_EQ(s.x, 624);
+    EXPECT_EQ(s.y, 4 * 8);
+    b->Present();
+    std::string sent = Sent();
+    EXPECT_NE(sent.find("\x1b[5;79H"), std::string::npos) << sent;  // row 5, column 79
+    EXPECT_EQ(sent.find("\x1b[5;80H"), std::string::npos) << sent;
+    b->MouseSetPosition(700, 300);
+    EXPECT_EQ(b->MouseState().x, 624);
+    EXPECT_EQ(b->MouseState().y, 192);
+    ASSERT_TRUE(b->MouseReset());
+    Type("\x1b[<35;80;5M");
+    EXPECT_EQ(b->MouseState().x, 79 * 8);
+}
+
 TEST_F(TerminalPipeTest, AltIsNeverHeldWhereTheTerminalCannotTell) {
     // F12 is passed on as its key; the key reader shows the Hot Keys box for it.
     StartTerminal();

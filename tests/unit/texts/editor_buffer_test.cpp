@@ -1,6 +1,7 @@
 // The editor buffers: the six settings, the line array and its memory, and the
 // line operations the editor and the text files rely on.
 #include "texts/editor_buffer.h"
+#include "texts/editor_files.h"
 
 #include <gtest/gtest.h>
 
@@ -79,11 +80,14 @@ TEST_F(EditorBufferTest, AllocateReservesTheLineArrayOnce) {
     EXPECT_EQ(plat::LargestFreeBlock(), before);
 }
 
-TEST_F(EditorBufferTest, TooLittleMemoryEndsThroughTheFatalScreen) {
+TEST_F(EditorBufferTest, TooLittleMemoryIsReportedAndStartUpEndsThroughTheFatalScreen) {
     plat::SetMemoryBudget(255 * 48 - 1);
+    EXPECT_FALSE(AllocateBuffer(NotePadBuffer));
+    EXPECT_FALSE(BufferAllocated(NotePadBuffer));
+    EXPECT_EQ(plat::LargestFreeBlock(), 255u * 48u - 1) << "nothing reserved";
     try {
-        AllocateBuffer(NotePadBuffer);
-        FAIL() << "AllocateBuffer returned without memory";
+        SetupEditorTexts();
+        FAIL() << "SetupEditorTexts returned without memory";
     } catch (const plat::ProgramExited& exited) {
         EXPECT_EQ(exited.code, 0);
     }

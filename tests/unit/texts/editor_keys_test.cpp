@@ -169,8 +169,25 @@ INSTANTIATE_TEST_SUITE_P(
                  {17, 3, 4}, true},
         EditCase{"BlankInColumn47MovesNoWord", {k46, "next"}, {47, 1, 0}, true, {' '},
                  {k46, "", "next"}, {1, 2, 0}},
-        EditCase{"WrapWithoutABlankMovesTheWholeLine", {std::string(47, 'x')}, {47, 1, 0}, false,
-                 {'y'}, {"", std::string(46, 'x') + "y"}, {47, 2, 0}},
+        // A word longer than the line breaks at column 47 and the typing goes
+        // on at the start of the new line.
+        EditCase{"WrapWithoutABlankBreaksTheWord", {std::string(47, 'x')}, {47, 1, 0}, false,
+                 {'y'}, {std::string(46, 'x') + "y"}, {1, 2, 0}},
+        EditCase{"WordLongerThanTheLineKeepsEveryCharacter", {std::string(46, 'x')}, {47, 1, 0},
+                 true, {'y', 'z', 'w'}, {std::string(46, 'x') + "y", "zw"}, {3, 2, 0}},
+        EditCase{"A46CharacterWordMovesThenBreaks", {" " + std::string(45, 'x')}, {47, 1, 0},
+                 true, {'y', 'z'}, {"", std::string(45, 'x') + "yz"}, {1, 3, 0}},
+        EditCase{"RightAfterAWordFillingTheLineMovesNothing", {std::string(47, 'x'), "next"},
+                 {47, 1, 0}, true, {Key::Right}, {std::string(47, 'x'), "", "next"}, {1, 2, 0}},
+        EditCase{"MonthLineWordTooLongForTheIndentBreaks", {"Jan: " + std::string(41, 'x')},
+                 {47, 1, 0}, true, {'y', 'z'}, {"Jan: " + std::string(41, 'x') + "y", "     z"},
+                 {7, 2, 0}, true},
+        EditCase{"MonthLabelWithoutABlankStaysOnItsLine", {"Jan:" + std::string(42, 'x')},
+                 {47, 1, 0}, true, {'y', 'z'}, {"Jan:" + std::string(42, 'x') + "y", "     z"},
+                 {7, 2, 0}, true},
+        EditCase{"IndentedMonthWordAsLongAsTheLineBreaks", {"Jan:", "     " + std::string(41, 'x')},
+                 {47, 2, 0}, true, {'y', 'z'}, {"Jan:", "     " + std::string(41, 'x') + "y", "     z"},
+                 {7, 3, 0}, true},
         EditCase{"RightAtColumn47OpensALine", {"one", "two"}, {47, 1, 0}, true, {Key::Right},
                  {"one", "", "two"}, {1, 2, 0}},
         EditCase{"RightAtColumn47OnBottomRowScrolls", {"1", "2", "3", "4", "5"}, {47, 4, 0}, true,
@@ -274,6 +291,25 @@ TEST(EditorLeave, EscAndF10Leave) {
     EditorBuffer b = SmallBuffer({"a"}, {1, 1, 0});
     EXPECT_EQ(ApplyEditorKey(b, Key::Esc), EditorKeyResult::Leave);
     EXPECT_EQ(ApplyEditorKey(b, Key::F10), EditorKeyResult::Leave);
+}
+
+// A word of 347 characters, with no blank, over several windows: every
+// character is kept, 47 to a line, and no blank line is left behind.
+TEST(EditorTyping, AVeryLongWordFillsLineAfterLine) {
+    for (bool month : {false, true}) {
+        EditorBuffer b = SmallBuffer({}, {month ? 6 : 1, 1, 0}, month);
+        std::string word;
+        for (int i = 0; i < 347; ++i) word += static_cast<char>('a' + i % 26);
+        for (char ch : word) ASSERT_EQ(ApplyEditorKey(b, static_cast<KeyCode>(ch)), EditorKeyResult::Done);
+        std::string kept;
+        for (int n = 1; n <= LastUsedLine(b); ++n) {
+            std::string text = Text(b, n);
+            ASSERT_FALSE(text.empty()) << "blank line " << n;
+            kept += text.substr(text.find_first_not_of(' '));
+        }
+        EXPECT_EQ(kept, word) << (month ? "month layout" : "plain");
+        EXPECT_EQ(Text(b, 1), (month ? "     " : "") + word.substr(0, month ? 42 : 47));
+    }
 }
 
 TEST(EditorTyping, AParagraphWrapsWordByWordAt47) {

@@ -1,0 +1,260 @@
+#include "plants/entry_form.h"
+
+#include <algorithm>
+#include <string>
+
+#include "book/book.h"
+#include "book/display_form.h"
+#include "book/replace_plant.h"
+#include "plants/entry_panes.h"
+#include "plants/plant_page.h"
+#include "shell/config.h"
+#include "shell/menu.h"
+#include "texts/editor.h"
+#include "texts/text_features.h"
+#include "ui/bar.h"
+#include "ui/dialogs.h"
+#include "ui/field_input.h"
+#include "ui/hooks.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+
+namespace {
+
+constexpr int kMsgNameBlank = 8, kMsgNoDiskSpace = 31;
+constexpr int kEntryPlantName = 6, kEntryCount = 8;
+constexpr int kAlterStepOffset = 50;
+constexpr uint32_t kPleaseWaitSeconds = 3;
+
+enum FormEntry { kNotePad = 1, kClear, kSave, kMainMenu, kHelp, kPlantName, kReference, kWorkTask };
+
+const BarSpec kNewBar[kEntryCount] = {
+    {" NotePad ", 2, 2},      {" Clear Slate ", 19, 2}, {" Save ", 39, 2},      {" Main Menu ", 55, 2},
+    {" Help ", 74, 2},        {" Plant Name : ", 7, 4}, {" Reference ", 3, 9}, {" Work Task ", 53, 9},
+};
+const BarSpec kAlterBar[kEntryCount] = {
+    {" NotePad ", 2, 2},      {" Clear Changes ", 19, 2}, {" Save ", 39, 2},      {" Main Menu ", 55, 2},
+    {" Help ", 74, 2},        {" Plant Name : ", 7, 4},   {" Reference ", 3, 9}, {" Work Task ", 53, 9},
+};
+
+struct EntryFormState {
+    bool Alter = false;
+    int32_t AlterRecord = 0;
+    int32_t ReturnRecord = 0;
+    PlantRecord Plant;  // the form record, fields in display form
+    EditorBuffer* Reference = nullptr;
+    EditorBuffer* WorkTask = nullptr;
+    BarRecord Bar;
+    uint8_t CurrentPane = 1;
+    bool Leave = false;
+};
+
+const int kFieldWidths[kEntryPaneCount] = {50, 50, 20, 16, 16, 16, 16, 16, 16};
+
+// Every field of the form record at its width in display form.
+void BringToDisplayForm(PlantRecord& plant) {
+    for (int pane = 1; pane <= kEntryPaneCount; ++pane) {
+        std::string& field = PaneField(plant, pane);
+        field = ToDisplayForm(field, kFieldWidths[pane - 1]);
+    }
+}
+
+PlantRecord WorkingPlant() {
+    RecordImage image{};
+    std::copy(Config.WorkingPlant.begin(), Config.WorkingPlant.end(), image.begin());
+    PlantRecord plant = PlantRecordFromImage(image, false);
+    BringToDisplayForm(plant);
+    return plant;
+}
+
+void KeepWorkingPlant(const PlantRecord& plant) {
+    RecordImage image = PlantRecordImage(plant, false);
+    std::copy(image.begin(), image.end(), Config.WorkingPlant.begin());
+}
+
+// The form record as the New Plant form keeps it from one opening (and one
+// run) to the next.
+void KeepForm(const EntryFormState& f) {
+    if (!f.Alter) KeepWorkingPlant(f.Plant);
+}
+
+void ShowForm(const EntryFormState& f) {
+    ShowPlantFields(f.Plant, kSlotPage);
+    ShowPlantTexts(*f.Reference, *f.WorkTask);
+}
+
+void ResetForm(EntryFormState& f) {
+    if (f.Alter) {
+        ReadPlant(f.Plant, f.AlterRecord, false);
+    } else {
+        EmptyWorkingPlant();
+        f.Plant = WorkingPlant();
+    }
+    ShowForm(f);
+    SetUpPanes(kEntryPaneCount, ColourSlot(kSlotPaneField));
+    f.CurrentPane = 1;
+}
+
+bool NameBlank(const std::string& name) {
+    return std::all_of(name.begin(), name.end(), [](char c) { return c == FillCharByte || c == ' '; });
+}
+
+// The checks before either save; false when the save goes no further.
+bool SaveAllowed(EntryFormState& f, const std::string& question) {
+    f.Bar.Selected = kEntryPlantName;
+    if (NameBlank(f.Plant.PlantName)) {
+        ShowMessage(kMsgNameBlank);
+        return false;
+    }
+    if (!AskYesNo(question)) return false;
+    if (!DiskSpaceOk) {
+        ShowMessage(kMsgNoDiskSpace);
+        return false;
+    }
+    return true;
+}
+
+void SaveNewPlant(EntryFormState& f) {
+    if (!SaveAllowed(f, "Save new plant ?")) return;
+    PleaseWaitOpen("Updating Tendril ...");
+    PlantRecord plant = f.Plant;
+    f.ReturnRecord = AddPlant(1, plant, *f.Reference, *f.WorkTask);
+    PleaseWaitClose(kPleaseWaitSeconds);
+    ResetForm(f);
+}
+
+void SaveAlteredPlant(EntryFormState& f) {
+    if (!SaveAllowed(f, "Save altered plant ?")) return;
+    PleaseWaitOpen("Updating Tendril ...");
+    PlantRecord plant = f.Plant;
+    f.ReturnRecord = ReplacePlant(f.AlterRecord, plant, *f.Reference, *f.WorkTask);
+    PleaseWaitClose(kPleaseWaitSeconds);
+    f.Leave = true;
+}
+
+void RunEntry(EntryFormState& f, int entry) {
+    switch (entry) {
+        case kNotePad: EditNotePad(); break;
+        case kClear:
+            if (AskYesNo(f.Bar.Entries[kClear - 1].Label + "?")) ResetForm(f);
+            break;
+        case kSave:
+            if (f.Alter)
+                SaveAlteredPlant(f);
+            else
+                SaveNewPlant(f);
+            break;
+        case kMainMenu: f.Leave = true; break;
+        case kHelp:
+            if (UiHooks.ShowHelp) UiHooks.ShowHelp();
+            break;
+        case kPlantName:
+            RunEntryPanes(f.Plant, f.CurrentPane);
+            KeepForm(f);
+            break;
+        case kReference:
+            EditText(*f.Reference);
+            ShowPlantTexts(*f.Reference, *f.WorkTask);
+            break;
+        case kWorkTask:
+            EditText(*f.WorkTask);
+            TidyWorkTaskLines(*f.WorkTask);
+            ShowPlantTexts(*f.Reference, *f.WorkTask);
+            break;
+        default: break;
+    }
+}
+
+// A click on an entry (from its column to its column plus its label's
+// length) stands for its hot letter; elsewhere for nothing.
+KeyCode ClickedLetter(const EntryFormState& f) {
+    int n = BarEntryAt(f.Bar.Entries, Mouse.Column, Mouse.Row);
+    if (n == 0) n = BarEntryAt(f.Bar.Entries, Mouse.Column - 1, Mouse.Row);
+    return n == 0 ? KeyCode{0} : static_cast<KeyCode>(HotLetter(f.Bar.Entries[static_cast<size_t>(n - 1)]));
+}
+
+void OpenForm(EntryFormState& f) {
+    PushWindow("");
+    SetUpPanes(kEntryPaneCount, ColourSlot(kSlotPaneField));
+    f.Bar.Selected = kEntryPlantName;
+    f.CurrentPane = 1;
+    WriteAbsolute(12, 2, 0, std::string(61, ' '));
+    if (f.Alter) {
+        ReadPlant(f.Plant, f.AlterRecord, false);
+        TitleBar("Alter existing Plant");
+    } else {
+        SelectWholeScreen();
+        ClearWindow();
+        MainFrame(1);
+        DrawPlantPageFrame();
+        f.Plant = WorkingPlant();
+        TitleBar("Enter New Plant");
+    }
+    ShowForm(f);
+}
+
+}  // namespace
+
+void EmptyWorkingPlant() {
+    PlantRecord empty;
+    BringToDisplayForm(empty);
+    KeepWorkingPlant(empty);
+    ClearBuffer(NewReferenceBuffer);
+    ClearBuffer(NewWorkTaskBuffer);
+}
+
+void TidyWorkTaskLines(EditorBuffer& workTask) {
+    const int last = LastUsedLine(workTask);
+    for (int n = 1; n <= last; ++n) {
+        std::string line = LineOf(workTask, n);
+        const bool monthLine =
+            std::find(MonthLabels.begin(), MonthLabels.end(), line.substr(0, 4)) != MonthLabels.end();
+        if (monthLine) {
+            if (line.size() > 4 && line[4] != ' ') line.insert(4, 1, ' ');
+        } else if (line.substr(0, 5) != std::string(5, ' ')) {
+            line.insert(0, 5, ' ');
+        }
+        SetLine(workTask, n, line);
+    }
+}
+
+int32_t PlantEntryForm(int32_t alterRecord, int32_t currentRecord) {
+    EntryFormState f;
+    f.Alter = alterRecord != 0;
+    f.AlterRecord = alterRecord;
+    f.ReturnRecord = currentRecord;
+    f.Reference = f.Alter ? &ReferenceViewBuffer : &NewReferenceBuffer;
+    f.WorkTask = f.Alter ? &WorkTaskViewBuffer : &NewWorkTaskBuffer;
+    f.Bar = MakeBar(f.Alter ? kAlterBar : kNewBar, kEntryPlantName);
+    OpenForm(f);
+    while (!f.Leave) {
+        ScreenStep = static_cast<uint8_t>(f.Bar.Selected + (f.Alter ? kAlterStepOffset : 0));
+        SelectWholeScreen();
+        DrawBar(f.Bar);
+        HelpContext = HelpTopicNumber();
+        HelpLine("Press R or W to explode text windows, P to enter Plant Name");
+        KeyCode key = KeyUpper(ReadKey());
+        if (key == Key::Click) key = ClickedLetter(f);
+        if (key >= 'A' && key <= 'Z') {
+            const int n = FirstEntryWithLetter(f.Bar.Entries, static_cast<char>(key));
+            if (n == 0) continue;
+            f.Bar.Selected = n;
+            key = Key::Enter;
+        }
+        switch (key) {
+            case Key::Tab:
+            case Key::Down:
+            case Key::Right: StepBar(f.Bar, +1); break;
+            case Key::Up:
+            case Key::Left: StepBar(f.Bar, -1); break;
+            case Key::Enter: RunEntry(f, f.Bar.Selected); break;
+            case Key::Esc: f.Leave = true; break;
+            default: break;
+        }
+    }
+    KeepForm(f);
+    PopWindow();
+    return f.ReturnRecord;
+}
+
+int32_t NewPlantForm(int32_t currentPlant) { return PlantEntryForm(0, currentPlant); }

@@ -1,0 +1,526 @@
+// The plant entry form in New and Alter mode: its layout, keys and mouse, the
+// nine entry panes, saving (the name check, the disk-space check, the reset
+// after a save), the working plant kept across openings and runs, Clear Slate
+// and Clear Changes, Alter keeping the Tag List and Search List places, and
+// the tidying of the Work Task month lines.
+#include "plants/entry_form.h"
+
+#include <gtest/gtest.h>
+
+#include "book/book.h"
+#include "lists/plant_lists.h"
+#include "plants/entry_panes.h"
+#include "plants/plant_page.h"
+#include "screen/plants/entry_fixture.h"
+#include "shell/config.h"
+#include "texts/editor_files.h"
+
+namespace {
+
+using namespace entry_testing;
+using testing_support::AttrAt;
+using testing_support::CharAt;
+using testing_support::RowText;
+
+std::vector<std::string> helpSeen;
+void RecordHelp() { helpSeen.push_back(HelpContext); }
+
+std::string Padded(const std::string& text, size_t width) {
+    std::string t = text;
+    t.resize(width, ' ');
+    return t;
+}
+
+class EntryFormTest : public EntryScreenTest {
+protected:
+    void SetUp() override {
+        EntryScreenTest::SetUp();
+        ClearBuffer(NewReferenceBuffer);
+        ClearBuffer(NewWorkTaskBuffer);
+        helpSeen.clear();
+        UiHooks.ShowHelp = RecordHelp;
+    }
+    // Opens the form on the scripted keys; true when it returned (rather than
+    // running out of keys while open).
+    bool Run(int32_t alterRecord, int32_t current, int32_t& returned) {
+        try {
+            returned = PlantEntryForm(alterRecord, current);
+            return true;
+        } catch (const plat::ScriptExhausted&) {
+            return false;
+        }
+    }
+    int32_t RunToEnd(int32_t alterRecord, int32_t current) {
+        int32_t r = -1;
+        EXPECT_TRUE(Run(alterRecord, current, r)) << testing_support::ScreenDump();
+        return r;
+    }
+    void RunUntilIdle(int32_t alterRecord = 0, int32_t current = 0) {
+        int32_t r = -1;
+        EXPECT_FALSE(Run(alterRecord, current, r)) << "the form closed";
+    }
+    PlantRecord Working() {
+        RecordImage image{};
+        std::copy(Config.WorkingPlant.begin(), Config.WorkingPlant.end(), image.begin());
+        return PlantRecordFromImage(image, false);
+    }
+    // The bar entry at (column, row) is drawn highlighted.
+    bool Highlighted(int column, int row) { return AttrAt(column, row) == ColourSlot(12); }
+    // Yes to the question, then the Please Wait box's three seconds pass.
+    void Yes() {
+        Type("y");
+        recorder.Wait(3500);
+    }
+};
+
+TEST_F(EntryFormTest, NewModeLayout) {
+    RunUntilIdle();
+    EXPECT_NE(RowText(1).find(" Enter New Plant "), std::string::npos);
+    struct Entry {
+        const char* label;
+        int column, row;
+    } entries[] = {{" NotePad ", 2, 2},       {" Clear Slate ", 19, 2}, {" Save ", 39, 2},
+                   {" Main Menu ", 55, 2},    {" Help ", 74, 2},        {" Plant Name : ", 7, 4},
+                   {" Reference ", 3, 9},     {" Work Task ", 53, 9}};
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.label);
+        const std::string label = e.label;
+        EXPECT_EQ(RowText(e.row, e.column, e.column + static_cast<int>(label.size()) - 1), label);
+        const bool selected = label == " Plant Name : ";
+        EXPECT_EQ(AttrAt(e.column, e.row), ColourSlot(selected ? 12 : 10));
+        EXPECT_EQ(AttrAt(e.column + 1, e.row), ColourSlot(selected ? 13 : 11));
+    }
+    EXPECT_EQ(RowText(2, 12, 18), std::string(7, ' '));
+    EXPECT_EQ(RowText(2, 67, 72), std::string(6, ' '));
+    EXPECT_EQ(RowText(5, 5, 20), "  Description : ");
+    EXPECT_EQ(CharAt(51, 9), FrameChar(TeeDown, 1));
+    EXPECT_EQ(CharAt(51, 23), FrameChar(TeeUp, 1));
+    // A working plant of zero bytes shows as an empty form.
+    for (const FieldPlace& p : kPlantFieldPlaces) {
+        EXPECT_EQ(RowText(p.Row, p.Column, p.Column + p.Width - 1), Fills(p.Width));
+        EXPECT_EQ(AttrAt(p.Column, p.Row), ColourSlot(14));
+    }
+    for (int m = 1; m <= 12; ++m) {
+        EXPECT_EQ(RowText(10 + m, 53, 56), MonthLabels[static_cast<size_t>(m - 1)]);
+        EXPECT_EQ(AttrAt(53, 10 + m), ColourSlot(18));
+    }
+    EXPECT_NE(RowText(24).find("Press R or W to explode text windows, P to enter Plant Name"), std::string::npos);
+    EXPECT_EQ(HelpContext, "2606");
+    EXPECT_EQ(ScreenStep, 6);
+}
+
+TEST_F(EntryFormTest, BarKeysStepAndWrap) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> scans;  // 0: Tab
+        int column, row;
+    } cases[] = {
+        {"Tab", {0}, 3, 9},
+        {"Down", {kScanDown}, 3, 9},
+        {"Right", {kScanRight}, 3, 9},
+        {"Up", {kScanUp}, 74, 2},
+        {"Left", {kScanLeft}, 74, 2},
+        {"Tab three times wraps from 8 to 1", {0, 0, 0}, 2, 2},
+        {"Up six times wraps from 1 to 8", {kScanUp, kScanUp, kScanUp, kScanUp, kScanUp, kScanUp}, 53, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetScreenState();
+        InitVideo();
+        for (uint8_t s : c.scans) s == 0 ? Tab() : PressExtended(s);
+        RunUntilIdle();
+        EXPECT_TRUE(Highlighted(c.column, c.row));
+        EXPECT_FALSE(Highlighted(7, 4));
+    }
+}
+
+TEST_F(EntryFormTest, SavingANewPlantEmptiesTheFormAndMakesThePlantCurrent) {
+    Add("Aster");
+    Add("Zinnia");
+    Type("p");
+    Type("rosa rugosa");
+    Tab();
+    Type("beach rose");
+    Tab();
+    Type("4-8");
+    Tab();
+    Press(kAltC);  // african violets, then annuals
+    PressExtended(kScanDown);
+    Enter();
+    Tab();
+    Type("Shrub");
+    Esc();
+    Type("s");
+    Yes();
+    Esc();
+    const int32_t r = RunToEnd(0, 7);
+    ASSERT_GT(r, 1);
+    EXPECT_TRUE(ShownInRow(12, "Save new plant ?"));
+    EXPECT_TRUE(ShownInRow(13, "Updating Tendril ..."));
+    EXPECT_EQ(PlantCount(), 3);
+    PlantRecord p;
+    ReadPlant(p, r, true);
+    EXPECT_EQ(p.PlantName, Padded("Rosa rugosa", 50));
+    EXPECT_EQ(p.Description, Padded("Beach rose", 50));
+    EXPECT_EQ(p.Zone, Padded("4-8", 20));
+    EXPECT_EQ(p.Categories[0], Padded("annuals", 16));
+    EXPECT_EQ(p.Categories[1], Padded("shrub", 16));
+    // The position is on the new plant: the next one in name order is Zinnia.
+    int32_t next = r;
+    std::string name = p.PlantName;
+    StepPlant(kStepForward, next, name);
+    EXPECT_EQ(name.substr(0, 6), "Zinnia");
+    // The working plant is empty again.
+    PlantRecord w = Working();
+    EXPECT_EQ(w.PlantName, Fills(50));
+    EXPECT_EQ(w.Categories[1], Fills(16));
+}
+
+TEST_F(EntryFormTest, AfterASaveThePlantNameEntryAndPaneOneAreCurrent) {
+    Type("p");
+    Type("first");
+    Tab(4);  // pane 5
+    Esc();
+    Type("s");
+    Yes();
+    Enter();  // runs the selected entry: the panes, from pane 1
+    Type("second");
+    Esc();
+    RunUntilIdle();
+    EXPECT_EQ(PlantCount(), 1);
+    EXPECT_EQ(Working().PlantName, Shown("second", 50));
+    EXPECT_EQ(Working().Categories[1], Fills(16));
+}
+
+TEST_F(EntryFormTest, BlankNamesAreRefused) {
+    struct Case {
+        const char* what;
+        std::string typed;
+    } cases[] = {{"empty", ""}, {"only spaces", "   "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorder.snapshots.clear();
+        Type("p");
+        Type(c.typed);
+        Tab();
+        Type("a description");
+        Esc();
+        Type("s");
+        Type(" ");  // past the message
+        Esc();
+        RunToEnd(0, 0);
+        EXPECT_TRUE(ShownInRow(9, "Name can not be blank"));
+        EXPECT_FALSE(ShownInRow(12, "Save new plant ?"));
+        EXPECT_EQ(PlantCount(), 0);
+        EXPECT_EQ(Working().Description, Shown("a description", 50)) << "the form is unchanged";
+        EmptyWorkingPlant();
+    }
+}
+
+TEST_F(EntryFormTest, FullDiskRefusesTheSaveAndKeepsTheForm) {
+    Type("p");
+    Type("Crocus");
+    Esc();
+    Type("s");
+    Type("y");
+    Type(" ");  // past the message
+    Esc();
+    DiskSpaceOk = false;
+    RunToEnd(0, 0);
+    EXPECT_TRUE(ShownInRow(9, "Insufficient disk space, can not add more Plants"));
+    EXPECT_FALSE(ShownInRow(13, "Updating Tendril ..."));
+    EXPECT_EQ(PlantCount(), 0);
+    EXPECT_EQ(Working().PlantName, Shown("Crocus", 50));
+}
+
+TEST_F(EntryFormTest, NoAnswersNothing) {
+    Type("p");
+    Type("Crocus");
+    Esc();
+    Type("s");
+    Type("n");
+    Esc();
+    RunToEnd(0, 0);
+    EXPECT_EQ(PlantCount(), 0);
+    EXPECT_EQ(Working().PlantName, Shown("Crocus", 50));
+}
+
+TEST_F(EntryFormTest, TheUnsavedPlantComesBackAfterARestart) {
+    Type("p");
+    Type("Dahlia");
+    Tab(3);
+    Type("tubers");
+    Esc();
+    Type("r");
+    Type("Lift in autumn");
+    PressExtended(kScanF10);
+    Esc();
+    RunToEnd(0, 0);
+    ASSERT_EQ(SaveConfiguration(), 0);
+    SaveEditorTexts();
+    // A new run: the settings and the New Plant texts read back from disk.
+    Config = ConfigRecord{};
+    ClearBuffer(NewReferenceBuffer);
+    LoadConfiguration();
+    LoadEditorText(NewReferenceBuffer);
+    ResetScreenState();
+    InitVideo();
+    RunUntilIdle();
+    EXPECT_EQ(RowText(4, 21, 70), Shown("Dahlia", 50));
+    EXPECT_EQ(RowText(7, 21, 36), Shown("tubers", 16));
+    EXPECT_EQ(RowText(11, 3, 49), Padded("Lift in autumn", 47));
+}
+
+TEST_F(EntryFormTest, ClearSlateEmptiesTheFormAndItsTexts) {
+    Type("p");
+    Type("Dahlia");
+    Esc();
+    Type("r");
+    Type("note");
+    PressExtended(kScanF10);
+    Type("c");
+    Type("y");
+    RunUntilIdle();
+    EXPECT_TRUE(ShownInRow(12, " Clear Slate ?"));
+    EXPECT_EQ(RowText(4, 21, 70), Fills(50));
+    EXPECT_EQ(RowText(11, 3, 49), std::string(47, ' '));
+    EXPECT_EQ(Working().PlantName, Fills(50));
+    EXPECT_EQ(LastUsedLine(NewReferenceBuffer), 0);
+    EXPECT_EQ(LineOf(NewWorkTaskBuffer, 1), Padded("Jan:", 47));
+}
+
+TEST_F(EntryFormTest, PanesLayoutHelpAndResume) {
+    Type("p");
+    PressExtended(kScanF1);
+    Tab();
+    PressExtended(kScanF1);
+    Tab();
+    PressExtended(kScanF1);
+    Tab();
+    PressExtended(kScanF1);
+    Tab();  // pane 5
+    Esc();
+    RunUntilIdle();
+    EXPECT_EQ(helpSeen, (std::vector<std::string>{"2606N", "2606D", "2606Z", "2606C"}));
+    // While the panes were open every field was drawn in slot 16.
+    bool sawPaneSlot = false;
+    for (const ui_testing::Snapshot& s : recorder.snapshots) {
+        bool all = true;
+        for (const FieldPlace& p : kPlantFieldPlaces) all = all && s.screen[p.Row - 1][p.Column - 1].attr == ColourSlot(16);
+        sawPaneSlot = sawPaneSlot || all;
+    }
+    EXPECT_TRUE(sawPaneSlot);
+    EXPECT_TRUE(ShownInRow(24, "Press <Alt C> for Category listing, press ESC exit pane"));
+    // Back in the form: the fields in slot 14 again.
+    for (const FieldPlace& p : kPlantFieldPlaces) EXPECT_EQ(AttrAt(p.Column, p.Row), ColourSlot(14));
+    ResetScreenState();
+    InitVideo();
+    // Opening again starts in pane 1.
+    Type("p");
+    Type("n");
+    Esc();
+    RunUntilIdle();
+    EXPECT_EQ(Working().PlantName, Shown("n", 50));
+}
+
+TEST_F(EntryFormTest, EscInPaneFiveThenPlantNameResumesThere) {
+    Type("p");
+    Tab(4);
+    Esc();
+    Type("p");
+    Type("q");
+    Esc();
+    Esc();
+    RunToEnd(0, 0);
+    EXPECT_EQ(Working().Categories[1], Shown("q", 16));
+    EXPECT_EQ(Working().PlantName, Fills(50));
+}
+
+TEST_F(EntryFormTest, MouseOnTheBar) {
+    recorder.Wait(100);
+    recorder.Click(30, 15);  // nothing there
+    recorder.Wait(100);
+    recorder.Click(21, 4);  // " Plant Name : " ends at column 20; its column plus length is 21
+    Type("Zed");
+    recorder.Wait(100);
+    recorder.Click(60, 20);  // a click ends the panes like Esc
+    recorder.Wait(100);
+    recorder.Click(45, 2);  // just after " Save "
+    Type("n");
+    recorder.Wait(100);
+    recorder.Click(60, 2);  // " Main Menu "
+    RunToEnd(0, 0);
+    EXPECT_EQ(Working().PlantName, Shown("Zed", 50));
+    EXPECT_TRUE(ShownInRow(12, "Save new plant ?"));
+    EXPECT_EQ(PlantCount(), 0);
+}
+
+TEST_F(EntryFormTest, NotePadAndHelpEntries) {
+    StartOptions.NotePadOn = false;
+    // The help topic is that of the entry selected when the key came.
+    Type("h");
+    Type("n");
+    Type(" ");  // past the message
+    Type("h");
+    RunUntilIdle();
+    EXPECT_TRUE(ShownInRow(9, "NotePad feature has been turned OFF"));
+    EXPECT_EQ(helpSeen, (std::vector<std::string>{"2606", "2601"}));
+}
+
+TEST_F(EntryFormTest, WorkTaskEditTidiesTheMonthLines) {
+    SetLine(NewWorkTaskBuffer, 1, "Jan:Prune");
+    SetLine(NewWorkTaskBuffer, 13, "extra");
+    Type("w");
+    PressExtended(kScanF10);
+    RunUntilIdle();
+    EXPECT_EQ(LineOf(NewWorkTaskBuffer, 1), Padded("Jan: Prune", 47));
+    EXPECT_EQ(LineOf(NewWorkTaskBuffer, 13), Padded("     extra", 47));
+    EXPECT_EQ(RowText(11, 53, 62), "Jan: Prune");
+}
+
+class AlterFormTest : public EntryFormTest {
+protected:
+    void SetUp() override {
+        EntryFormTest::SetUp();
+        Menu.CurrentItem[kEntryPlants] = 8;
+        a = Add("Aster", {"aster reference"}, {"Jan: divide"}, {"perennial"});
+        b = Add("Bellis", {"bellis reference"}, {"Mar: sow"});
+        c = Add("Crocus");
+    }
+    // Changes the description of the plant and saves; returns the new number.
+    int32_t AlterDescription(int32_t record, const std::string& description) {
+        Type("p");
+        Tab();
+        Press(25);  // Ctrl Y
+        Type(description);
+        Esc();
+        Type("s");
+        Yes();
+        return RunToEnd(record, record);
+    }
+    int32_t a = 0, b = 0, c = 0;
+};
+
+TEST_F(AlterFormTest, LayoutOverTheViewPage) {
+    // The view page's frame and a mark it left stand under the form.
+    DrawPlantPageFrame();
+    WriteAbsolute(30, 2, 0x1F, "Backward");
+    RunUntilIdle(b, b);
+    EXPECT_NE(RowText(1).find(" Alter existing Plant "), std::string::npos);
+    EXPECT_EQ(RowText(2, 19, 33), " Clear Changes ");
+    EXPECT_EQ(RowText(2, 34, 38), std::string(5, ' ')) << "row 2 blanked from column 12 to 72";
+    EXPECT_EQ(RowText(4, 21, 70), Shown("Bellis", 50));
+    EXPECT_EQ(RowText(5, 21, 70), Shown("A plant called Bellis", 50));
+    EXPECT_EQ(RowText(11, 3, 49), Padded("bellis reference", 47));
+    EXPECT_EQ(RowText(11, 53, 60), "Mar: sow");
+    EXPECT_EQ(HelpContext, "2856");
+}
+
+TEST_F(AlterFormTest, AlterKeepsTagListAndSearchListPlaces) {
+    TagPlant(c, "Crocus");
+    TagPlant(b, "Bellis");
+    TagPlant(a, "Aster");
+    ClearSearchList();
+    AddToSearchList(a, "Aster");
+    AddToSearchList(b, "Bellis");
+    AddToSearchList(c, "Crocus");
+    SearchList.On = true;
+    SearchList.Position = 2;
+    const int32_t r = AlterDescription(b, "Daisy of the lawn");
+    EXPECT_NE(r, b);
+    EXPECT_EQ(OpenWindowCount(), 0) << "the form closed";
+    EXPECT_TRUE(ShownInRow(12, "Save altered plant ?"));
+    SearchList.On = false;
+    EXPECT_EQ(PlantCount(), 3);
+    PlantRecord p;
+    ReadPlant(p, r, true);
+    EXPECT_EQ(p.PlantName, Padded("Bellis", 50));
+    EXPECT_EQ(p.Description, Padded("Daisy of the lawn", 50));
+    EXPECT_EQ(LineOf(ReferenceViewBuffer, 1), Padded("bellis reference", 47)) << "texts kept";
+    EXPECT_EQ(LineOf(WorkTaskViewBuffer, 1), Padded("Mar: sow", 47));
+    EXPECT_EQ(TagList.Entries[0].RecordNumber, c);
+    EXPECT_EQ(TagList.Entries[1].RecordNumber, r);
+    EXPECT_EQ(TagList.Entries[1].Name, Padded("Bellis", 50));
+    EXPECT_EQ(TagList.Entries[2].RecordNumber, a);
+    EXPECT_FALSE(IsTagged(b));
+    EXPECT_EQ(SearchList.Count, 3);
+    EXPECT_EQ(SearchList.Entries[1].RecordNumber, r);
+    EXPECT_EQ(SearchList.Entries[1].Name, Padded("Bellis", 50));
+    EXPECT_EQ(SearchList.Position, 2) << "paging stays on the altered plant";
+}
+
+TEST_F(AlterFormTest, AlterLeavesThePositionOnTheNewPlant) {
+    const int32_t r = AlterDescription(b, "changed");
+    int32_t next = r;
+    std::string name;
+    StepPlant(kStepForward, next, name);
+    EXPECT_EQ(next, c);
+    StepPlant(kStepBackward, next, name);
+    EXPECT_EQ(next, r);
+}
+
+TEST_F(AlterFormTest, ClearChangesBringsBackThePlantAsStored) {
+    Type("r");
+    Type("XYZ ");
+    PressExtended(kScanF10);
+    Type("p");
+    Tab();
+    Press(25);
+    Type("changed");
+    Esc();
+    Type("c");
+    Type("y");
+    RunUntilIdle(a, a);
+    EXPECT_TRUE(ShownInRow(12, " Clear Changes ?"));
+    EXPECT_EQ(RowText(5, 21, 70), Shown("A plant called Aster", 50));
+    EXPECT_EQ(LineOf(ReferenceViewBuffer, 1), Padded("aster reference", 47));
+    EXPECT_EQ(RowText(11, 3, 49), Padded("aster reference", 47));
+}
+
+TEST_F(AlterFormTest, LeavingWithoutSavingChangesNothing) {
+    Type("p");
+    Tab();
+    Press(25);
+    Type("changed");
+    Esc();
+    Esc();
+    EXPECT_EQ(RunToEnd(a, a), a);
+    PlantRecord p;
+    ReadPlant(p, a, true);
+    EXPECT_EQ(p.Description, Padded("A plant called Aster", 50));
+}
+
+TEST(TidyWorkTaskLines, MonthLinesAndFollowOnLines) {
+    const std::string full(47, 'A');
+    struct Case {
+        std::string line, tidied;
+    } cases[] = {
+        {"Jan:Prune", "Jan: Prune"},
+        {"Feb: Feed", "Feb: Feed"},
+        {"Dec:", "Dec:"},
+        {"jan:prune", "     jan:prune"},
+        {"JAN: prune", "     JAN: prune"},
+        {"Prune again", "     Prune again"},
+        {"  two blanks", "       two blanks"},
+        {"     indented", "     indented"},
+        {full, "     " + full.substr(0, 42)},
+        {"Mar:" + std::string(43, 'x'), "Mar: " + std::string(42, 'x')},
+    };
+    EditorBuffer b;
+    b.Title = " Work Task ";
+    b.Lines.assign(255, BlankLine);
+    int n = 1;
+    for (const Case& c : cases) {
+        SetLine(b, n, c.line);
+        n += 2;  // a blank line between, which stays blank
+    }
+    TidyWorkTaskLines(b);
+    n = 1;
+    for (const Case& c : cases) {
+        EXPECT_EQ(LineOf(b, n), FitLine(c.tidied)) << "from: " << c.line;
+        EXPECT_EQ(LineOf(b, n + 1), BlankLine);
+        n += 2;
+    }
+}
+
+}  // namespace
