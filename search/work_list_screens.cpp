@@ -39,15 +39,27 @@ public:
         std::string shown = name.substr(0, 50);
         shown.resize(50, ' ');
         WriteAbsolute(14, 14, ColourSlot(kSlotName), shown);
-        if (ResultPause > 0)
-            plat::DelayMs(ResultPause);
-        else
-            plat::Present();
+        if (ResultPause > 0) plat::DelayMs(ResultPause);
     }
+    // Without a pause (QUICK) the screen is shown and the keyboard looked at
+    // once per timer tick (and for the first plant), so a large book is
+    // compiled at the speed of its reading.
     bool GoOn() override {
+        uint32_t now = plat::TickCount();
+        bool look = ResultPause > 0 || first_ || now != lastTick_;
+        first_ = false;
+        if (!look) return true;
+        lastTick_ = now;
+        if (ResultPause == 0) plat::Present();
         if (!AnyKeyOrClick()) return true;
-        return AskYesNo("A key has been pressed,  continue ?");
+        bool goOn = AskYesNo("A key has been pressed,  continue ?");
+        lastTick_ = plat::TickCount();
+        return goOn;
     }
+
+private:
+    bool first_ = true;
+    uint32_t lastTick_ = 0;
 };
 
 }  // namespace
