@@ -167,6 +167,20 @@ void EndPlantScan(PlantScanRecord& scan) {
     EndWindow(scan.Text);
 }
 
+std::vector<uint8_t> PlantRecordsInUse(PlantScanRecord& scan) {
+    constexpr int32_t kFirstPlantRecord = 2;  // 0 the file's header, 1 the book's record
+    std::vector<uint8_t> inUse(static_cast<size_t>(std::max(scan.Records, 0)), 1);
+    for (int32_t r = 0; r < kFirstPlantRecord && r < scan.Records; ++r) inUse[r] = 0;
+    const db::RecordFile& file = BookSlot[1].Primary;
+    int32_t f = file.FirstFree;
+    // A free record holds the number of the next one in its first 4 bytes.
+    for (int32_t steps = 0; steps < file.FreeCount && f > 0 && f < scan.Records; ++steps) {
+        inUse[f] = 0;
+        f = GetInt32(ScanPlantImage(scan, f));
+    }
+    return inUse;
+}
+
 const uint8_t* ScanPlantImage(PlantScanRecord& scan, int32_t n) {
     return RecordBytes(BookSlot[1].Primary, scan.Primary, kPrimaryShape, n);
 }

@@ -47,6 +47,11 @@ void EndPlantScan(PlantScanRecord& scan);
 // can only be running round a damaged index: the critical error screen.
 void CheckWalkLength(const PlantScanRecord& scan, int64_t plantsMet);
 
+// For each record number of the primary file, 1 when the record holds a
+// plant and 0 when not: the header, the book's own record and the records on
+// the free chain hold none.
+std::vector<uint8_t> PlantRecordsInUse(PlantScanRecord& scan);
+
 // The 242 bytes of plant record n as on disk (masked).
 const uint8_t* ScanPlantImage(PlantScanRecord& scan, int32_t n);
 // A string field of a record image unmasked into out (at least width

@@ -1,5 +1,6 @@
 #include "lists/search.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -230,53 +231,56 @@ SearchResult WalkByName(Matcher& matcher, PlantScanRecord& scan,
 // Plant states by record number: 0 no plant, 1 a plant, 2 a plant that matches.
 SearchResult TestInRecordOrder(Matcher& matcher, PlantScanRecord& scan, SearchWatcher& watcher) {
     SearchResult result;
-    std::vector<uint8_t> state(static_cast<size_t>(std::max(scan.Records, 1)), 0);
-    std::vector<int32_t> order;  // record numbers in name order
-    int32_t recordNumber = 0;
-    std::string name;
-    FirstPlant(recordNumber, name);
-    const int32_t first = recordNumber;
-    do {
-        CheckWalkLength(scan, static_cast<int64_t>(order.size()) + 1);
-        // A name entry for a record the file does not hold fails here, as
-        // reading it in the walk would.
-        if (recordNumber <= 0 || recordNumber >= scan.Records) ScanPlantImage(scan, recordNumber);
-        state[recordNumber] = 1;
-        order.push_back(recordNumber);
-        StepPlant(kStepForward, recordNumber, name);
-    } while (recordNumber != first);
-
-    for (int32_t r = 1; r < scan.Records; ++r) {
+    std::vector<uint8_t> state = PlantRecordsInUse(scan);
+    std::vector<int32_t> matched;
+    for (int32_t r = 0; r < scan.Records; ++r) {
         if (state[r] == 0) continue;
         ++result.Searched;
         if (matcher.Matches(r, std::string())) {
             state[r] = 2;
             ++result.Selected;
+            if (matched.size() < kSearchListSize) matched.push_back(r);
         }
         if (!watcher.AfterPlant(result.Searched, result.Selected)) {
             result.End = SearchEnd::Stopped;
             break;
         }
     }
-
-    // In name order: the first 300 that matched, each with its name (the
-    // name index holds each plant under the name its record holds). A stopped
-    // search keeps those it found; the counts of a full one are where the
-    // name walk stopped.
-    int32_t searched = 0, selected = 0;
-    for (int32_t r : order) {
-        ++searched;
-        if (state[r] != 2) continue;
-        ++selected;
-        char plantName[kNameWidth];
-        size_t n = UnmaskField(ScanPlantImage(scan, r) + plant_layout::Name, kNameWidth, plantName);
-        if (AddToSearchList(r, std::string(plantName, n)) == ListOutcome::SearchListFull) {
-            result.End = SearchEnd::Full;
-            result.Searched = searched;
-            result.Selected = selected;
-            break;
+    if (result.Selected < kSearchListSize) {
+        // Name order is the name index's: names, then record numbers (the
+        // index holds each plant under the name its record holds).
+        std::vector<PlantListEntry> found;
+        for (int32_t r : matched) {
+            char name[kNameWidth];
+            size_t n = UnmaskField(ScanPlantImage(scan, r) + plant_layout::Name, kNameWidth, name);
+            found.push_back(PlantListEntry{r, std::string(name, n)});
         }
+        std::sort(found.begin(), found.end(), [](const PlantListEntry& a, const PlantListEntry& b) {
+            return a.Name != b.Name ? a.Name < b.Name : a.RecordNumber < b.RecordNumber;
+        });
+        for (const PlantListEntry& e : found) (void)AddToSearchList(e.RecordNumber, e.Name);
+        return result;
     }
+    // More than the Search List holds: the walk in name order takes the first
+    // 300, and the counts are where it stopped.
+    int32_t searched = 0, selected = 0;
+    int32_t recordNumber = 0;
+    std::string name;
+    FirstPlant(recordNumber, name);
+    const int32_t first = recordNumber;
+    do {
+        CheckWalkLength(scan, ++searched);
+        if (recordNumber > 0 && recordNumber < scan.Records && state[recordNumber] == 2) {
+            ++selected;
+            if (AddToSearchList(recordNumber, name) == ListOutcome::SearchListFull) {
+                result.End = SearchEnd::Full;
+                result.Searched = searched;
+                result.Selected = selected;
+                break;
+            }
+        }
+        StepPlant(kStepForward, recordNumber, name);
+    } while (recordNumber != first);
     return result;
 }
 

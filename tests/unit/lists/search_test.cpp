@@ -143,6 +143,45 @@ TEST_F(SearchTest, FieldsMatchAsTheRulesSay) {
     }
 }
 
+// The searches that read plants test them in the order they lie in the book
+// and then take them in name order: the same order as the walk of the name
+// index, equal names and all, after removals have freed records for reuse.
+TEST_F(SearchTest, ReadingSearchesKeepTheNameIndexOrder) {
+    const char* names[] = {"Rose", "Rose bush", "Rose Bush", "Rose", "Ros\x82e", "Aster", "Rose", "Zinnia",
+                           "rose", "Rose\xe1"};
+    std::vector<int32_t> added;
+    for (const char* n : names) added.push_back(Add(n));
+    RemovePlant(added[1]);
+    RemovePlant(added[5]);
+    Add("Rose bush");
+    Add("Basil");
+    std::vector<int32_t> walk;
+    std::vector<std::string> walkNames;
+    int32_t r = 0;
+    std::string name;
+    FirstPlant(r, name);
+    const int32_t first = r;
+    do {
+        walk.push_back(r);
+        walkNames.push_back(name);
+        StepPlant(kStepForward, r, name);
+    } while (r != first);
+    for (int field : {kSearchDescription, kSearchZone, kSearchCategory, kSearchWorkTask}) {
+        SearchText(field) = Display(field == kSearchDescription ? "called" : field == kSearchZone ? "5-9" : field == kSearchCategory ? "" : "Jan:");
+        Recorder w;
+        RunSearch(PrepareSearch(field), w);
+        std::vector<int32_t> found;
+        std::vector<std::string> foundNames;
+        for (int i = 0; i < SearchList.Count; ++i) {
+            found.push_back(SearchList.Entries[i].RecordNumber);
+            foundNames.push_back(SearchList.Entries[i].Name);
+        }
+        EXPECT_EQ(found, walk) << "field " << field;
+        EXPECT_EQ(foundNames, walkNames) << "field " << field;
+        EXPECT_EQ(SearchList.Count, PlantCount());
+    }
+}
+
 TEST_F(SearchTest, TextsStartAsFillCharsAndEachFieldKeepsItsOwn) {
     SearchText(kSearchName) = Display("abc");
     SearchText(kSearchBothCategories, 1) = Display("roses");
