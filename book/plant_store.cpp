@@ -24,6 +24,7 @@ constexpr int kCategoryStepLimit = 501;
 // chain can only be a damaged one (perhaps a cycle) and is not followed.
 constexpr int kChainBlockLimit = 1000;
 constexpr uint8_t kCurrentDrive = 3;
+constexpr size_t kBatchSpillBytes = 1u << 20;
 
 // Forward step with the wrap-around rule: past the high sentinel the walk
 // goes on from the first real entry.
@@ -118,10 +119,12 @@ std::vector<int32_t> ReserveDurably(db::RecordFile& file, size_t n) {
 // The name entry is what makes a plant visible, so an add commits it last
 // and a removal first: a program killed between two commits leaves at worst a
 // record that nothing reaches, never a name entry whose plant or texts are
-// not (or no longer) on disk.
+// not (or no longer) on disk. The primary database goes first, so that text
+// blocks never reach the disk before the plant record that owns them: the
+// open then sees more plant records than names and gives back both.
 void CommitAdd(BookSlotRecord& s) {
-    db::CommitRecordFile(s.Text);
     db::CommitRecordFile(s.Primary);
+    db::CommitRecordFile(s.Text);
     db::CommitIndexFile(s.Categories);
     db::CommitIndexFile(s.Names);
 }
@@ -130,6 +133,30 @@ void CommitRemove(BookSlotRecord& s) {
     db::CommitIndexFile(s.Categories);
     db::CommitRecordFile(s.Text);
     db::CommitRecordFile(s.Primary);
+}
+
+// The name index positioned on the entry of that name and record number; for
+// one that is not there, one entry past the first entry not below the name.
+void LocateName(db::IndexFile& names, const std::string& name, int32_t recordNumber) {
+    std::string key = name;
+    int32_t ref = 0;
+    AtLeast(names, ref, key);
+    if (ref == recordNumber) return;
+    std::string wanted = name.substr(0, kNameWidth);
+    int steps = 0;
+    do {
+        db::NextEntry(names, ref, key);
+        WrapForward(names, ref, key);
+        ++steps;
+    } while (key == wanted && ref != recordNumber && steps < kLocateStepLimit);
+}
+
+// The entry that follows a plant's own in the name index (itself when it is
+// the only one).
+void FollowerOf(db::IndexFile& names, const std::string& name, int32_t recordNumber, int32_t& ref,
+                std::string& key) {
+    LocateName(names, name, recordNumber);
+    StepIndex(names, kStepForward, ref, key);
 }
 
 uint8_t DriveOf(const std::string& path) {
@@ -158,10 +185,11 @@ int32_t StoreText(int slot, int32_t owner, EditorBuffer& buffer) {
     int m = LastUsedLine(buffer);
     // The stored text leaves out each line's trailing blanks; the buffer's
     // own lines stay at their full width, which the editor relies on.
-    std::vector<std::string> lines;
-    for (int a = 1; a <= m; ++a) lines.push_back(LineOf(buffer, a));
-    std::vector<std::string> chunks = CutIntoChunks(StoredTextOf(lines));
+    std::vector<std::string> chunks = CutIntoChunks(StoredTextOf(buffer, m));
     db::RecordFile& file = BookSlot[slot].Text;
+    // Taking blocks off the free chain commits the text database; the owner's
+    // record goes to the disk before it (see CommitAdd).
+    if (file.FirstFree != -1) db::CommitRecordFile(BookSlot[slot].Primary);
     // Blocks are numbered last chunk first, as adding them one by one would.
     std::vector<int32_t> numbers = ReserveDurably(file, chunks.size());
     int32_t link = EndOfChain;
@@ -217,10 +245,36 @@ int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBu
         std::string c = category;
         db::InsertKey(s.Categories, one, c);
     }
-    CommitAdd(s);
-    MeasureDiskSpace(s.Path);
+    if (!s.Batch) {
+        CommitAdd(s);
+        MeasureDiskSpace(s.Path);
+    } else if (db::HeldBytes(s.Primary) + db::HeldBytes(s.Text) > kBatchSpillBytes) {
+        // Nothing reaches the batch's plants and texts before the names are
+        // committed: they go to the disk ahead, plant records first (see
+        // CommitAdd), and only index pages wait in memory for the commit.
+        db::SpillRecords(s.Primary);
+        db::SpillRecords(s.Text);
+    }
     if (slot == 1) LocatePlant(plant.PlantName, r);
     return r;
+}
+
+void BeginPlantBatch(int slot) { BookSlot[slot].Batch = true; }
+
+void CommitPlantBatch(int slot) {
+    BookSlotRecord& s = BookSlot[slot];
+    CommitAdd(s);
+    MeasureDiskSpace(s.Path);
+}
+
+void EndPlantBatch(int slot) {
+    CommitPlantBatch(slot);
+    BookSlot[slot].Batch = false;
+}
+
+size_t PlantBatchBytes(int slot) {
+    BookSlotRecord& s = BookSlot[slot];
+    return db::HeldBytes(s.Primary) + db::HeldBytes(s.Text) + db::HeldBytes(s.Categories) + db::HeldBytes(s.Names);
 }
 
 void ReadPlant(PlantRecord& plant, int32_t recordNumber, bool display) {
@@ -244,6 +298,12 @@ void ReadPlant(PlantRecord& plant, int32_t recordNumber, bool display) {
 int32_t RemovePlant(int32_t recordNumber) {
     BookSlotRecord& s = BookSlot[1];
     PlantRecord plant = PlantRecordFromImage(ReadImage(s.Primary, recordNumber), true);
+    // The plant that follows it in name order, while its entry is still there
+    // to say where that is: among equal names the walk is ordered by record
+    // number, which the name alone does not tell once the entry is gone.
+    int32_t followerRef = 0;
+    std::string followerKey;
+    FollowerOf(s.Names, plant.PlantName, recordNumber, followerRef, followerKey);
     // The name entry goes first and reaches the disk before any record is
     // freed, so that no entry ever leads to a freed record or text.
     int32_t ref = recordNumber;
@@ -260,9 +320,38 @@ int32_t RemovePlant(int32_t recordNumber) {
     if (plant.ReferenceHead > 0) DeleteText(plant.ReferenceHead);
     if (plant.WorkTaskHead > 0) DeleteText(plant.WorkTaskHead);
     db::FreeRecord(s.Primary, recordNumber);
-    LocatePlant(plant.PlantName, recordNumber);
+    // The walk is left one plant past the follower, so that the plant screens
+    // show the follower with one step back. While the Search List is ON the
+    // walk is the Search List's, where the plant is no longer found.
+    if (SearchListOn() || followerRef == recordNumber) {
+        LocatePlant(plant.PlantName, recordNumber);
+    } else {
+        LocateName(s.Names, followerKey, followerRef);
+        StepIndex(s.Names, kStepForward, ref, key);
+    }
     CommitRemove(s);
     return recordNumber;
+}
+
+bool PlantInBook(int32_t recordNumber) {
+    BookSlotRecord& s = BookSlot[1];
+    if (recordNumber < 2 || recordNumber >= db::RecordCount(s.Primary)) return false;
+    // A freed record still reads, but no name entry leads to it.
+    PlantRecord plant = PlantRecordFromImage(ReadImage(s.Primary, recordNumber), true);
+    // The entries LocatePlant looks at: the first not below the name, then
+    // those of the same name.
+    std::string wanted = plant.PlantName.substr(0, kNameWidth);
+    std::string key = wanted;
+    int32_t ref = 0;
+    AtLeast(s.Names, ref, key);
+    if (ref == recordNumber) return true;
+    for (int steps = 0; steps < kLocateStepLimit; ++steps) {
+        db::NextEntry(s.Names, ref, key);
+        WrapForward(s.Names, ref, key);
+        if (key != wanted) return false;
+        if (ref == recordNumber) return true;
+    }
+    return false;
 }
 
 void LocatePlant(const std::string& name, int32_t recordNumber) {
@@ -270,18 +359,7 @@ void LocatePlant(const std::string& name, int32_t recordNumber) {
         SearchListLocate(name, recordNumber);
         return;
     }
-    db::IndexFile& names = BookSlot[1].Names;
-    std::string key = name;
-    int32_t ref = 0;
-    AtLeast(names, ref, key);
-    if (ref == recordNumber) return;
-    std::string wanted = name.substr(0, kNameWidth);
-    int steps = 0;
-    do {
-        db::NextEntry(names, ref, key);
-        WrapForward(names, ref, key);
-        ++steps;
-    } while (key == wanted && ref != recordNumber && steps < kLocateStepLimit);
+    LocateName(BookSlot[1].Names, name, recordNumber);
 }
 
 void StepPlant(int direction, int32_t& recordNumber, std::string& name) {

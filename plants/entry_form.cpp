@@ -78,6 +78,19 @@ void KeepForm(const EntryFormState& f) {
     if (!f.Alter) KeepWorkingPlant(f.Plant);
 }
 
+// The record of the open New mode form. Alt S and Alt Q save the settings from
+// inside any field, so what is typed there must reach the working plant first.
+const PlantRecord* OpenWorkingForm = nullptr;
+
+struct WorkingFormOpen {
+    explicit WorkingFormOpen(const EntryFormState& f) {
+        if (!f.Alter) OpenWorkingForm = &f.Plant;
+    }
+    ~WorkingFormOpen() { OpenWorkingForm = nullptr; }
+    WorkingFormOpen(const WorkingFormOpen&) = delete;
+    WorkingFormOpen& operator=(const WorkingFormOpen&) = delete;
+};
+
 void ShowForm(const EntryFormState& f) {
     ShowPlantFields(f.Plant, kSlotPage);
     ShowPlantTexts(*f.Reference, *f.WorkTask);
@@ -107,6 +120,9 @@ bool SaveAllowed(EntryFormState& f, const std::string& question) {
         return false;
     }
     if (!AskYesNo(question)) return false;
+    // Other programs share the drive: the space measured at the last add may
+    // be gone, and a write that fails ends the program with the form unsaved.
+    MeasureDiskSpace(BookSlot[1].Path);
     if (!DiskSpaceOk) {
         ShowMessage(kMsgNoDiskSpace);
         return false;
@@ -195,6 +211,10 @@ void OpenForm(EntryFormState& f) {
 
 }  // namespace
 
+void KeepOpenWorkingPlant() {
+    if (OpenWorkingForm) KeepWorkingPlant(*OpenWorkingForm);
+}
+
 void EmptyWorkingPlant() {
     PlantRecord empty;
     BringToDisplayForm(empty);
@@ -226,6 +246,7 @@ int32_t PlantEntryForm(int32_t alterRecord, int32_t currentRecord) {
     f.Reference = f.Alter ? &ReferenceViewBuffer : &NewReferenceBuffer;
     f.WorkTask = f.Alter ? &WorkTaskViewBuffer : &NewWorkTaskBuffer;
     f.Bar = MakeBar(f.Alter ? kAlterBar : kNewBar, kEntryPlantName);
+    const WorkingFormOpen open(f);
     OpenForm(f);
     while (!f.Leave) {
         ScreenStep = static_cast<uint8_t>(f.Bar.Selected + (f.Alter ? kAlterStepOffset : 0));

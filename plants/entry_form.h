@@ -20,6 +20,11 @@ int32_t NewPlantForm(int32_t currentPlant);
 // lines are cut to 47 characters. Blank lines stay.
 void TidyWorkTaskLines(EditorBuffer& workTask);
 
+// Brings what the open New Plant form holds (typed so far, also in a field
+// still being edited) into the working plant of the configuration; nothing
+// when no New Plant form is open. Runs before the settings are saved.
+void KeepOpenWorkingPlant();
+
 // Empties the New Plant form: the working plant of the configuration and the
 // two New Plant texts.
 void EmptyWorkingPlant();

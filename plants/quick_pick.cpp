@@ -73,10 +73,15 @@ void MoveUp(QuickPickState& q) {
     }
 }
 
+// Each row is written at the full category width: a key stored shorter than
+// 16 (as a book made elsewhere may hold them) must not leave the end of the
+// row's previous category behind.
 void DrawRows(const QuickPickState& q) {
-    for (int i = 1; i <= q.Shown; ++i)
-        WriteAbsolute(kCategoryColumn, i + 2, ColourSlot(i == q.Selected ? kSlotHighlighted : kSlotRow),
-                      q.Rows[i]);
+    for (int i = 1; i <= q.Shown; ++i) {
+        std::string shown = q.Rows[i].substr(0, kCategoryWidth);
+        shown.resize(kCategoryWidth, ' ');
+        WriteAbsolute(kCategoryColumn, i + 2, ColourSlot(i == q.Selected ? kSlotHighlighted : kSlotRow), shown);
+    }
 }
 
 // A click or held button, turned into the key it stands for (0: a row was

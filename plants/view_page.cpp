@@ -201,7 +201,7 @@ void HandleKey(PageState& page, KeyCode key) {
 }  // namespace
 
 int32_t PlantToShow(int32_t recordNumber) {
-    if (recordNumber >= 2 && recordNumber < db::RecordCount(BookSlot[1].Primary)) return recordNumber;
+    if (PlantInBook(recordNumber)) return recordNumber;
     int32_t first = 0;
     std::string name;
     FirstPlant(first, name);

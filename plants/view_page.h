@@ -16,7 +16,7 @@ int32_t ViewPlants(int32_t currentPlant);
 int32_t RemovePlantPage(int32_t currentPlant);
 int32_t AlterPlantPage(int32_t currentPlant);
 
-// A record number that can name a plant of the current book; anything else
-// (0, the book header, past the end) is replaced by the first plant, so that
-// a stale current plant never reads outside the book.
+// A record number that names a plant of the current book; anything else (0,
+// the book header, past the end, a removed plant's freed record) is replaced
+// by the first plant, so that a stale current plant is never read.
 int32_t PlantToShow(int32_t recordNumber);

@@ -75,6 +75,22 @@ int DisketteDriveCount();
 // directory), the old file is written over in place and forced to disk.
 int DosReplaceFile(const std::string& path, const void* data, uint32_t size);
 
+// A file written in steps that takes an existing file's place only when it is
+// complete: the new content goes to a hidden file beside it (with the old
+// file's permissions), which DosFinishReplacement forces to disk and renames
+// over the old one; DosAbandonReplacement removes it and leaves the old file
+// as it was. A link is followed, so the file it names gets the new content.
+// Where no file may be made in that directory, the file itself is truncated
+// and written in place.
+struct DosReplacement {
+    DosHandle handle = -1;   // write with DosWrite
+    std::string temp;        // host path of the new file, empty when in place
+    std::string target;      // host path of the file replaced
+};
+int DosBeginReplacement(const std::string& path, DosReplacement& replacement);
+int DosFinishReplacement(DosReplacement& replacement);
+void DosAbandonReplacement(DosReplacement& replacement);
+
 int DosRemoveDirectory(const std::string& path);  // the directory must be empty
 
 // Advisory lock on a directory, held while a book is open there. Returns false

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Assembles a Tendril home directory from the built tools and the readable
 # sources in data/: the configuration (TENDRIL.CFG), the editor text files,
-# the empty Main Book in the home itself and the Tendril Sample Book in its
-# subdirectory SAMPLE.
+# the Help text and the Quick Guide (TENDRIL.HLP, TENDRIL.QGU), the empty
+# Main Book in the home itself and the Tendril Sample Book, with its Tips &
+# Hints (TENDRIL.TIP), in its subdirectory SAMPLE.
 #
 #   scripts/make-home.sh HOME
 #
@@ -26,7 +27,7 @@ if [ -d "$home" ] && has_file "$home" TENDRIL.CFG; then
   exit 0
 fi
 
-for tool in tendril-make-config tendril-newbook tendril-import; do
+for tool in tendril-make-config tendril-newbook tendril-import tendril-make-topics; do
   if [ ! -x "$bin/$tool" ]; then
     echo "make-home.sh: $bin/$tool is missing; build Tendril first (scripts/build.sh)" >&2
     exit 1
@@ -43,6 +44,9 @@ mkdir "$stage/SAMPLE"
 "$bin/tendril-newbook" "$stage/SAMPLE" "Tendril Sample Book" SAMPLE >/dev/null
 "$bin/tendril-import" "$stage/SAMPLE" "$data/books/sample/plants.txt" >/dev/null
 "$bin/tendril-make-config" "$data/config/tendril-cfg.txt" "$stage"
+"$bin/tendril-make-topics" "$data/texts/tendril-hlp.txt" "$stage/TENDRIL.HLP" >/dev/null
+"$bin/tendril-make-topics" "$data/texts/tendril-qgu.txt" "$stage/TENDRIL.QGU" >/dev/null
+"$bin/tendril-make-topics" "$data/books/sample/tendril-tip.txt" "$stage/SAMPLE/TENDRIL.TIP" >/dev/null
 if [ -x "$bin/tendril-check" ]; then
   "$bin/tendril-check" "$stage" >/dev/null
   "$bin/tendril-check" "$stage/SAMPLE" >/dev/null
@@ -74,7 +78,11 @@ if [ -e "$home/SAMPLE" ] && [ ! -d "$home/SAMPLE" ]; then
 else
   place_book "$stage/SAMPLE" "$home/SAMPLE"
 fi
-for name in TENDRIL.NPD TENDRIL.WLT TENDRIL.M01 TENDRIL.M02; do
+for name in TENDRIL.NPD TENDRIL.WLT TENDRIL.M01 TENDRIL.M02 TENDRIL.HLP TENDRIL.QGU; do
   place_file "$name" "$home"
 done
+# The Sample Book's Tips & Hints, unless its directory holds a Tips file.
+if [ -d "$home/SAMPLE" ] && ! has_file "$home/SAMPLE" TENDRIL.TIP; then
+  mv -n "$stage/SAMPLE/TENDRIL.TIP" "$home/SAMPLE/TENDRIL.TIP"
+fi
 place_file TENDRIL.CFG "$home"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "shell/menu.h"
+#include "texts/topic_viewers.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 
@@ -61,28 +62,6 @@ const std::vector<std::string> kAboutText = {
 
 constexpr int kPageLines = 20;
 
-// New top line after a key, by the scrolling rules of a long or short text.
-int ScrollAbout(KeyCode key, int top, int first, int last) {
-    int count = last - first + 1;
-    if (count <= kPageLines) return top;
-    bool longText = count > 38;
-    switch (key) {
-        case Key::Up:
-        case Key::Right: return top > first ? top - 1 : top;
-        case Key::Down:
-        case Key::Left: return top < last - 19 ? top + 1 : top;
-        case Key::PgUp:
-            if (!longText) return first;
-            return top > first + 20 ? top - 20 : first;
-        case Key::PgDn:
-            if (!longText) return last - 19;
-            return top < last - 39 ? top + 21 : last - 19;
-        case Key::Home: return first;
-        case Key::End: return last - 19;
-        default: return top;
-    }
-}
-
 void ShowAboutPage(int top, int last) {
     for (int row = 1; row <= kPageLines; ++row) {
         int line = top + row - 1;
@@ -110,7 +89,7 @@ void AboutBox() {
         KeyCode key = ReadKey();
         if (key == Key::Click || key == Key::Held) key = ScrollBoxHit(12, 1, 72, 22);
         if (key == Key::Esc) break;
-        top = ScrollAbout(key, top, first, last);
+        top = ScrollTopicTop(key, top, first, last);
     }
     PopWindow();
 }

@@ -5,6 +5,8 @@
 #include "db/engine.h"
 #include "lists/plant_lists.h"
 #include "lists/search.h"
+#include "output/export.h"
+#include "output/print.h"
 #include "platform/dosfs.h"
 #include "plants/entry_form.h"
 #include "plants/plant_list.h"
@@ -16,6 +18,8 @@
 #include "shell/menu.h"
 #include "texts/editor_files.h"
 #include "texts/text_features.h"
+#include "texts/topic_text.h"
+#include "texts/topic_viewers.h"
 #include "ui/hooks.h"
 
 namespace {
@@ -37,10 +41,18 @@ void ShareBookSettings() {
     BookSettings.TipsOn = StartOptions.TipsOn;
 }
 
+// The Quick Guide printout: the guide's lines (none when it cannot be
+// loaded, which the loader has said) through the printing job.
+void PrintQuickGuideJob() {
+    std::vector<std::string> lines = QuickGuidePrintLines();
+    if (!lines.empty()) PrintGuideLines(lines);
+}
+
 }  // namespace
 
 void LoadConfigurationStep() { LoadConfiguration(); }
 void SaveConfigurationStep(std::vector<std::string>& unsaved) {
+    KeepOpenWorkingPlant();
     if (SaveConfiguration() != plat::kDosOk) unsaved.push_back(HomePath + kConfigFileName);
 }
 void InitDbEngineStep() { db::InitEngine(); }
@@ -66,7 +78,7 @@ void SetupEditorTextsStep() { SetupEditorTexts(); }
 void SaveEditorTextsStep(std::vector<std::string>& unsaved) {
     for (const std::string& name : SaveEditorTexts()) unsaved.push_back(name);
 }
-void LoadOptionalTextsStep() {}
+void LoadOptionalTextsStep() { SetupTopicTexts(); }
 void ResetSearchStep() { ResetSearch(); }
 void SearchListOffStep() { SearchList.On = false; }
 void ClearSearchListStep() { ClearSearchList(); }
@@ -97,9 +109,16 @@ void InstallSubsystemHooksStep() {
     InstallBookHooks();
     InstallEditorHooks();
     BookHooks.BookOpened = &OpenedBook;
-    BookHooks.TipsClosed = &ClearTipsPulldown;
     MenuActions.EditWorkList = &EditWorkList;
     MenuActions.ClearWorkList = &ClearOldWorkList;
+    // Help, Quick Guide and Tips & Hints.
+    UiHooks.ShowHelp = &ShowHelp;
+    UiHooks.HelpTextLoaded = &HelpTextInMemory;
+    UiHooks.UnloadOptionalTexts = &DropOptionalTexts;
+    BookHooks.TipsOpened = &TipsOpened;
+    BookHooks.TipsClosed = &TipsClosed;
+    MenuActions.QuickGuide = &QuickGuide;
+    MenuActions.ShowTipsTopic = &ShowTipsTopic;
     // Plant screens: the view page in its three modes and the plant list.
     MenuActions.ViewPlants = &ViewPlants;
     MenuActions.ListPlants = &PlantList;
@@ -109,6 +128,12 @@ void InstallSubsystemHooksStep() {
     MenuActions.NewPlant = &NewPlantForm;
     UiHooks.CategoryListEmpty = &QuickPickListEmpty;
     UiHooks.QuickPick = &QuickPick;
+    // Printing and ASCII export.
+    UiHooks.PrintPlant = &PrintPlant;
+    MenuActions.HardCopy = &HardCopy;
+    MenuActions.PrintWorkList = &PrintWorkList;
+    MenuActions.SoftCopy = &SoftCopy;
+    UiHooks.PrintQuickGuide = &PrintQuickGuideJob;
     // Search and Work List: the Plants menu's Search, Select Month, Include Plants.
     InstallSearchAndWorkList();
 }

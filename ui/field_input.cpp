@@ -48,6 +48,16 @@ void RemoveAndFill(std::string& field, int p, int at) {
     field.insert(static_cast<size_t>(at - 1), 1, FillCharByte);
 }
 
+// The cursor one column after the text, at most in the last column. A field
+// of fill characters only keeps its cursor, so what is typed next starts
+// where it did, not behind a blank; a text of one character gets the cursor
+// after it like any other.
+void PutCursorAfterText(const std::string& field, int width, uint8_t& cursor) {
+    const int last = LastFilledPosition(field, width);
+    if (last == 0) return;
+    cursor = static_cast<uint8_t>(last < width ? last + 1 : width);
+}
+
 void PickCategory(std::string& field, int width, uint8_t& cursor) {
     // No book answering means no category list: empty, as the other list questions.
     if (!UiHooks.CategoryListEmpty || UiHooks.CategoryListEmpty()) {
@@ -61,9 +71,7 @@ void PickCategory(std::string& field, int width, uint8_t& cursor) {
     std::string shown = ToDisplayForm(picked, kCategoryWidth);
     shown.resize(std::max<size_t>(shown.size(), static_cast<size_t>(width)), FillCharByte);
     field.replace(0, static_cast<size_t>(width), shown.substr(0, static_cast<size_t>(width)));
-    const int last = LastFilledPosition(field, width);
-    if (last > 0) cursor = static_cast<uint8_t>(last);
-    if (cursor < width) ++cursor;
+    PutCursorAfterText(field, width, cursor);
     CursorOn();
 }
 
@@ -105,9 +113,7 @@ uint8_t FieldInput(std::string& field, int column, int row, int width, int pane,
     DrawField(field, column, row, width, cursor);
     PaneState.Finished = false;
     CursorOn();
-    const int lastFilled = LastFilledPosition(field, width);
-    if (lastFilled > 0) cursor = static_cast<uint8_t>(lastFilled);
-    if (cursor < width && cursor != 1) ++cursor;
+    PutCursorAfterText(field, width, cursor);
     DrawField(field, column, row, width, cursor);
 
     while (!PaneState.Finished) {

@@ -5,9 +5,10 @@
 //
 // For each key: the program time from the key read to the screen handed to
 // the terminal, the time of that present, and the bytes sent against the
-// least the changed cells need (for each run of changed cells in a row, the
-// shorter of an absolute and a relative cursor move, an SGR with only the
-// colours that change, and the UTF-8 bytes of the characters).
+// least the changed cells need (LeastBytesModel below: the cheapest of the
+// usual terminal sequences for each run of changed cells, scrolling
+// included). A key for which fewer bytes went out than that least would mean
+// the model misses a sequence; the report counts such keys.
 //
 // The book is made with the book layer (AddPlant) on a memory file system
 // when there is one, where a commit costs next to nothing.
@@ -57,41 +58,189 @@ Screen Snapshot() {
     return s;
 }
 
-// The shortest SGR that takes the terminal from colours `from` to `to`
-// (16-colour codes; from < 0: nothing known).
-size_t SgrBytes(int from, int to) {
-    auto fgCode = [](int a) { int f = a & 15; return std::to_string(f < 8 ? 30 + f : 90 + f - 8); };
-    auto bgCode = [](int a) { return std::to_string(40 + ((a >> 4) & 7)); };
-    std::string parts;
-    if (from < 0 || (from & 15) != (to & 15)) parts += fgCode(to);
-    if (from < 0 || ((from >> 4) & 7) != ((to >> 4) & 7)) parts += (parts.empty() ? "" : ";") + bgCode(to);
-    return parts.empty() ? 0 : parts.size() + 3;
-}
-
-size_t LeastBytes(const Screen& before, const Screen& after) {
-    size_t total = 0;
-    int lastAttr = -1;
-    int cursorRow = -1, cursorColumn = -1;
-    for (int r = 0; r < plat::kRows; ++r) {
-        for (int c = 0; c < plat::kColumns; ++c) {
-            const plat::Cell& cell = after[static_cast<size_t>(r * plat::kColumns + c)];
-            if (cell == before[static_cast<size_t>(r * plat::kColumns + c)]) continue;
-            if (r != cursorRow || c != cursorColumn) {
-                size_t cup = std::to_string(r + 1).size() + std::to_string(c + 1).size() + 4;
-                size_t cuf = r == cursorRow && c > cursorColumn ? std::to_string(c - cursorColumn).size() + 3 : cup;
-                total += std::min(cup, cuf);
+// What the least bytes for a screen change are reckoned from: an xterm-like
+// terminal with 16-colour SGR codes, cursor moves (CUP, CUF, CR, LF, the
+// wrap after the last column), REP for a run of one character, ECH and EL for
+// a run of blanks (erased in the current background), and a scroll region
+// (DECSTBM with SU or SD) for rows that moved up or down by one. Unchanged
+// cells may be written again where that is shorter than moving over them.
+// Every changed cell is counted at the cheapest of these; the figure is the
+// least any writer of these sequences could send for the change.
+class LeastBytesModel {
+public:
+    // The terminal's colours stay from one change to the next.
+    size_t Change(const Screen& before, const Screen& after) {
+        size_t plain = Cells(before, after, attr_);
+        int plainAttr = endAttr_;
+        size_t best = plain;
+        int bestAttr = plainAttr;
+        int top = -1, bottom = -1;
+        for (int r = 0; r < plat::kRows; ++r)
+            if (!RowEqual(before, after, r, r)) {
+                if (top < 0) top = r;
+                bottom = r;
             }
-            if (cell.attr != lastAttr) total += SgrBytes(lastAttr, cell.attr);
-            lastAttr = cell.attr;
-            std::string glyph;
-            plat::AppendUtf8(glyph, plat::Cp437ToUnicode(cell.ch));
-            total += glyph.size();
-            cursorRow = r;
-            cursorColumn = c + 1;
+        if (top >= 0 && bottom > top) {
+            for (int shift : {1, -1}) {
+                Screen moved = Scrolled(before, top, bottom, shift);
+                // DECSTBM (which homes the cursor), SU or SD, and the region reset.
+                size_t scroll = 4 + Digits(top + 1) + Digits(bottom + 1) + 3 + 3;
+                size_t total = scroll + Cells(moved, after, attr_);
+                if (total < best) {
+                    best = total;
+                    bestAttr = endAttr_;
+                }
+            }
         }
+        attr_ = bestAttr;
+        return best;
     }
-    return total;
-}
+
+private:
+    static size_t Digits(int n) { return std::to_string(n).size(); }
+    static const plat::Cell& At(const Screen& s, int r, int c) {
+        return s[static_cast<size_t>(r * plat::kColumns + c)];
+    }
+    static bool RowEqual(const Screen& a, const Screen& b, int ra, int rb) {
+        for (int c = 0; c < plat::kColumns; ++c)
+            if (!(At(a, ra, c) == At(b, rb, c))) return false;
+        return true;
+    }
+    // Rows top to bottom moved up (shift 1) or down (-1) by one; the row that
+    // comes in is blank.
+    Screen Scrolled(const Screen& before, int top, int bottom, int shift) const {
+        Screen s = before;
+        for (int r = top; r <= bottom; ++r) {
+            int from = r + shift;
+            for (int c = 0; c < plat::kColumns; ++c)
+                s[static_cast<size_t>(r * plat::kColumns + c)] =
+                    from >= top && from <= bottom ? At(before, from, c) : plat::Cell{' ', static_cast<uint8_t>(BlankAttr(attr_))};
+        }
+        return s;
+    }
+    static int BlankAttr(int attr) { return attr < 0 ? 0x07 : (attr & 0xF0) | 0x07; }
+    static bool IsBlank(const plat::Cell& cell) {
+        return cell.ch == ' ' || cell.ch == 0 || cell.ch == 255 || (cell.attr & 15) == ((cell.attr >> 4) & 15);
+    }
+    // A cell whose colours hide its character is sent as a blank.
+    static size_t GlyphBytes(const plat::Cell& cell) {
+        if (IsBlank(cell)) return 1;
+        std::string glyph;
+        plat::AppendUtf8(glyph, plat::Cp437ToUnicode(cell.ch));
+        return glyph.size();
+    }
+    // The shortest SGR from colours `from` to `to` (from < 0: nothing known);
+    // bit 7 is the bright background.
+    static size_t SgrBytes(int from, int to) {
+        if (from == to) return 0;
+        auto fg = [](int a) { int f = a & 15; return f < 8 ? 30 + f : 90 + f - 8; };
+        auto bg = [](int a) { int b = (a >> 4) & 7; return (a & 0x80) ? 100 + b : 40 + b; };
+        std::string parts;
+        if (from < 0 || fg(from) != fg(to)) parts += std::to_string(fg(to));
+        if (from < 0 || bg(from) != bg(to)) parts += (parts.empty() ? "" : ";") + std::to_string(bg(to));
+        return parts.empty() ? 0 : parts.size() + 3;
+    }
+    static size_t BackgroundSgrBytes(int to) { return 3 + std::to_string((to & 0x80) ? 100 : 40).size(); }
+    // Blanks in one background look alike whatever their foreground.
+    static bool SameBackground(int a, int b) { return a >= 0 && b >= 0 && ((a ^ b) & 0xF0) == 0; }
+
+    // The least bytes that write the changed cells of `after` over `before`,
+    // from colours `attr`; leaves the colours at the end in endAttr_.
+    size_t Cells(const Screen& before, const Screen& after, int attr) {
+        size_t total = 0;
+        int cursorRow = -1, cursorColumn = -1;  // unknown at the start
+        for (int r = 0; r < plat::kRows; ++r) {
+            // The last changed cell of the row: no run needs to reach beyond it.
+            int last = -1;
+            for (int k = 0; k < plat::kColumns; ++k)
+                if (!(At(before, r, k) == At(after, r, k))) last = k;
+            int c = 0;
+            while (c <= last) {
+                if (At(before, r, c) == At(after, r, c)) {
+                    ++c;
+                    continue;
+                }
+                total += Move(after, cursorRow, cursorColumn, r, c, attr);
+                cursorRow = r;
+                const plat::Cell& cell = At(after, r, c);
+                // Written: the cell, then the equal cells after it (changed or
+                // not) as glyphs or with REP, up to the last changed one.
+                int end = c + 1, reach = c + 1;
+                while (end < plat::kColumns && At(after, r, end) == cell) {
+                    ++end;
+                    if (!(At(before, r, end - 1) == cell)) reach = end;
+                }
+                const int n = reach - c;
+                const size_t glyph = GlyphBytes(cell);
+                const size_t written = SgrBytes(attr, cell.attr) + glyph +
+                                       (n > 1 ? std::min<size_t>((n - 1) * glyph, 3 + Digits(n - 1)) : 0);
+                // Erased: ECH over the blanks of this background from here (the
+                // cursor stays), or EL when they reach the row's end.
+                size_t erased = SIZE_MAX;
+                int erasedTo = c;
+                if (IsBlank(cell)) {
+                    int k = c;
+                    while (k < plat::kColumns && IsBlank(At(after, r, k)) && SameBackground(At(after, r, k).attr, cell.attr))
+                        ++k;
+                    const size_t sgr = SameBackground(attr, cell.attr) ? 0 : BackgroundSgrBytes(cell.attr);
+                    erasedTo = std::min(k, last + 1);
+                    erased = sgr + (k == plat::kColumns ? 3 : 3 + Digits(erasedTo - c));
+                }
+                if (erased < written) {
+                    total += erased;
+                    if (!SameBackground(attr, cell.attr)) attr = cell.attr;
+                    cursorColumn = c;
+                    c = erasedTo;
+                } else {
+                    total += written;
+                    attr = cell.attr;
+                    c = reach;
+                    cursorColumn = reach;
+                }
+            }
+        }
+        endAttr_ = attr;
+        return total;
+    }
+
+    // The least bytes from the cursor to (r, c): CUP, HPA or VPA, a move along
+    // the row, LF or CR LF to the next row, the wrap after the last column, or
+    // the cells between written again in their colours.
+    static size_t Move(const Screen& after, int fromRow, int fromColumn, int r, int c, int& attr) {
+        if (fromRow == r && fromColumn == c) return 0;
+        size_t best = 4 + Digits(r + 1) + Digits(c + 1);
+        auto along = [&](int from) -> size_t {
+            if (c == from) return 0;
+            size_t hpa = 3 + Digits(c + 1);
+            if (c < from) return std::min(hpa, from - c == 1 ? size_t{1} : 3 + Digits(from - c));
+            return std::min(hpa, 3 + Digits(c - from));
+        };
+        if (fromRow >= 0 && fromRow != r && fromColumn == c) best = std::min(best, 3 + Digits(r + 1));  // VPA
+        if (fromRow == r) best = std::min(best, along(fromColumn));
+        if (fromRow == r - 1 && fromColumn >= 0) {
+            if (fromColumn >= plat::kColumns) best = std::min(best, along(0));  // the wrap
+            best = std::min(best, 1 + along(std::min(fromColumn, plat::kColumns - 1)));  // LF
+            best = std::min(best, 2 + along(0));                                          // CR LF
+        }
+        if (fromRow == r && c > fromColumn && fromColumn >= 0) {
+            size_t rewrite = 0;
+            int a = attr;
+            for (int k = fromColumn; k < c; ++k) {
+                const plat::Cell& cell = At(after, r, k);
+                rewrite += SgrBytes(a, cell.attr) + GlyphBytes(cell);
+                a = cell.attr;
+            }
+            if (rewrite < best) {
+                attr = a;
+                return rewrite;
+            }
+        }
+        return best;
+    }
+
+    int attr_ = -1;
+    int endAttr_ = -1;
+};
 
 // Forwards every service to the terminal backend; hands the screen its next
 // key only once the screen has been presented, and measures each key: the
@@ -124,9 +273,10 @@ public:
         Clock::time_point t2 = Clock::now();
         const long sent = OutputSize() - before;
         Screen now = Snapshot();
+        // The model follows every change, so that it knows the colours left.
+        const long least = shown_.empty() ? 0 : static_cast<long>(least_.Change(shown_, now));
         if (!shown_.empty() && !pendingKind_.empty())
-            steps_.push_back({pendingKind_, UsBetween(keyTime_, t1), UsBetween(t1, t2), sent,
-                              static_cast<long>(LeastBytes(shown_, now))});
+            steps_.push_back({pendingKind_, UsBetween(keyTime_, t1), UsBetween(t1, t2), sent, least});
         pendingKind_.clear();
         shown_ = std::move(now);
         presented_ = true;
@@ -165,6 +315,7 @@ private:
     std::deque<std::pair<std::string, uint16_t>> keys_;
     std::vector<Step> steps_;
     Screen shown_;
+    LeastBytesModel least_;
     std::string pendingKind_;
     Clock::time_point keyTime_;
     bool presented_ = false;
@@ -198,7 +349,7 @@ void AddBenchPlants(int plants) {
 }
 
 struct Figures {
-    long count = 0, sent = 0, least = 0;
+    long count = 0, sent = 0, least = 0, belowLeast = 0;
     double programUs = 0, worstProgramUs = 0, presentUs = 0, worstTotalUs = 0;
 };
 
@@ -209,6 +360,7 @@ Figures Sum(const std::vector<MeasuringBackend::Step>& steps, const std::string&
         ++f.count;
         f.sent += s.sent;
         f.least += s.least;
+        if (s.sent < s.least) ++f.belowLeast;
         f.programUs += s.programUs;
         f.presentUs += s.presentUs;
         f.worstProgramUs = std::max(f.worstProgramUs, s.programUs);
@@ -231,7 +383,11 @@ bool Report(const char* what, const Figures& f) {
                 f.presentUs / double(f.count), (f.programUs + f.presentUs) / double(f.count), f.worstTotalUs);
     std::printf("  %.1f bytes sent, %.1f at the least, ratio %.2f (goal at most 2)\n", double(f.sent) / double(f.count),
                 double(f.least) / double(f.count), ratio);
-    return program < 1000.0 && ratio <= 2.0;
+    // A writer can never send less than the least: a key where it did shows
+    // a sequence the model does not know, and the figure would flatter.
+    if (f.belowLeast > 0)
+        std::printf("  %ld keys sent fewer bytes than the model's least: the least is not sound\n", f.belowLeast);
+    return program < 1000.0 && ratio <= 2.0 && f.belowLeast == 0;
 }
 
 }  // namespace

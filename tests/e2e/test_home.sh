@@ -24,6 +24,12 @@ for dir in "$home" "$home/SAMPLE"; do
   expect_size "$dir/TENDRIL.TAG" 1100
 done
 expect_size "$home/TENDRIL.DB1" 484
+# The topic texts: a header of two counts and a scrambled text of some size.
+for f in "$home/TENDRIL.HLP" "$home/TENDRIL.QGU" "$home/SAMPLE/TENDRIL.TIP"; do
+  [ -f "$f" ] || fail "$f missing"
+  [ "$(size_of "$f")" -gt 1000 ] || fail "$f is only $(size_of "$f") bytes"
+done
+[ ! -e "$home/TENDRIL.TIP" ] || fail "the Main Book has Tips & Hints"
 [ "$(size_of "$home/SAMPLE/TENDRIL.DB1")" -ge $((484 + 40 * 242)) ] || fail "the Sample Book holds fewer than 40 plants"
 [ -x "$bin/tendril-check" ] || fail "tendril-check is not built"
 "$bin/tendril-check" "$home" || fail "tendril-check finds faults in the Main Book"

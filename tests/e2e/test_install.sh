@@ -30,7 +30,8 @@ e2e_equal "$extra" "" "programs installed beside the user's"
 [ -z "$(find "$prefix" -name '*bench*' -o -name 'fuzz_*' -o -name '*_tests' -o -name term_probe)" ] ||
     e2e_fail "test programs were installed"
 shipped="$prefix/share/tendril/home"
-for f in TENDRIL.CFG TENDRIL.NPD TENDRIL.WLT TENDRIL.M01 TENDRIL.M02 TENDRIL.DB1 SAMPLE/TENDRIL.DB1; do
+for f in TENDRIL.CFG TENDRIL.NPD TENDRIL.WLT TENDRIL.M01 TENDRIL.M02 TENDRIL.HLP TENDRIL.QGU TENDRIL.DB1 \
+         SAMPLE/TENDRIL.DB1 SAMPLE/TENDRIL.TIP; do
     [ -f "$shipped/$f" ] || e2e_fail "the shipped home lacks $f"
 done
 "$prefix/bin/tendril-check" "$shipped/SAMPLE" >/dev/null || e2e_fail "the shipped Sample Book has faults"

@@ -3,7 +3,8 @@
 # description, zone, two categories (one picked from the Quick Pick with
 # Alt C), a Reference text and a Work Task text with two month tasks, then
 # saved; the book checks sound. A second plant is left unsaved: after Quit
-# and a new start the form shows it again.
+# and a new start the form shows it again, and so does a name still being
+# typed in its field when Alt Q is pressed.
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
 
@@ -119,6 +120,20 @@ open_new_plant
 e2e_equal "$(cells 4 21 70)" "$(field Tulipa 50)" "the unsaved name after a restart"
 e2e_equal "$(cells 5 21 70)" "$(field "Not saved yet" 50)" "the unsaved description"
 e2e_equal "$(cells 11 3 18)" "Plant in October" "the unsaved Reference text"
+
+# Quit from inside a field: what is typed there is kept too.
+e2e_send p
+e2e_wait_for "Use keyboard to make entry"
+e2e_type " gesneriana"
+e2e_wait_for "Tulipa·gesneriana"
+e2e_send M-q
+e2e_wait_for "Do you want to quit ?"
+e2e_send y
+e2e_wait_for "EXIT=0"
+
+start_tendril
+open_new_plant
+e2e_equal "$(cells 4 21 70)" "$(field "Tulipa gesneriana" 50)" "the name typed before quitting from its field"
 e2e_send Escape
 e2e_wait_gone "Enter New Plant"
 e2e_send M-q

@@ -13,6 +13,8 @@
 #include "plants/plant_page.h"
 #include "screen/plants/entry_fixture.h"
 #include "shell/config.h"
+#include "shell/startup.h"
+#include "support/temp_home.h"
 #include "texts/editor_files.h"
 
 namespace {
@@ -21,6 +23,8 @@ using namespace entry_testing;
 using testing_support::AttrAt;
 using testing_support::CharAt;
 using testing_support::RowText;
+
+constexpr uint16_t kAltS = 0x1F00;
 
 std::vector<std::string> helpSeen;
 void RecordHelp() { helpSeen.push_back(HelpContext); }
@@ -66,6 +70,21 @@ protected:
     }
     // The bar entry at (column, row) is drawn highlighted.
     bool Highlighted(int column, int row) { return AttrAt(column, row) == ColourSlot(12); }
+    // How long the Please Wait box stood on the screen (virtual milliseconds),
+    // up to the next screen shown or, when none came, to now.
+    uint32_t PleaseWaitShownMs() {
+        const std::vector<ui_testing::Snapshot>& shots = recorder.snapshots;
+        for (size_t i = 0; i < shots.size(); ++i) {
+            if (ui_testing::ScreenRowText(shots[i].screen, 13).find("Updating Tendril ...") == std::string::npos)
+                continue;
+            for (size_t j = i + 1; j < shots.size(); ++j)
+                if (ui_testing::ScreenRowText(shots[j].screen, 13).find("Updating Tendril ...") == std::string::npos)
+                    return shots[j].atMs - shots[i].atMs;
+            return recorder.NowMs() - shots[i].atMs;  // closed as the form closed
+        }
+        ADD_FAILURE() << "the Please Wait box did not show";
+        return 0;
+    }
     // Yes to the question, then the Please Wait box's three seconds pass.
     void Yes() {
         Type("y");
@@ -157,6 +176,7 @@ TEST_F(EntryFormTest, SavingANewPlantEmptiesTheFormAndMakesThePlantCurrent) {
     ASSERT_GT(r, 1);
     EXPECT_TRUE(ShownInRow(12, "Save new plant ?"));
     EXPECT_TRUE(ShownInRow(13, "Updating Tendril ..."));
+    EXPECT_GE(PleaseWaitShownMs(), 3000u);
     EXPECT_EQ(PlantCount(), 3);
     PlantRecord p;
     ReadPlant(p, r, true);
@@ -217,20 +237,44 @@ TEST_F(EntryFormTest, BlankNamesAreRefused) {
     }
 }
 
-TEST_F(EntryFormTest, FullDiskRefusesTheSaveAndKeepsTheForm) {
-    Type("p");
-    Type("Crocus");
-    Esc();
-    Type("s");
-    Type("y");
-    Type(" ");  // past the message
-    Esc();
-    DiskSpaceOk = false;
-    RunToEnd(0, 0);
-    EXPECT_TRUE(ShownInRow(9, "Insufficient disk space, can not add more Plants"));
-    EXPECT_FALSE(ShownInRow(13, "Updating Tendril ..."));
-    EXPECT_EQ(PlantCount(), 0);
-    EXPECT_EQ(Working().PlantName, Shown("Crocus", 50));
+// The free space is measured again when the save is asked for: the drive may
+// have filled (or emptied) since the last add. A book drive that reports no
+// room (here one that is not ready) refuses the save however the last
+// measurement went; one with room takes it.
+TEST_F(EntryFormTest, TheSaveMeasuresTheDiskSpaceAgain) {
+    struct Case {
+        const char* what;
+        const char* bookPath;
+        bool measuredBefore;
+        bool saved;
+    } cases[] = {
+        {"full now, room at the last add", "Q:\\", true, false},
+        {"room now, full at the last add", "C:\\", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorder.snapshots.clear();
+        Type("p");
+        Type("Crocus");
+        Esc();
+        Type("s");
+        Type("y");
+        if (c.saved)
+            recorder.Wait(3500);
+        else
+            Type(" ");  // past the message
+        Esc();
+        BookSlot[1].Path = c.bookPath;
+        DiskSpaceOk = c.measuredBefore;
+        const int32_t before = PlantCount();
+        RunToEnd(0, 0);
+        BookSlot[1].Path = "C:\\";
+        EXPECT_TRUE(ShownInRow(12, "Save new plant ?")) << "the question comes before the space is tested";
+        EXPECT_EQ(ShownInRow(9, "Insufficient disk space, can not add more Plants"), !c.saved);
+        EXPECT_EQ(ShownInRow(13, "Updating Tendril ..."), c.saved);
+        EXPECT_EQ(PlantCount(), before + (c.saved ? 1 : 0));
+        EXPECT_EQ(Working().PlantName, c.saved ? Fills(50) : Shown("Crocus", 50)) << "the form keeps what was typed";
+    }
 }
 
 TEST_F(EntryFormTest, NoAnswersNothing) {
@@ -269,6 +313,95 @@ TEST_F(EntryFormTest, TheUnsavedPlantComesBackAfterARestart) {
     EXPECT_EQ(RowText(4, 21, 70), Shown("Dahlia", 50));
     EXPECT_EQ(RowText(7, 21, 36), Shown("tubers", 16));
     EXPECT_EQ(RowText(11, 3, 49), Padded("Lift in autumn", 47));
+}
+
+// Alt S typed in the middle of a field saves the settings with what the field
+// holds so far; the quit question (Alt Q) saves through the same step.
+TEST_F(EntryFormTest, SavingFilesFromInsideAFieldKeepsWhatIsTyped) {
+    UiHooks.SaveAllFiles = &SaveAllFiles;
+    Type("p");
+    Type("Lost");
+    Tab();
+    Type("typed before the save");
+    Press(kAltS);
+    Type("y");
+    recorder.Wait(3500);
+    RunUntilIdle();
+    EXPECT_TRUE(ShownInRow(12, "Save files to disk ?"));
+    Config = ConfigRecord{};
+    LoadConfiguration();
+    EXPECT_EQ(Working().PlantName, Shown("Lost", 50));
+    EXPECT_EQ(Working().Description, Shown("typed before the save", 50));
+    // Once the form has closed the step leaves the working plant alone.
+    EmptyWorkingPlant();
+    KeepOpenWorkingPlant();
+    EXPECT_EQ(Working().PlantName, Fills(50));
+}
+
+// The working plant lies at offset 40 of TENDRIL.CFG as a plain 242-byte
+// plant record in display form; its texts are TENDRIL.M01 and TENDRIL.M02.
+// Read back and left unchanged, all three are written again byte for byte.
+TEST_F(EntryFormTest, TheWorkingPlantOnDiskByteForByte) {
+    Type("p");
+    Type("Dahlia");
+    Tab();
+    Type("Tall");
+    Tab();
+    Type("8");
+    Tab();
+    Type("tubers");
+    Esc();
+    Type("r");
+    Type("Lift in autumn");
+    PressExtended(kScanF10);
+    Type("w");
+    Type("Lift");
+    PressExtended(kScanF10);
+    Esc();
+    RunToEnd(0, 0);
+    ASSERT_EQ(SaveConfiguration(), 0);
+    SaveEditorTexts();
+
+    std::string plant(242, '\0');
+    auto field = [&](size_t at, size_t width, const std::string& text) {
+        plant[at] = static_cast<char>(width);
+        plant.replace(at + 1, width, Shown(text, width));
+    };
+    field(5, 50, "Dahlia");
+    field(56, 50, "Tall");
+    field(107, 20, "8");
+    field(128, 16, "tubers");
+    for (size_t at : {145u, 162u, 179u, 196u, 213u}) field(at, 16, "");
+    const std::string cfg = testing_support::ReadHostFile(HostFile("TENDRIL.CFG"));
+    ASSERT_EQ(cfg.size(), 2533u);
+    EXPECT_EQ(cfg.substr(40, 242), plant);
+
+    const std::string crlf = "\r\n", end = "\x1A\r\n";
+    const std::string m01 = testing_support::ReadHostFile(HostFile("TENDRIL.M01"));
+    EXPECT_EQ(m01, Padded("Lift in autumn", 47) + crlf + end);
+    std::string m02 = Padded("Jan: Lift", 47) + crlf;
+    for (size_t m = 1; m < 12; ++m) m02 += Padded(MonthLabels[m], 47) + crlf;
+    const std::string m02File = testing_support::ReadHostFile(HostFile("TENDRIL.M02"));
+    EXPECT_EQ(m02File, m02 + end);
+
+    // A new run: read, opened, left, saved again.
+    Config = ConfigRecord{};
+    ClearBuffer(NewReferenceBuffer);
+    ClearBuffer(NewWorkTaskBuffer);
+    LoadConfiguration();
+    LoadEditorText(NewReferenceBuffer);
+    LoadEditorText(NewWorkTaskBuffer);
+    ResetScreenState();
+    InitVideo();
+    Type("p");
+    Esc();
+    Esc();
+    RunToEnd(0, 0);
+    ASSERT_EQ(SaveConfiguration(), 0);
+    SaveEditorTexts();
+    EXPECT_EQ(testing_support::ReadHostFile(HostFile("TENDRIL.CFG")).substr(0, 2334), cfg.substr(0, 2334));
+    EXPECT_EQ(testing_support::ReadHostFile(HostFile("TENDRIL.M01")), m01);
+    EXPECT_EQ(testing_support::ReadHostFile(HostFile("TENDRIL.M02")), m02File);
 }
 
 TEST_F(EntryFormTest, ClearSlateEmptiesTheFormAndItsTexts) {
@@ -421,15 +554,16 @@ TEST_F(AlterFormTest, AlterKeepsTagListAndSearchListPlaces) {
     TagPlant(b, "Bellis");
     TagPlant(a, "Aster");
     ClearSearchList();
-    AddToSearchList(a, "Aster");
-    AddToSearchList(b, "Bellis");
-    AddToSearchList(c, "Crocus");
+    ASSERT_EQ(AddToSearchList(a, "Aster"), ListOutcome::Done);
+    ASSERT_EQ(AddToSearchList(b, "Bellis"), ListOutcome::Done);
+    ASSERT_EQ(AddToSearchList(c, "Crocus"), ListOutcome::Done);
     SearchList.On = true;
     SearchList.Position = 2;
     const int32_t r = AlterDescription(b, "Daisy of the lawn");
     EXPECT_NE(r, b);
     EXPECT_EQ(OpenWindowCount(), 0) << "the form closed";
     EXPECT_TRUE(ShownInRow(12, "Save altered plant ?"));
+    EXPECT_GE(PleaseWaitShownMs(), 3000u);
     SearchList.On = false;
     EXPECT_EQ(PlantCount(), 3);
     PlantRecord p;

@@ -137,6 +137,20 @@ TEST_F(QuickPickTest, ALetterRefillsFromItsFirstCategoryKeepingTheRowNumber) {
     EXPECT_EQ(ui_testing::ScreenRowText(LastOpen(), 3, 53, 68), Cat("herbs"));
 }
 
+// A category stored shorter than 16 characters (a book made elsewhere) is
+// shown at the full width, over whatever the row showed before.
+TEST_F(QuickPickTest, ShortKeysBlankTheRestOfTheirRow) {
+    KeepOnlyCategories({"a-very-long-name"});
+    std::string shortKey = "b";
+    int32_t ref = 1;
+    db::InsertKey(BookSlot[1].Categories, ref, shortKey);
+    db::CommitIndexFile(BookSlot[1].Categories);
+    Type("b");
+    EXPECT_THROW(Pick(), plat::ScriptExhausted);
+    EXPECT_EQ(RowText(3, 53, 68), Cat("b"));
+    EXPECT_EQ(RowText(4, 53, 68), "a-very-long-name");
+}
+
 TEST_F(QuickPickTest, TwentyRowsScrollAtTheirEndsRoundTheList) {
     const std::vector<std::string> all = SortedDefaults();
     ASSERT_EQ(all.size(), 50u);
@@ -210,6 +224,20 @@ TEST_F(QuickPickTest, AltCInACategoryField) {
     EXPECT_THROW(FieldInput(field, 21, 7, 16, 4, Key::AltC), plat::ScriptExhausted);
     EXPECT_TRUE(ShownInRow(9, "Category List is empty"));
     EXPECT_EQ(field, "roses" + Fills(11)) << "the field is unchanged";
+}
+
+// Esc in the Quick Pick on an empty category field: what is typed next starts
+// in column 1, with no blank in front of the category.
+TEST_F(QuickPickTest, EscOnAnEmptyFieldKeepsTheCursorInColumnOne) {
+    KeepOnlyCategories({"herbs", "roses", "shrub"});
+    SetUpPanes(9, 0x70);
+    std::string field = Fills(16);
+    Press(kAltC);
+    Esc();
+    Type("roses");
+    EXPECT_THROW(FieldInput(field, 21, 7, 16, 4, Key::AltC), plat::ScriptExhausted);
+    EXPECT_EQ(field, "roses" + Fills(11));
+    EXPECT_EQ(recorder.CursorColumn(), 21 + 5);
 }
 
 }  // namespace

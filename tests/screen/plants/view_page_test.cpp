@@ -290,6 +290,16 @@ TEST_F(ViewPageTest, RemoveAsksThenShowsTheFollowerAndUntags) {
     EXPECT_EQ(Open(ViewPageMode::Remove, r[3]), r[0]);
 }
 
+TEST_F(ViewPageTest, RemoveAmongEqualNamesShowsTheFollower) {
+    recorder.SetIdleLimitMs(5000);
+    // Name order: Aster, the three roses by record number, Tulip.
+    std::vector<int32_t> r = AddAll({"Rose", "Aster", "Rose", "Rose", "Tulip"});
+    Keys("ry\x1b");
+    EXPECT_EQ(Open(ViewPageMode::Remove, r[3]), r[4]) << "the last rose is followed by Tulip";
+    Keys("ry\x1b");
+    EXPECT_EQ(Open(ViewPageMode::Remove, r[0]), r[2]) << "the first rose by the next rose";
+}
+
 TEST_F(ViewPageTest, ClickOnReferenceInRemoveModeIsRemove) {
     std::vector<int32_t> r = AddAll({"Aster", "Basil"});
     ClickAt(5, 9);
@@ -364,6 +374,22 @@ TEST_F(ViewPageTest, AStaleCurrentPlantOpensOnTheFirstPlant) {
         Key('\r');
         EXPECT_EQ(Open(ViewPageMode::View, stale), r[1]) << stale;
     }
+}
+
+// A current plant that names no plant any more (removed, its record freed):
+// the screens open on the first plant instead of reading the freed record.
+TEST_F(ViewPageTest, ARemovedCurrentPlantOpensOnTheFirstPlant) {
+    std::vector<int32_t> r = AddAll({"Crocus", "Basil", "Aster"});
+    int32_t gone = Add("Dahlia", {"Tubers lifted in autumn"}, {"Oct: lift the tubers"});
+    RemovePlant(gone);
+    Key('\r');
+    EXPECT_EQ(Open(ViewPageMode::View, gone), r[2]);
+    Key('\r');
+    EXPECT_EQ(Open(ViewPageMode::Remove, gone), r[2]);
+    Key('\x1b');
+    int32_t listed = -1;
+    ASSERT_TRUE(Run([&] { listed = PlantList(gone); }));
+    EXPECT_EQ(listed, r[2]);
 }
 
 }  // namespace

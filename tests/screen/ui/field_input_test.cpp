@@ -89,6 +89,23 @@ TEST_F(FieldInputTest, CursorStartsAfterTheText) {
     EXPECT_EQ(field, "roses" + Fills(11));
 }
 
+// Re-entered, a field holding a single character gets the cursor after it,
+// as any text does; one of fill characters only keeps the cursor where it was.
+TEST_F(FieldInputTest, CursorStartsAfterASingleCharacter) {
+    SetUpPanes(1, 0x70);
+    field = ToDisplayForm("a", 16);
+    Type("b");
+    Press(13);
+    FieldInput(field, 3, 2, 16, 1, 0);
+    EXPECT_EQ(field, "ab" + Fills(14));
+    field = Fills(16);
+    PaneState.CursorColumn[1] = 4;
+    Type("c");
+    Press(13);
+    FieldInput(field, 3, 2, 16, 1, 0);
+    EXPECT_EQ(field, Fills(3) + "c" + Fills(12));
+}
+
 TEST_F(FieldInputTest, SinglePaneStaysOnTheLastColumn) {
     SetUpPanes(1, 0x70);
     field = ToDisplayForm("", 5);
