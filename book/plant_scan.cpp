@@ -48,11 +48,11 @@ void Refill(db::RecordFile& file, RecordWindow& w, int32_t first, int32_t count)
 void EndWindow(RecordWindow& w) { w = RecordWindow{}; }
 
 // Record n of a file. A record outside the file is the engine's read failure,
-// as ReadRecord makes it; a file whose written records the engine keeps in
-// memory is read through the engine.
+// as ReadRecord makes it; a file with written records the engine still holds
+// for its next commit is read through the engine.
 const uint8_t* RecordBytes(db::RecordFile& file, RecordWindow& w, const WindowShape& shape, int32_t n) {
     if (n < 0) db::FailDb(db::kDbReadFailed);
-    if (file.cached || file.file < 0) {
+    if (db::HeldRecords(file) != 0 || file.file < 0) {
         db::ReadRecord(file, n, w.Spare.data());
         return w.Spare.data();
     }

@@ -88,42 +88,21 @@ Plant MakePlant(int i) {
     return p;
 }
 
-std::string Padded(const std::string& s, size_t width) {
-    std::string f = s.substr(0, width);
-    f.resize(width, ' ');
-    return f;
-}
-
 void SetLines(EditorBuffer& b, const std::vector<std::string>& lines) {
     for (std::string& l : b.Lines) l = BlankLine;
     for (size_t i = 0; i < lines.size(); ++i) SetLine(b, static_cast<int>(i + 1), lines[i]);
 }
 
-// AddPlant's steps without its commits: the book is committed once at the end.
-void AddUncommitted(const Plant& p) {
-    BookSlotRecord& s = BookSlot[1];
+// One plant added in a batch of the book layer (committed with the batch).
+void AddInBatch(const Plant& p) {
     PlantRecord r;
-    r.PlantName = Padded(p.name, kNameWidth);
-    r.Description = Padded(p.description, kDescriptionWidth);
-    r.Zone = Padded(p.zone, kZoneWidth);
-    for (int c = 0; c < 6; ++c) r.Categories[c] = Padded(p.categories[c], kCategoryWidth);
-    int32_t n = 0;
-    db::ReserveRecord(s.Primary, n);
+    r.PlantName = p.name;
+    r.Description = p.description;
+    r.Zone = p.zone;
+    for (int c = 0; c < 6; ++c) r.Categories[c] = p.categories[c];
     SetLines(NewReferenceBuffer, p.reference);
     SetLines(NewWorkTaskBuffer, p.workTask);
-    r.ReferenceHead = StoreText(1, n, NewReferenceBuffer);
-    r.WorkTaskHead = StoreText(1, n, NewWorkTaskBuffer);
-    RecordImage image = PlantRecordImage(r, true);
-    db::WriteRecord(s.Primary, n, image.data());
-    int32_t ref = n;
-    std::string key = r.PlantName;
-    db::InsertKey(s.Names, ref, key);
-    for (const std::string& c : r.Categories) {
-        if (!(c > BlankCategory)) continue;
-        int32_t one = 1;
-        std::string k = c;
-        db::InsertKey(s.Categories, one, k);
-    }
+    AddPlant(1, r, NewReferenceBuffer, NewWorkTaskBuffer);
 }
 
 void Check(int rc, sqlite3* sql, const char* what) {
@@ -207,7 +186,12 @@ int main(int argc, char** argv) {
     testing_support::MakeScratchBook(dir, "Search Benchmark");
     auto t = Clock::now();
     OpenBook(1, first);
-    for (int i = 0; i < plants; ++i) AddUncommitted(MakePlant(i));
+    BeginPlantBatch(1);
+    for (int i = 0; i < plants; ++i) {
+        AddInBatch(MakePlant(i));
+        if (i % 5000 == 4999) CommitPlantBatch(1);
+    }
+    EndPlantBatch(1);
     CloseBook(1);
     buildMs = MsSince(t);
 
