@@ -197,7 +197,7 @@ bool HoldsCategory(const std::array<std::string_view, 6>& categories, std::strin
 
 namespace {
 
-// The walk of the Part's search, plant by plant in name order: the name test
+// The search's own walk, plant by plant in name order: the name test
 // needs nothing but the index.
 SearchResult WalkByName(Matcher& matcher, PlantScanRecord& scan,
                         SearchWatcher& watcher) {
