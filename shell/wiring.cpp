@@ -7,6 +7,7 @@
 #include "books/transfer.h"
 #include "db/engine.h"
 #include "lists/plant_lists.h"
+#include "lists/search.h"
 #include "output/export.h"
 #include "output/print.h"
 #include "platform/dosfs.h"
@@ -14,6 +15,7 @@
 #include "plants/plant_list.h"
 #include "plants/quick_pick.h"
 #include "plants/view_page.h"
+#include "search/search_screen.h"
 #include "shell/config.h"
 #include "shell/globals.h"
 #include "shell/menu.h"
@@ -80,7 +82,7 @@ void SaveEditorTextsStep(std::vector<std::string>& unsaved) {
     for (const std::string& name : SaveEditorTexts()) unsaved.push_back(name);
 }
 void LoadOptionalTextsStep() { SetupTopicTexts(); }
-void ResetSearchStep() {}
+void ResetSearchStep() { ResetSearch(); }
 void SearchListOffStep() { SearchList.On = false; }
 void ClearSearchListStep() { ClearSearchList(); }
 
@@ -140,4 +142,6 @@ void InstallSubsystemHooksStep() {
     MenuActions.ChangeBook = &ChangeBook;
     MenuActions.TransferPlants = &TransferPlants;
     MenuActions.GeneralSetup = &GeneralSetup;
+    // Search and Work List: the Plants menu's Search, Select Month, Include Plants.
+    InstallSearchAndWorkList();
 }
