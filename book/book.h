@@ -22,6 +22,7 @@ struct BookSlotRecord {
     db::IndexFile Names;           // TENDRIL.DX2
     bool Open = false;
     int LockHandle = -1;       // advisory lock on the book directory
+    bool Batch = false;        // AddPlant leaves the commit to CommitPlantBatch
 };
 // BookSlot[1] is the current book, BookSlot[2] the transfer target.
 extern std::array<BookSlotRecord, 3> BookSlot;
@@ -39,6 +40,19 @@ extern const std::string HighSentinel;  // character 127
 extern const std::string BlankCategory; // 16 blanks
 
 int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBuffer& workTask);
+// Bulk adding: from BeginPlantBatch on, AddPlant on the slot stores its plant
+// without committing; CommitPlantBatch commits the four files (in the order a
+// single add does) once for every plant added since, EndPlantBatch commits
+// and ends the batch. A program killed during a batch loses the plants since
+// the last commit; their records are given back at the next open.
+void BeginPlantBatch(int slot);
+void CommitPlantBatch(int slot);
+void EndPlantBatch(int slot);
+// Bytes the engine holds for the next commit of the slot's files.
+size_t PlantBatchBytes(int slot);
+// In a batch, plant records and text blocks held beyond this many bytes go to
+// the disk ahead of the commit (see AddPlant); 1 MB unless a test sets less.
+extern size_t PlantBatchSpillBytes;
 void ReadPlant(PlantRecord& plant, int32_t recordNumber, bool display);
 int32_t RemovePlant(int32_t recordNumber);
 void LocatePlant(const std::string& name, int32_t recordNumber);

@@ -10,6 +10,7 @@
 
 std::array<BookSlotRecord, 3> BookSlot;
 bool DiskSpaceOk = true;
+size_t PlantBatchSpillBytes = 1u << 20;
 
 const std::string LowSentinel(1, '\x1F');
 const std::string HighSentinel(1, '\x7F');
@@ -118,10 +119,12 @@ std::vector<int32_t> ReserveDurably(db::RecordFile& file, size_t n) {
 // The name entry is what makes a plant visible, so an add commits it last
 // and a removal first: a program killed between two commits leaves at worst a
 // record that nothing reaches, never a name entry whose plant or texts are
-// not (or no longer) on disk.
+// not (or no longer) on disk. The primary database goes first, so that text
+// blocks never reach the disk before the plant record that owns them: the
+// open then sees more plant records than names and gives back both.
 void CommitAdd(BookSlotRecord& s) {
-    db::CommitRecordFile(s.Text);
     db::CommitRecordFile(s.Primary);
+    db::CommitRecordFile(s.Text);
     db::CommitIndexFile(s.Categories);
     db::CommitIndexFile(s.Names);
 }
@@ -182,10 +185,11 @@ int32_t StoreText(int slot, int32_t owner, EditorBuffer& buffer) {
     int m = LastUsedLine(buffer);
     // The stored text leaves out each line's trailing blanks; the buffer's
     // own lines stay at their full width, which the editor relies on.
-    std::vector<std::string> lines;
-    for (int a = 1; a <= m; ++a) lines.push_back(LineOf(buffer, a));
-    std::vector<std::string> chunks = CutIntoChunks(StoredTextOf(lines));
+    std::vector<std::string> chunks = CutIntoChunks(StoredTextOf(buffer, m));
     db::RecordFile& file = BookSlot[slot].Text;
+    // Taking blocks off the free chain commits the text database; the owner's
+    // record goes to the disk before it (see CommitAdd).
+    if (file.FirstFree != -1) db::CommitRecordFile(BookSlot[slot].Primary);
     // Blocks are numbered last chunk first, as adding them one by one would.
     std::vector<int32_t> numbers = ReserveDurably(file, chunks.size());
     int32_t link = EndOfChain;
@@ -241,10 +245,36 @@ int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBu
         std::string c = category;
         db::InsertKey(s.Categories, one, c);
     }
-    CommitAdd(s);
-    MeasureDiskSpace(s.Path);
+    if (!s.Batch) {
+        CommitAdd(s);
+        MeasureDiskSpace(s.Path);
+    } else if (db::HeldBytes(s.Primary) + db::HeldBytes(s.Text) > PlantBatchSpillBytes) {
+        // Nothing reaches the batch's plants and texts before the names are
+        // committed: they go to the disk ahead, plant records first (see
+        // CommitAdd), and only index pages wait in memory for the commit.
+        db::SpillRecords(s.Primary);
+        db::SpillRecords(s.Text);
+    }
     if (slot == 1) LocatePlant(plant.PlantName, r);
     return r;
+}
+
+void BeginPlantBatch(int slot) { BookSlot[slot].Batch = true; }
+
+void CommitPlantBatch(int slot) {
+    BookSlotRecord& s = BookSlot[slot];
+    CommitAdd(s);
+    MeasureDiskSpace(s.Path);
+}
+
+void EndPlantBatch(int slot) {
+    CommitPlantBatch(slot);
+    BookSlot[slot].Batch = false;
+}
+
+size_t PlantBatchBytes(int slot) {
+    BookSlotRecord& s = BookSlot[slot];
+    return db::HeldBytes(s.Primary) + db::HeldBytes(s.Text) + db::HeldBytes(s.Categories) + db::HeldBytes(s.Names);
 }
 
 void ReadPlant(PlantRecord& plant, int32_t recordNumber, bool display) {
@@ -400,4 +430,5 @@ bool CategoryListEmpty() {
 void ResetBookSlots() {
     for (BookSlotRecord& s : BookSlot) s = BookSlotRecord{};
     DiskSpaceOk = true;
+    PlantBatchSpillBytes = 1u << 20;
 }

@@ -1,6 +1,11 @@
 #include "book/tagged_layout.h"
 
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
 #include "book/book.h"
+#include "book/import.h"
 #include "book/text_chain.h"
 
 namespace {
@@ -19,13 +24,6 @@ std::vector<std::string> SplitAt(const std::string& text, char separator) {
         at = end + 1;
     }
     return pieces;
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines = SplitAt(text, '\n');
-    for (std::string& line : lines)
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-    return lines;
 }
 
 std::vector<std::string> SplitCategories(const std::string& line) {
@@ -72,51 +70,162 @@ void PadPlantFields(PlantRecord& plant) {
     for (std::string& c : plant.Categories) pad(c, kCategoryWidth);
 }
 
-TaggedParseResult ParseTaggedPlants(const std::string& text) {
-    TaggedParseResult result;
-    std::vector<std::string> lines = SplitLines(text);
-    size_t i = 0;
-    while (i < lines.size()) {
-        if (lines[i] != "<1>") {
-            ++i;
-            continue;
+namespace {
+
+// Lines longer than this are cut: no field or text line uses more than its
+// first characters, and a file without line ends must not fill the memory.
+constexpr size_t kLongestLine = 64 * 1024;
+// Text lines kept per text: one more than a text holds, so that a longer
+// text is still recognised and refused.
+constexpr size_t kKeptTextLines = kTextLineLimit + 1;
+
+class TaggedSource final : public PlantSource {
+public:
+    TaggedSource(std::istream& in, size_t bufferSize) : in_(in), buffer_(bufferSize > 0 ? bufferSize : 1) {}
+
+    bool Next(TaggedPlant& p, std::vector<std::string>& problems) override {
+        std::string line;
+        while (ReadLine(line)) {
+            if (line != "<1>") continue;
+            if (ReadPlant(p, problems)) return true;
         }
-        TaggedPlant p;
-        p.FirstLine = static_cast<int>(i + 1);
+        return false;
+    }
+    uint64_t BytesRead() const override { return bytesRead_; }
+    bool SawText() const override { return sawText_; }
+
+private:
+    // Reads the plant whose "<1>" line was just read; false (with a line in
+    // problems) when it cannot be stored. Stops before the next "<1>".
+    bool ReadPlant(TaggedPlant& p, std::vector<std::string>& problems) {
+        p = TaggedPlant{};
+        p.FirstLine = lineNumber_;
         std::vector<std::string> head;
-        size_t j = i + 1;
-        while (j < lines.size() && head.size() < 4 && lines[j] != "<2>" && lines[j] != "<1>") head.push_back(lines[j++]);
-        if (head.size() < 4 || j >= lines.size() || lines[j] != "<2>") {
-            std::string name = head.empty() ? std::string("(no name)") : Quoted(head[0]);
-            result.Problems.push_back("Line " + std::to_string(p.FirstLine) + ": plant " + name +
-                                      " refused: its name, description, zone and category lines or its <2> line are missing");
-            i = j;
-            continue;
+        const std::string* next = nullptr;
+        while (head.size() < 4 && (next = Peek()) && *next != "<2>" && *next != "<1>") {
+            head.push_back(*next);
+            Take();
         }
+        next = Peek();
+        if (head.size() < 4 || !next || *next != "<2>") {
+            std::string name = head.empty() ? std::string("(no name)") : Quoted(head[0]);
+            problems.push_back("Line " + std::to_string(p.FirstLine) + ": plant " + name +
+                               " refused: its name, description, zone and category lines or its <2> line are missing");
+            return false;
+        }
+        Take();
         p.Plant.PlantName = head[0].substr(0, kNameWidth);
         p.Plant.Description = head[1].substr(0, kDescriptionWidth);
         p.Plant.Zone = head[2].substr(0, kZoneWidth);
         std::vector<std::string> cats = SplitCategories(head[3]);
-        for (size_t c = 0; c < cats.size() && c < kCategoryCount; ++c) p.Plant.Categories[c] = cats[c].substr(0, kCategoryWidth);
-        ++j;
+        for (size_t c = 0; c < cats.size() && c < kCategoryCount; ++c)
+            p.Plant.Categories[c] = cats[c].substr(0, kCategoryWidth);
         bool inReference = false;
-        for (; j < lines.size() && lines[j] != "<1>"; ++j) {
-            if (!inReference && lines[j] == "<3>") {
+        bool overflow[2] = {false, false};  // a non-blank line past the kept ones
+        while ((next = Peek()) && *next != "<1>") {
+            std::string text = Take();
+            if (!inReference && text == "<3>") {
                 inReference = true;
                 continue;
             }
-            (inReference ? p.Reference : p.WorkTask).push_back(lines[j].substr(0, kEditorLineWidth));
+            std::vector<std::string>& lines = inReference ? p.Reference : p.WorkTask;
+            if (lines.size() < kKeptTextLines) {
+                if (text.size() > kEditorLineWidth) text.resize(kEditorLineWidth);
+                lines.push_back(std::move(text));
+            } else if (text.find_first_not_of(' ') != std::string::npos) {
+                overflow[inReference] = true;
+            }
         }
         DropTrailingBlankLines(p.WorkTask);
         DropTrailingBlankLines(p.Reference);
-        std::string problem = inReference ? ProblemOf(p, cats.size()) : "its <3> line is missing";
-        if (problem.empty())
-            result.Plants.push_back(std::move(p));
-        else
-            result.Problems.push_back("Line " + std::to_string(p.FirstLine) + ": plant " + Quoted(head[0]) +
-                                      " refused: " + problem);
-        i = j;
+        std::string problem = !inReference  ? "its <3> line is missing"
+                              : overflow[0] ? "its Work Task text has more than 255 lines"
+                              : overflow[1] ? "its Reference text has more than 255 lines"
+                                            : ProblemOf(p, cats.size());
+        if (problem.empty()) return true;
+        problems.push_back("Line " + std::to_string(p.FirstLine) + ": plant " + Quoted(head[0]) + " refused: " +
+                           problem);
+        return false;
     }
+
+    // The next line without taking it; null at the end of the input.
+    const std::string* Peek() {
+        if (!havePeek_) havePeek_ = ReadLine(peek_);
+        return havePeek_ ? &peek_ : nullptr;
+    }
+    std::string Take() {
+        havePeek_ = false;
+        return std::move(peek_);
+    }
+
+    // One line of the input (a peeked one first), its CR LF or LF removed.
+    bool ReadLine(std::string& line) {
+        if (havePeek_) {
+            line = Take();
+            return true;
+        }
+        line.clear();
+        bool any = false;
+        while (true) {
+            if (at_ == filled_ && !Fill()) break;
+            any = true;
+            const char* from = buffer_.data() + at_;
+            const char* end = buffer_.data() + filled_;
+            const char* eol = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
+            const char* stop = eol ? eol : end;
+            size_t room = kLongestLine > line.size() ? kLongestLine - line.size() : 0;
+            line.append(from, std::min(static_cast<size_t>(stop - from), room));
+            at_ = static_cast<size_t>(stop - buffer_.data());
+            if (eol) {
+                ++at_;
+                break;
+            }
+        }
+        if (!any) return false;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ++lineNumber_;
+        return true;
+    }
+
+    bool Fill() {
+        if (ended_) return false;
+        in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        filled_ = static_cast<size_t>(in_.gcount());
+        at_ = 0;
+        if (filled_ == 0) {
+            ended_ = true;
+            return false;
+        }
+        bytesRead_ += filled_;
+        if (!sawText_)
+            for (size_t i = 0; i < filled_ && !sawText_; ++i)
+                sawText_ = std::strchr(" \t\r\n\x1a", buffer_[i]) == nullptr || buffer_[i] == 0;
+        return true;
+    }
+
+    std::istream& in_;
+    std::vector<char> buffer_;
+    size_t at_ = 0, filled_ = 0;
+    bool ended_ = false;
+    uint64_t bytesRead_ = 0;
+    bool sawText_ = false;
+    int lineNumber_ = 0;
+    bool havePeek_ = false;
+    std::string peek_;
+};
+
+}  // namespace
+
+std::unique_ptr<PlantSource> TaggedPlantSource(std::istream& in, size_t bufferSize) {
+    return std::make_unique<TaggedSource>(in, bufferSize);
+}
+
+TaggedParseResult ParseTaggedPlants(const std::string& text) {
+    TaggedParseResult result;
+    std::istringstream in(text);
+    TaggedSource source(in, kDefaultReadBuffer);
+    TaggedPlant p;
+    while (source.Next(p, result.Problems)) result.Plants.push_back(std::move(p));
     return result;
 }
 

@@ -17,13 +17,35 @@ std::string TrimTrailingBlanks(const std::string& line) {
 }
 
 std::string StoredTextOf(const std::vector<std::string>& lines) {
+    size_t total = 1;
+    for (const std::string& line : lines) total += line.size() + 1;
     std::string text;
-    for (const std::string& line : lines) text += TrimTrailingBlanks(line) + kLineEnd;
-    return text + kEndOfText;
+    text.reserve(total);
+    for (const std::string& line : lines) {
+        size_t end = line.find_last_not_of(' ');
+        if (end != std::string::npos) text.append(line, 0, end + 1);
+        text += kLineEnd;
+    }
+    text += kEndOfText;
+    return text;
+}
+
+std::string StoredTextOf(const EditorBuffer& buffer, int lastLine) {
+    std::string text;
+    text.reserve(static_cast<size_t>(std::max(lastLine, 0)) * (kEditorLineWidth + 1) + 1);
+    for (int a = 1; a <= lastLine; ++a) {
+        const std::string& line = LineOf(buffer, a);
+        size_t end = line.find_last_not_of(' ');
+        if (end != std::string::npos) text.append(line, 0, end + 1);
+        text += kLineEnd;
+    }
+    text += kEndOfText;
+    return text;
 }
 
 std::vector<std::string> CutIntoChunks(const std::string& stored) {
     std::vector<std::string> chunks;
+    chunks.reserve(stored.size() / kChunkLength + 1);
     size_t head = stored.size() % kChunkLength;
     chunks.push_back(stored.substr(0, head));
     for (size_t at = head; at < stored.size(); at += kChunkLength)

@@ -16,6 +16,8 @@ constexpr size_t kChunkLength = 50;
 std::string TrimTrailingBlanks(const std::string& line);
 // The stored form of lines (trailing blanks removed here).
 std::string StoredTextOf(const std::vector<std::string>& lines);
+// The same for lines 1 to lastLine of a buffer.
+std::string StoredTextOf(const EditorBuffer& buffer, int lastLine);
 // The chunks of a stored text in chain order, head first; the head holds the
 // leading 0 to 49 characters.
 std::vector<std::string> CutIntoChunks(const std::string& stored);

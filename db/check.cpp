@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "db/journal.h"
 #include "db/page_stack.h"
 
 namespace db {
@@ -102,6 +103,34 @@ struct TreeWalk {
 };
 
 }  // namespace
+
+void ApplyJournal(const std::string& fileName, int unit, std::vector<uint8_t>& image, FileReport& report) {
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> records;
+    JournalState state = ReadJournal(fileName, unit, [&](int32_t n, const uint8_t* bytes) {
+        records.emplace_back(n, std::vector<uint8_t>(bytes, bytes + unit));
+    });
+    switch (state) {
+    case JournalState::None:
+        return;
+    case JournalState::CutShort:
+        report.notes.push_back("an unfinished commit journal, which Tendril deletes at its next open (the file "
+                               "was not yet changed)");
+        return;
+    case JournalState::OtherUnit:
+        report.faults.push_back("a commit journal for another record size");
+        return;
+    case JournalState::Complete:
+        break;
+    }
+    for (const auto& [n, bytes] : records) {
+        if (n < 0) continue;
+        size_t at = static_cast<size_t>(n) * unit;
+        if (image.size() < at + unit) image.resize(at + unit, 0);
+        std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<long>(at));
+    }
+    report.notes.push_back("a commit was cut short after its journal of " + Str(static_cast<int64_t>(records.size())) +
+                           " records was complete; Tendril completes it at its next open (checked as completed)");
+}
 
 RecordSource ImageSource(const std::vector<uint8_t>& image, int unit) {
     return [&image, unit](int32_t n, std::vector<uint8_t>& bytes) {
@@ -206,7 +235,7 @@ void CheckOpenIndex(IndexFile& x, FileReport& report) {
                 std::memcpy(bytes.data() + 5 + (i - 1) * (keyLength + 9), Item(&slot, i), keyLength + 9);
             return true;
         }
-        if (n >= x.cacheRecords && n >= x.diskRecords) return false;  // reserved, never written
+        if (!RecordReadable(x, n)) return false;  // reserved, never written
         ReadRecord(x, n, bytes.data());
         return true;
     };
@@ -227,7 +256,7 @@ void CountLost(const std::vector<bool>& live, const HeaderValues& header, FileRe
     int32_t reached = 0;
     for (int32_t n = 1; n < header.RecordTotal && n < static_cast<int32_t>(live.size()); ++n) reached += live[n];
     int32_t lost = header.RecordTotal - 1 - reached - report.freeLength;
-    if (lost > 0) report.faults.push_back(std::to_string(lost) + " records neither in use nor free");
+    if (lost > 0) report.unreached = lost;
 }
 
 }  // namespace

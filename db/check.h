@@ -31,6 +31,11 @@ struct FileReport {
     std::vector<int32_t> freeRecords;       // the chain as walked
     std::vector<int32_t> entryRefs;         // data references of the entries, in order
     std::vector<std::string> faults;
+    // Data records neither in use nor free: what an add or a removal cut
+    // short leaves behind. Not a fault: the next open gives them back.
+    int32_t unreached = 0;
+    // Lines about the file that are no fault (a journal left by a commit).
+    std::vector<std::string> notes;
 };
 
 // The header and free chain of a record file; `live` marks records that are in
@@ -48,6 +53,11 @@ void CheckIndex(const RecordSource& source, const HeaderValues& header, int keyL
 // An open index file as it stands, cached pages included, without changing
 // what the engine will do next.
 void CheckOpenIndex(IndexFile& x, FileReport& report);
+
+// Applies the journal a commit cut short left beside a file (see
+// db/journal.h) to the file's bytes, as the next open will, with a note;
+// a journal cut short is noted and left out.
+void ApplyJournal(const std::string& fileName, int unit, std::vector<uint8_t>& image, FileReport& report);
 
 // A whole file's bytes as a record source.
 RecordSource ImageSource(const std::vector<uint8_t>& image, int unit);
@@ -76,8 +86,8 @@ inline constexpr BookFileSpec kBookFiles[4] = {
 // kBookFiles; a missing file is an empty image with a fault already noted).
 // Beyond each file on its own: every name entry names a plant record inside
 // the primary database that is not free, every text chain of those plants
-// stays inside the text database without a cycle, and no record is lost
-// (neither reached nor free).
+// stays inside the text database without a cycle; records of the data files
+// neither reached nor free are counted in unreached.
 void CheckBook(const std::vector<uint8_t> (&images)[4], FileReport (&reports)[4]);
 
 }  // namespace db

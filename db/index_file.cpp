@@ -53,8 +53,8 @@ void CreateIndexFile(IndexFile& x, const std::string& name, int keyLength, bool 
     x.FirstFree = -1;
     x.RecordSize = static_cast<uint16_t>(size);
     x.RootRef = 0;
-    detail::WriteHeader(x);  // straight to disk: a new file is its header record
-    detail::StartCache(x);
+    detail::WriteHeader(x);
+    detail::WriteHeldRecords(x);  // a new file is its header record, on disk at once
     x.RecordTotal = 1;
     DbOk = true;
     x.AllowDuplicates = duplicates;
@@ -64,7 +64,7 @@ void CreateIndexFile(IndexFile& x, const std::string& name, int keyLength, bool 
 void OpenIndexFile(IndexFile& x, const std::string& name, int keyLength, bool duplicates) {
     ClearIndexFile(x);
     int size = PageSize(keyLength);
-    int rc = detail::OpenFileWithUnit(x, name, size, true);
+    int rc = detail::OpenFileWithUnit(x, name, size);
     DbError = static_cast<int16_t>(rc);
     DbOk = (rc == 0);
     if (!DbOk) return;

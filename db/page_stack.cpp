@@ -46,9 +46,9 @@ int TakeLeastRecentSlot() {
     return s;
 }
 
-bool ValidChild(const IndexFile& x, int32_t child, int32_t self) {
-    return child >= 1 && child < x.RecordTotal && child != self;
-}
+// A child past the end of the file is not damage found here: fetching it is
+// a read past the end, the read error of the file.
+bool ValidChild(int32_t child, int32_t self) { return child >= 1 && child != self; }
 
 // A page read from disk is used only when every value it holds is in range:
 // the item count, each key's length, and the children (all 0 in a leaf, all
@@ -57,12 +57,12 @@ bool PageIsSound(const IndexFile& x, const PageSlot* s, int32_t n) {
     int count = ItemCount(s);
     if (count > kMaxItems) return false;
     bool leaf = LeftChild(s) == 0;
-    if (!leaf && !ValidChild(x, LeftChild(s), n)) return false;
+    if (!leaf && !ValidChild(LeftChild(s), n)) return false;
     for (int i = 1; i <= count; ++i) {
         const uint8_t* item = Item(s, i);
         if (item[8] > x.KeyLength) return false;
         int32_t child = ItemChildRef(item);
-        if (leaf ? child != 0 : !ValidChild(x, child, n)) return false;
+        if (leaf ? child != 0 : !ValidChild(child, n)) return false;
     }
     return true;
 }
@@ -89,7 +89,8 @@ int CompareWithItem(const std::string& key, int32_t ref, const uint8_t* item, bo
 }
 
 PageSlot* FetchPage(IndexFile& x, int32_t n) {
-    if (n < 1 || n >= x.RecordTotal) FailDb(kDbDamagedFile);
+    if (n < 1) FailDb(kDbDamagedFile);
+    if (n >= x.RecordTotal) FailDb(kDbReadFailed);  // a page past the end of the file
     for (int s = 0; s < kPageSlots; ++s) {
         PageSlot* slot = &PageStack[s];
         if (slot->owner == &x && slot->pageNumber == n) {

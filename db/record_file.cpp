@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "db/engine.h"
+#include "db/journal.h"
 
 namespace db {
 
 namespace {
 
-constexpr uint8_t kNotLoaded = 0, kClean = 1, kWritten = 2;
 constexpr int16_t kFileNotOpen = 103;
 
 std::string CutName(const std::string& name) { return name.size() > kMaxFileName ? name.substr(0, kMaxFileName) : name; }
@@ -33,55 +33,111 @@ bool WriteToDisk(RecordFile& f, int32_t n, const void* buffer, uint32_t count) {
     return plat::DosWrite(f.file, buffer, count, done) == plat::kDosOk && done == count;
 }
 
-// The cached bytes of record n, loaded from disk on first use; null when the
-// file holds no such record.
-uint8_t* CachedRecord(RecordFile& f, int32_t n) {
-    if (n >= f.cacheRecords) return nullptr;
-    uint8_t* bytes = f.cache.data() + Offset(f, n);
-    if (f.cacheState[n] == kNotLoaded) {
-        // Records past the end on disk lie in a gap left by a later write: zeros.
-        if (n < f.diskRecords && !ReadFromDisk(f, n, bytes, f.unit)) return nullptr;
-        f.cacheState[n] = kClean;
-    }
-    return bytes;
+const uint8_t* HeldRecord(const RecordFile& f, int32_t n) {
+    auto it = f.held.find(n);
+    return it == f.held.end() ? nullptr : f.heldBytes.data() + it->second;
 }
 
-void GrowCache(RecordFile& f, int32_t records) {
-    if (records <= f.cacheRecords) return;
-    f.cache.resize(static_cast<size_t>(records) * f.unit, 0);
-    f.cacheState.resize(records, kNotLoaded);
-    f.cacheRecords = records;
+void ForgetHeld(RecordFile& f) {
+    f.held.clear();
+    f.heldBytes.clear();
+    // A large commit (a bulk import) gives its memory back.
+    if (f.heldBytes.capacity() > (1u << 20)) f.heldBytes.shrink_to_fit();
+    if (f.held.bucket_count() > 4096) f.held = {};
+    f.heldEnd = 0;
 }
 
-// Writes every written record of the cache to disk, consecutive ones at once.
-void FlushCache(RecordFile& f) {
-    if (!f.cached) return;
-    int32_t n = 0;
-    while (n < f.cacheRecords) {
-        if (f.cacheState[n] != kWritten) {
-            ++n;
-            continue;
-        }
-        int32_t end = n;
-        while (end < f.cacheRecords && f.cacheState[end] == kWritten) ++end;
-        uint64_t bytes = static_cast<uint64_t>(end - n) * f.unit;
-        const uint8_t* from = f.cache.data() + Offset(f, n);
-        while (bytes > 0) {  // in pieces that a 32-bit count can carry
-            uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(bytes, 1u << 30));
-            int64_t at = 0;
-            uint32_t done = 0;
-            if (plat::DosSeek(f.file, from - f.cache.data(), plat::DosSeekFrom::Start, at) != plat::kDosOk ||
-                plat::DosWrite(f.file, from, piece, done) != plat::kDosOk || done != piece) {
-                FailDb(kDbWriteFailed);
-                return;
-            }
-            from += piece;
-            bytes -= piece;
-        }
-        std::fill(f.cacheState.begin() + n, f.cacheState.begin() + end, kClean);
-        n = end;
+// Writes runs of consecutive held records, pieces of at most 1 MB at once.
+void WriteRuns(RecordFile& f, const std::vector<int32_t>& numbers) {
+    std::vector<uint8_t> run;
+    size_t i = 0;
+    while (i < numbers.size()) {
+        size_t j = i;
+        run.clear();
+        do {
+            const uint8_t* bytes = HeldRecord(f, numbers[j]);
+            run.insert(run.end(), bytes, bytes + f.unit);
+            ++j;
+        } while (j < numbers.size() && numbers[j] == numbers[j - 1] + 1 && run.size() < (1u << 20));
+        if (!WriteToDisk(f, numbers[i], run.data(), static_cast<uint32_t>(run.size()))) FailDb(kDbWriteFailed);
+        i = j;
     }
-    f.diskRecords = std::max(f.diskRecords, f.cacheRecords);
+}
+
+// Writes every held record to disk; true when a journal was written, which
+// the caller deletes once the file is forced to disk.
+bool FlushHeld(RecordFile& f) {
+    if (f.held.empty()) return false;
+    // A header record that holds what the disk holds already need not go.
+    const uint8_t* header = HeldRecord(f, 0);
+    bool headerSame = header && f.diskHeader.size() == static_cast<size_t>(f.unit) &&
+                      std::memcmp(header, f.diskHeader.data(), f.unit) == 0;
+    std::vector<int32_t> inPlace, appended;
+    for (const auto& [n, at] : f.held) {
+        if (n == 0 && headerSame) continue;
+        (n < f.diskRecords ? inPlace : appended).push_back(n);
+    }
+    std::sort(inPlace.begin(), inPlace.end());
+    std::sort(appended.begin(), appended.end());
+    // One record changed in place is written whole or not at all; more need
+    // the journal, so that a program killed among them leaves no mixture.
+    bool journal = inPlace.size() >= 2;
+    if (journal) {
+        std::vector<JournalRecord> records;
+        records.reserve(inPlace.size() + appended.size());
+        for (const auto* list : {&appended, &inPlace})
+            for (int32_t n : *list) records.push_back({n, HeldRecord(f, n)});
+        // A directory that takes no new file (a shared home whose files alone
+        // may be written) gets the commit without its journal, as before
+        // journals: written in place, whole unless the program is killed
+        // while it writes.
+        if (!WriteJournal(f.name, f.unit, records)) {
+            plat::DosDelete(JournalName(f.name));
+            journal = false;
+        }
+    }
+    // New records first: what is changed in place may lead to them.
+    WriteRuns(f, appended);
+    WriteRuns(f, inPlace);
+    if (header) f.diskHeader.assign(header, header + f.unit);
+    f.diskRecords = std::max(f.diskRecords, f.heldEnd);
+    ForgetHeld(f);
+    return journal;
+}
+
+void EndJournal(RecordFile& f) {
+    int rc = plat::DosDelete(JournalName(f.name));
+    if (rc != plat::kDosOk && rc != plat::kDosFileNotFound) FailDb(kDbWriteFailed);
+}
+
+int64_t RecordsOnDisk(RecordFile& f) {
+    int64_t length = 0;
+    if (f.unit <= 0 || plat::DosFileSize(f.file, length) != plat::kDosOk) return 0;
+    return std::min<int64_t>(length / f.unit, INT32_MAX);
+}
+
+// A commit cut short after its journal was complete is finished now; a
+// journal cut short is dropped (the file itself was not yet touched). A
+// complete journal naming a record the commit cannot have written (below 0,
+// or past the records it adds at the end) is damage, and stays for a look.
+void RecoverJournal(RecordFile& f) {
+    int64_t records = RecordsOnDisk(f), count = 0, highest = -1;
+    bool inRange = true;
+    JournalState state = ReadJournal(f.name, f.unit, [&](int32_t n, const uint8_t*) {
+        ++count;
+        highest = std::max<int64_t>(highest, n);
+        inRange = inRange && n >= 0;
+    });
+    if (state == JournalState::None || state == JournalState::OtherUnit) return;
+    if (state == JournalState::Complete) {
+        if (!inRange || highest >= records + count) FailDb(kDbDamagedFile);
+        bool failed = false;
+        ReadJournal(f.name, f.unit, [&](int32_t n, const uint8_t* bytes) {
+            if (!WriteToDisk(f, n, bytes, f.unit)) failed = true;
+        });
+        if (failed || plat::DosCommit(f.file) != plat::kDosOk) FailDb(kDbWriteFailed);
+    }
+    EndJournal(f);
 }
 
 bool InFile(const RecordFile& f, int32_t n) { return n >= 1 && n < f.RecordTotal; }
@@ -97,29 +153,31 @@ int CreateFileWithUnit(RecordFile& f, const std::string& name, int size) {
     if (rc != plat::kDosOk) return rc;
     f.file = h;
     f.unit = size;
+    f.name = CutName(name);
+    // A journal left beside a file of that name belongs to the file just
+    // emptied: it must not be applied to the new one.
+    plat::DosDelete(JournalName(f.name));
     return plat::kDosOk;
 }
 
-int OpenFileWithUnit(RecordFile& f, const std::string& name, int size, bool cached) {
+int OpenFileWithUnit(RecordFile& f, const std::string& name, int size) {
     ClearRecordFile(f);
     plat::DosHandle h = -1;
     int rc = plat::DosOpen(CutName(name), plat::DosOpenMode::ReadWrite, h);
     if (rc != plat::kDosOk) return rc;
     f.file = h;
     f.unit = size;
-    if (cached) StartCache(f);
+    f.name = CutName(name);
+    if (size > 0) RecoverJournal(f);
+    f.diskRecords = static_cast<int32_t>(RecordsOnDisk(f));
     return plat::kDosOk;
 }
 
-void StartCache(RecordFile& f) {
-    if (f.unit <= 0) return;
-    int64_t length = 0;
-    if (plat::DosFileSize(f.file, length) != plat::kDosOk) length = 0;
-    int64_t records = length / f.unit;
-    if (records > INT32_MAX) records = INT32_MAX;
-    f.cached = true;
-    f.diskRecords = static_cast<int32_t>(records);
-    GrowCache(f, f.diskRecords);
+void WriteHeldRecords(RecordFile& f) {
+    if (FlushHeld(f)) {
+        if (plat::DosCommit(f.file) != plat::kDosOk) FailDb(kDbWriteFailed);
+        EndJournal(f);
+    }
 }
 
 void WriteHeader(RecordFile& f) {
@@ -139,6 +197,7 @@ void ReadHeader(RecordFile& f, int expectedSize, int16_t mismatchCode) {
     uint8_t image[kHeaderImageSize];
     if (ReadFromDisk(f, 0, image, kHeaderImageSize) && GetUint16(image + 12) != expectedSize) FailDb(mismatchCode);
     ReadRecord(f, 0, WorkBuffer);
+    f.diskHeader.assign(WorkBuffer, WorkBuffer + f.unit);
     f.FirstFree = GetInt32(WorkBuffer + 0);
     f.FreeCount = GetInt32(WorkBuffer + 4);
     f.RootRef = GetInt32(WorkBuffer + 8);
@@ -146,29 +205,28 @@ void ReadHeader(RecordFile& f, int expectedSize, int16_t mismatchCode) {
 }
 
 void CheckHeaderAndFreeChain(RecordFile& f, bool indexFile) {
-    bool ok = (f.FirstFree == -1 || InFile(f, f.FirstFree)) && f.FreeCount >= 0 && f.FreeCount < f.RecordTotal &&
-              (!indexFile || f.RootRef == 0 || InFile(f, f.RootRef));
+    // A reference past the end of the file is a read past the end (the read
+    // error); any other value out of range is damage.
+    auto reference = [&](int32_t n, int32_t none) {
+        if (n == none) return;
+        if (n < 1) FailDb(kDbDamagedFile);
+        if (n >= f.RecordTotal) FailDb(kDbReadFailed);
+    };
+    if (f.FreeCount < 0 || f.FreeCount >= f.RecordTotal || (f.FirstFree == -1) != (f.FreeCount == 0))
+        FailDb(kDbDamagedFile);
+    reference(f.FirstFree, -1);
+    if (indexFile) reference(f.RootRef, 0);
     // The chain must end after exactly FreeCount records, which also rules out
     // a cycle; its links are read aside, leaving the work buffer as it was.
     int32_t at = f.FirstFree;
-    for (int32_t steps = 0; ok && at != -1; ++steps) {
+    for (int32_t steps = 0; at != -1; ++steps) {
+        if (steps >= f.FreeCount) FailDb(kDbDamagedFile);
         uint8_t link[4];
-        if (steps >= f.FreeCount) {
-            ok = false;
-            break;
-        }
-        if (f.cached) {
-            const uint8_t* bytes = CachedRecord(f, at);
-            if (!bytes) FailDb(kDbReadFailed);
-            std::memcpy(link, bytes, 4);
-        } else if (!ReadFromDisk(f, at, link, 4)) {
-            FailDb(kDbReadFailed);
-        }
+        if (!ReadFromDisk(f, at, link, 4)) FailDb(kDbReadFailed);
         at = GetInt32(link);
-        ok = (at == -1 || InFile(f, at)) && (at != -1 || steps + 1 == f.FreeCount);
+        reference(at, -1);
+        if (at == -1 && steps + 1 != f.FreeCount) FailDb(kDbDamagedFile);
     }
-    if (ok && f.FirstFree == -1 && f.FreeCount != 0) ok = false;
-    if (!ok) FailDb(kDbDamagedFile);
 }
 
 }  // namespace detail
@@ -186,13 +244,14 @@ void CreateRecordFile(RecordFile& f, const std::string& name, int size) {
     f.FirstFree = -1;
     f.RecordSize = static_cast<uint16_t>(size);
     detail::WriteHeader(f);
+    detail::WriteHeldRecords(f);  // a new file is its header record, on disk at once
     ReportDbError();
     f.RecordTotal = 1;
     DbOk = true;
 }
 
 void OpenRecordFile(RecordFile& f, const std::string& name, int size) {
-    int rc = detail::OpenFileWithUnit(f, name, size, false);
+    int rc = detail::OpenFileWithUnit(f, name, size);
     DbError = static_cast<int16_t>(rc);
     DbOk = (rc == 0);
     if (!DbOk) return;
@@ -206,21 +265,23 @@ void OpenRecordFile(RecordFile& f, const std::string& name, int size) {
 
 void CloseRecordFile(RecordFile& f) {
     detail::WriteHeader(f);
-    FlushCache(f);
+    detail::WriteHeldRecords(f);
     DbError = static_cast<int16_t>(plat::DosClose(f.file));
     f.file = -1;
-    f.cache = {};
-    f.cacheState = {};
-    f.cached = false;
-    f.cacheRecords = f.diskRecords = 0;
+    ForgetHeld(f);
+    f.held = {};
+    f.heldBytes = {};
+    f.diskHeader = {};
+    f.diskRecords = 0;
     ReportDbError();
 }
 
 void CommitRecordFile(RecordFile& f) {
     detail::WriteHeader(f);
-    FlushCache(f);
+    bool journal = FlushHeld(f);
     DbError = static_cast<int16_t>(plat::DosCommit(f.file));
     ReportDbError();
+    if (journal) EndJournal(f);
 }
 
 // Each read and write sets DbError to its result: 0 once it has succeeded.
@@ -228,26 +289,31 @@ void ReadRecord(RecordFile& f, int32_t n, void* buffer) {
     if (f.file < 0) FailDb(kFileNotOpen);
     if (n < 0) FailDb(kDbReadFailed);
     DbError = 0;
-    if (f.cached) {
-        const uint8_t* bytes = CachedRecord(f, n);
-        if (!bytes) FailDb(kDbReadFailed);
+    if (const uint8_t* bytes = HeldRecord(f, n)) {
         std::memcpy(buffer, bytes, f.unit);
         return;
     }
-    if (!ReadFromDisk(f, n, buffer, f.unit)) FailDb(kDbReadFailed);
+    if (n < f.diskRecords) {
+        if (!ReadFromDisk(f, n, buffer, f.unit)) FailDb(kDbReadFailed);
+        return;
+    }
+    // Below a held record past the end on disk lies a gap, which the commit
+    // leaves as zeros; beyond the last one there is no record.
+    if (n >= f.heldEnd) FailDb(kDbReadFailed);
+    std::memset(buffer, 0, f.unit);
 }
 
 void WriteRecord(RecordFile& f, int32_t n, const void* buffer) {
     if (f.file < 0) FailDb(kFileNotOpen);
     if (n < 0) FailDb(kDbWriteFailed);
     DbError = 0;
-    if (f.cached) {
-        GrowCache(f, n + 1);
-        std::memcpy(f.cache.data() + Offset(f, n), buffer, f.unit);
-        f.cacheState[n] = kWritten;
-        return;
+    auto [it, added] = f.held.try_emplace(n, static_cast<uint32_t>(f.heldBytes.size()));
+    if (added) {
+        if (f.heldBytes.size() + f.unit > UINT32_MAX) FailDb(kDbWriteFailed);
+        f.heldBytes.resize(f.heldBytes.size() + f.unit);
     }
-    if (!WriteToDisk(f, n, buffer, f.unit)) FailDb(kDbWriteFailed);
+    std::memcpy(f.heldBytes.data() + it->second, buffer, f.unit);
+    f.heldEnd = std::max(f.heldEnd, n + 1);
 }
 
 void ReserveRecord(RecordFile& f, int32_t& n) {
@@ -259,7 +325,8 @@ void ReserveRecord(RecordFile& f, int32_t& n) {
     n = f.FirstFree;
     ReadRecord(f, n, WorkBuffer);
     int32_t next = GetInt32(WorkBuffer);
-    if (f.FreeCount <= 0 || (next != -1 && !InFile(f, next))) FailDb(kDbDamagedFile);
+    if (f.FreeCount <= 0 || (next != -1 && next < 1)) FailDb(kDbDamagedFile);
+    if (next >= f.RecordTotal) FailDb(kDbReadFailed);  // the next free record lies past the end
     f.FirstFree = next;
     f.FreeCount = f.FreeCount - 1;
 }
@@ -280,5 +347,28 @@ void FreeRecord(RecordFile& f, int32_t n) {
 int32_t RecordCount(const RecordFile& f) { return f.RecordTotal; }
 
 int32_t LiveRecords(const RecordFile& f) { return f.RecordTotal - f.FreeCount - 1; }
+
+void SpillRecords(RecordFile& f) {
+    if (f.held.empty()) return;
+    std::vector<uint8_t> header;
+    if (const uint8_t* h = HeldRecord(f, 0)) header.assign(h, h + f.unit);
+    std::vector<int32_t> numbers;
+    numbers.reserve(f.held.size());
+    for (const auto& [n, at] : f.held)
+        if (n != 0) numbers.push_back(n);
+    std::sort(numbers.begin(), numbers.end());
+    WriteRuns(f, numbers);
+    f.diskRecords = std::max(f.diskRecords, f.heldEnd);
+    ForgetHeld(f);
+    if (!header.empty()) WriteRecord(f, 0, header.data());
+}
+
+size_t HeldRecords(const RecordFile& f) { return f.held.size(); }
+
+size_t HeldBytes(const RecordFile& f) { return f.held.size() * static_cast<size_t>(f.unit); }
+
+bool RecordReadable(const RecordFile& f, int32_t n) {
+    return n >= 0 && (f.held.count(n) || n < f.diskRecords || n < f.heldEnd);
+}
 
 }  // namespace db

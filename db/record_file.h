@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/byte_layout.h"
@@ -28,14 +29,18 @@ struct RecordFile {
     int32_t RecordTotal = 0;
     int32_t unit = 0;  // bytes read and written per record, set at create and open
 
-    // Write-back copy of the file's records, kept for index files: records are
-    // read from disk once, and written ones reach the disk together when the
-    // file is committed or closed, in exactly the bytes they would have had.
-    bool cached = false;
-    int32_t diskRecords = 0;         // whole records in the file on disk
-    int32_t cacheRecords = 0;        // records the file holds, written ones included
-    std::vector<uint8_t> cache;      // cacheRecords x RecordSize bytes
-    std::vector<uint8_t> cacheState; // per record: 0 not loaded, 1 as on disk, 2 written
+    std::string name;  // as created or opened: its journal lies beside it
+
+    // Records written since the last commit, and only those: they reach the
+    // disk together when the file is committed or closed, in exactly the
+    // bytes they would have had, so that between commits the disk holds the
+    // file as last committed. Other records are read from the disk (the page
+    // stack keeps the index pages in use).
+    int32_t diskRecords = 0;                    // whole records in the file on disk
+    int32_t heldEnd = 0;                        // one past the highest held record
+    std::unordered_map<int32_t, uint32_t> held; // record number -> offset in heldBytes
+    std::vector<uint8_t> heldBytes;
+    std::vector<uint8_t> diskHeader;            // record 0 as on disk, when known
 };
 
 void CreateRecordFile(RecordFile& f, const std::string& name, int size);
@@ -50,14 +55,29 @@ void FreeRecord(RecordFile& f, int32_t n);
 int32_t RecordCount(const RecordFile& f);
 int32_t LiveRecords(const RecordFile& f);
 
+// Writes the held records but the header to disk now, without a journal and
+// without forcing them there; they are no longer held. Only for records that
+// nothing reaches yet (new plants and texts of a bulk add): a program killed
+// before the commit leaves them unreached, and the header as committed.
+void SpillRecords(RecordFile& f);
+
+// Records held in memory for the next commit, and their bytes.
+size_t HeldRecords(const RecordFile& f);
+size_t HeldBytes(const RecordFile& f);
+// A read of record n would find a record (on disk, held, or in a gap below
+// a held record, which reads as zeros).
+bool RecordReadable(const RecordFile& f, int32_t n);
+
 // Shared by the index files, which use other record sizes.
 namespace detail {
 // Clears f, then creates or opens the file with the given record unit; returns
 // the system's result code.
 int CreateFileWithUnit(RecordFile& f, const std::string& name, int size);
-int OpenFileWithUnit(RecordFile& f, const std::string& name, int size, bool cached);
-// Keeps the file's records in memory from now on (see RecordFile::cached).
-void StartCache(RecordFile& f);
+// Applies a complete journal left by a commit cut short, and deletes any
+// journal, before the file is read.
+int OpenFileWithUnit(RecordFile& f, const std::string& name, int size);
+// Writes the held records to disk now, without forcing them there.
+void WriteHeldRecords(RecordFile& f);
 void WriteHeader(RecordFile& f);
 // Reads record 0 into the header image and sets RecordTotal. A stored record
 // size other than the expected one fails with mismatchCode, even when the

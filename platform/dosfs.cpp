@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <ctime>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -218,6 +220,7 @@ void SetDriveC(const std::string& hostDirectory) { driveC = hostDirectory; }
 void ResetDosFs() {
     driveC.clear();
     unsyncedEntry.clear();
+    SetDiskSpaceSource(nullptr);
 }
 
 int HostPath(const std::string& dosPath, std::string& hostPath) {
@@ -235,7 +238,10 @@ int DosCreate(const std::string& path, DosHandle& handle) {
     if (int rc = Resolve(path, r)) return rc;
     if (r.parentMissing) return kDosPathNotFound;
     if (IsDirectory(r.host)) return kDosAccessDenied;
+    // Only a regular file is made anew: a device or pipe under a DOS name is
+    // not a file to create (nor to truncate).
     bool isNew = !Exists(r.host);
+    if (!isNew && !IsRegularFile(r.host)) return kDosAccessDenied;
     int fd = ::open(r.host.c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0) return DosErrorFromErrno(errno);
     if (isNew) unsyncedEntry[fd] = ParentOf(r.host);
@@ -339,6 +345,9 @@ int DosDelete(const std::string& path) {
     if (r.parentMissing) return kDosPathNotFound;
     if (!Exists(r.host)) return kDosFileNotFound;
     if (IsDirectory(r.host)) return kDosAccessDenied;
+    // A device or pipe is no file of ours to delete (a link to a file is).
+    struct stat st;
+    if (::lstat(r.host.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return kDosAccessDenied;
     if (::unlink(r.host.c_str()) != 0) return DosErrorFromErrno(errno);
     return kDosOk;
 }
@@ -410,9 +419,16 @@ int DosListDirectory(const std::string& path, bool directories, std::vector<std:
     return kDosOk;
 }
 
+namespace {
+DiskSpaceSource diskSpaceSource;
+}  // namespace
+
+void SetDiskSpaceSource(DiskSpaceSource source) { diskSpaceSource = std::move(source); }
+
 int DosDiskSpace(int drive, uint64_t& freeBytes, uint64_t& totalBytes) {
     freeBytes = totalBytes = 0;
     if (drive == 0) drive = 3;  // the default drive
+    if (diskSpaceSource) return diskSpaceSource(drive, freeBytes, totalBytes);
     if (drive < 1 || drive > 26) return kDosInvalidDrive;
     std::string root;
     if (int rc = DriveRoot(static_cast<char>('A' + drive - 1), root)) return rc;
@@ -557,6 +573,95 @@ void DosUnlockDirectory(int lockHandle) {
     if (lockHandle < 0) return;
     ::flock(lockHandle, LOCK_UN);
     ::close(lockHandle);
+}
+
+namespace {
+
+constexpr const char* kReplacementPrefix = ".tendril-part-";
+constexpr time_t kReplacementStaleSeconds = 24 * 60 * 60;
+
+// Removes what a replacement cut short by a crash left in a directory: its
+// files untouched for a day.
+void RemoveOldReplacements(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> old;
+    const time_t now = ::time(nullptr);
+    while (dirent* e = ::readdir(d)) {
+        std::string entry = e->d_name;
+        if (entry.rfind(kReplacementPrefix, 0) != 0) continue;
+        struct stat st;
+        std::string full = dir + "/" + entry;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > kReplacementStaleSeconds)
+            old.push_back(full);
+    }
+    ::closedir(d);
+    for (const std::string& full : old) ::unlink(full.c_str());
+}
+
+}  // namespace
+
+int DosBeginReplacement(const std::string& path, DosReplacement& replacement) {
+    replacement = DosReplacement{};
+    Resolved r;
+    if (int rc = Resolve(path, r)) return rc;
+    if (r.parentMissing) return kDosPathNotFound;
+    if (IsDirectory(r.host)) return kDosAccessDenied;
+    std::string target = r.host;
+    struct stat old;
+    bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists) {
+        if (!S_ISREG(old.st_mode)) return kDosAccessDenied;
+        if (::access(target.c_str(), W_OK) != 0) return DosErrorFromErrno(errno);
+        // A link keeps pointing at the file it names: the file takes the new content.
+        char real[PATH_MAX];
+        if (::realpath(target.c_str(), real)) target = real;
+    }
+    replacement.target = target;
+    // A prefix of its own: the whole-file saves clear away their leftovers,
+    // which must not take a file that is still being written.
+    const std::string dir = ParentOf(target);
+    RemoveOldReplacements(dir);
+    std::string temp = dir + "/" + kReplacementPrefix + "XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        if (errno != EACCES && errno != EPERM) return DosErrorFromErrno(errno);
+        // No new file may be made there: the file is written in place.
+        fd = ::open(target.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0) return DosErrorFromErrno(errno);
+        replacement.handle = fd;
+        return kDosOk;
+    }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~mask));
+    replacement.handle = fd;
+    replacement.temp = temp;
+    return kDosOk;
+}
+
+int DosFinishReplacement(DosReplacement& replacement) {
+    if (replacement.handle < 0) return kDosInvalidHandle;
+    int rc = kDosOk;
+    if (::fsync(replacement.handle) != 0) rc = errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
+    if (::close(replacement.handle) != 0 && rc == kDosOk && errno != EINTR) rc = DosErrorFromErrno(errno);
+    replacement.handle = -1;
+    if (!replacement.temp.empty()) {
+        if (rc == kDosOk && ::rename(replacement.temp.c_str(), replacement.target.c_str()) != 0)
+            rc = DosErrorFromErrno(errno);
+        if (rc != kDosOk) ::unlink(replacement.temp.c_str());
+        replacement.temp.clear();
+    }
+    if (rc == kDosOk) rc = SyncDirectory(ParentOf(replacement.target));
+    return rc;
+}
+
+void DosAbandonReplacement(DosReplacement& replacement) {
+    if (replacement.handle >= 0) ::close(replacement.handle);
+    replacement.handle = -1;
+    if (!replacement.temp.empty()) ::unlink(replacement.temp.c_str());
+    replacement.temp.clear();
 }
 
 }  // namespace plat

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,10 @@ int DosListDirectory(const std::string& path, bool directories, std::vector<std:
 
 // Free and total bytes of a drive (1 = A:, 3 = C:).
 int DosDiskSpace(int drive, uint64_t& freeBytes, uint64_t& totalBytes);
+// Replaces the file system's figures for DosDiskSpace (tests reach a full or
+// a given disk this way); an empty function gives the real figures back.
+using DiskSpaceSource = std::function<int(int drive, uint64_t& freeBytes, uint64_t& totalBytes)>;
+void SetDiskSpaceSource(DiskSpaceSource source);
 // Number of mapped diskette drives, at least 1.
 int DisketteDriveCount();
 
@@ -74,6 +79,22 @@ int DisketteDriveCount();
 // can be made in the directory (the user may write the file but not the
 // directory), the old file is written over in place and forced to disk.
 int DosReplaceFile(const std::string& path, const void* data, uint32_t size);
+
+// A file written in steps that takes an existing file's place only when it is
+// complete: the new content goes to a hidden file beside it (with the old
+// file's permissions), which DosFinishReplacement forces to disk and renames
+// over the old one; DosAbandonReplacement removes it and leaves the old file
+// as it was. A link is followed, so the file it names gets the new content.
+// Where no file may be made in that directory, the file itself is truncated
+// and written in place.
+struct DosReplacement {
+    DosHandle handle = -1;   // write with DosWrite
+    std::string temp;        // host path of the new file, empty when in place
+    std::string target;      // host path of the file replaced
+};
+int DosBeginReplacement(const std::string& path, DosReplacement& replacement);
+int DosFinishReplacement(DosReplacement& replacement);
+void DosAbandonReplacement(DosReplacement& replacement);
 
 int DosRemoveDirectory(const std::string& path);  // the directory must be empty
 

@@ -5,11 +5,35 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev tmux libsqlite3-dev
           groff-base dpkg-dev file)
+# The CUPS scheduler and client programs: printing to a print queue, and the
+# test that prints through a scheduler of its own (skipped without them).
+optional=(cups-daemon cups-client cups-server-common)
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
+missing_optional=()
+for p in "${optional[@]}"; do installed "$p" || missing_optional+=("$p"); done
+
+# Optional packages are tried once per build directory; without them the
+# program still builds and the tests that need them are skipped.
+install_optional() {
+  [ ${#missing_optional[@]} -eq 0 ] && return 0
+  [ "$(id -u)" -eq 0 ] || return 0
+  local tried="build/.optional-packages-tried"
+  [ -e "$tried" ] && return 0
+  mkdir -p build && : >"$tried"
+  echo "Installing optional Debian packages: ${missing_optional[*]}"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing_optional[@]}" >/dev/null 2>&1 ||
+    { apt-get update -qq >/dev/null 2>&1 &&
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing_optional[@]}" >/dev/null 2>&1; } ||
+    echo "Optional packages not installed (${missing_optional[*]}); the tests that need them are skipped" >&2
+  return 0
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  install_optional
+  exit 0
+fi
 
 if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
   echo "Tendril needs these Debian packages: ${missing[*]}; install them with: apt-get install ${missing[*]}" >&2
@@ -20,3 +44,4 @@ as_root=""
 echo "Installing Debian packages: ${missing[*]}"
 $as_root apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq "${missing[@]}"
+install_optional

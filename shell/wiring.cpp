@@ -2,13 +2,20 @@
 
 #include "book/book.h"
 #include "book/book_files.h"
+#include "books/change_book.h"
+#include "books/general_setup.h"
+#include "books/transfer.h"
 #include "db/engine.h"
 #include "lists/plant_lists.h"
+#include "lists/search.h"
+#include "output/export.h"
+#include "output/print.h"
 #include "platform/dosfs.h"
 #include "plants/entry_form.h"
 #include "plants/plant_list.h"
 #include "plants/quick_pick.h"
 #include "plants/view_page.h"
+#include "search/search_screen.h"
 #include "shell/config.h"
 #include "shell/globals.h"
 #include "shell/menu.h"
@@ -35,6 +42,13 @@ void ShareBookSettings() {
     BookSettings.HomePath = HomePath;
     BookSettings.Debug = StartOptions.Debug;
     BookSettings.TipsOn = StartOptions.TipsOn;
+}
+
+// The Quick Guide printout: the guide's lines (none when it cannot be
+// loaded, which the loader has said) through the printing job.
+void PrintQuickGuideJob() {
+    std::vector<std::string> lines = QuickGuidePrintLines();
+    if (!lines.empty()) PrintGuideLines(lines);
 }
 
 }  // namespace
@@ -68,7 +82,7 @@ void SaveEditorTextsStep(std::vector<std::string>& unsaved) {
     for (const std::string& name : SaveEditorTexts()) unsaved.push_back(name);
 }
 void LoadOptionalTextsStep() { SetupTopicTexts(); }
-void ResetSearchStep() {}
+void ResetSearchStep() { ResetSearch(); }
 void SearchListOffStep() { SearchList.On = false; }
 void ClearSearchListStep() { ClearSearchList(); }
 
@@ -117,4 +131,17 @@ void InstallSubsystemHooksStep() {
     MenuActions.NewPlant = &NewPlantForm;
     UiHooks.CategoryListEmpty = &QuickPickListEmpty;
     UiHooks.QuickPick = &QuickPick;
+    // Printing and ASCII export.
+    UiHooks.PrintPlant = &PrintPlant;
+    MenuActions.HardCopy = &HardCopy;
+    MenuActions.PrintWorkList = &PrintWorkList;
+    MenuActions.SoftCopy = &SoftCopy;
+    UiHooks.PrintQuickGuide = &PrintQuickGuideJob;
+    // Books and setup: New Book, Change Book, Transfer Plants, General Setup.
+    MenuActions.NewBook = &MakeNewBook;
+    MenuActions.ChangeBook = &ChangeBook;
+    MenuActions.TransferPlants = &TransferPlants;
+    MenuActions.GeneralSetup = &GeneralSetup;
+    // Search and Work List: the Plants menu's Search, Select Month, Include Plants.
+    InstallSearchAndWorkList();
 }

@@ -1,5 +1,7 @@
 #include "texts/editor_buffer.h"
 
+#include <cstring>
+
 #include "platform/platform.h"
 #include "shell/globals.h"
 
@@ -130,7 +132,19 @@ std::string FitLine(const std::string& text, int width) {
 }
 
 bool LineIsBlank(const std::string& line) {
-    return line.find_first_not_of(' ') == std::string::npos;
+    // Eight characters at a time: LastUsedLine runs through mostly blank
+    // buffers of 255 lines at every text stored.
+    constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+    const char* p = line.data();
+    size_t n = line.size(), i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word != kEightBlanks) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] != ' ') return false;
+    return true;
 }
 
 int CursorLine(const EditorBuffer& buffer) { return buffer.TopLine + buffer.CursorRow; }

@@ -1,6 +1,9 @@
 // tendril-check: checks the engine files of a book directory without changing
 // them. Prints a summary line per file and one line per fault; the exit code
-// is 0 for a sound book, 1 when a fault was found, 2 for a wrong call.
+// is 0 for a sound book, 1 when a fault was found, 2 for a wrong call. What a
+// change cut short leaves (records neither in use nor free, a commit
+// journal) is named on lines of its own: Tendril mends it at its next open,
+// so it is no fault.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -49,7 +52,11 @@ int main(int argc, char** argv) {
     }
     std::vector<uint8_t> images[4];
     db::FileReport reports[4];
-    for (int i = 0; i < 4; ++i) images[i] = ReadWholeFile(std::string("C:\\") + db::kBookFiles[i].name, reports[i]);
+    for (int i = 0; i < 4; ++i) {
+        std::string name = std::string("C:\\") + db::kBookFiles[i].name;
+        images[i] = ReadWholeFile(name, reports[i]);
+        if (!images[i].empty()) db::ApplyJournal(name, db::kBookFiles[i].unit, images[i], reports[i]);
+    }
     db::CheckBook(images, reports);
 
     int faults = 0;
@@ -59,6 +66,11 @@ int main(int argc, char** argv) {
         std::printf("%s: %d records, free chain %d", spec.name, r.records, r.freeLength);
         if (spec.keyLength) std::printf(", tree depth %d, %lld entries", r.depth, static_cast<long long>(r.entries));
         std::printf("\n");
+        for (const auto& n : r.notes) std::printf("%s: %s\n", spec.name, n.c_str());
+        if (r.unreached > 0)
+            std::printf("%s: %d records neither in use nor free, left by an add or removal that was cut short; "
+                        "Tendril reclaims them at its next open\n",
+                        spec.name, r.unreached);
         for (const auto& f : r.faults) std::printf("%s: FAULT %s\n", spec.name, f.c_str());
         faults += static_cast<int>(r.faults.size());
     }

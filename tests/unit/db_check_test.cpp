@@ -3,10 +3,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <tuple>
 
 #include "db/check.h"
 #include "db/engine.h"
 #include "db/index_file.h"
+#include "db/journal.h"
 #include "db/record_file.h"
 #include "support/db_fixture.h"
 
@@ -141,6 +145,131 @@ TEST_F(BookCheckTest, TheToolExitsNonZeroWithOneLinePerFault) {
     std::string s(text.begin(), text.end());
     EXPECT_NE(s.find("TENDRIL.DX1: FAULT cannot be opened (DOS error 2)"), std::string::npos) << s;
     EXPECT_NE(s.find("1 faults"), std::string::npos) << s;
+}
+
+}  // namespace
+
+namespace {
+
+class CheckToolTest : public BookCheckTest {
+protected:
+    // Runs tendril-check on the book; its exit code and what it printed.
+    std::pair<int, std::string> RunTool() {
+        const char* binaries = std::getenv("TENDRIL_BINARY_DIR");
+        std::filesystem::path tool =
+            binaries ? std::filesystem::path(binaries) / "tendril-check"
+                     : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tendril-check";
+        EXPECT_TRUE(std::filesystem::exists(tool)) << "tendril-check is not built: " << tool;
+        std::string out = (dir.parent_path() / (dir.filename().string() + ".out")).string();
+        int status = std::system((tool.string() + " '" + dir.string() + "' > '" + out + "'").c_str());
+        std::ifstream in(out);
+        std::string said((std::istreambuf_iterator<char>(in)), {});
+        std::filesystem::remove(out);
+        return {WEXITSTATUS(status), said};
+    }
+};
+
+// An add cut short before its name entry: a plant record and a text block
+// that nothing reaches. Named on lines of their own, and no fault.
+TEST_F(CheckToolTest, AnInterruptedAddIsANoteNotAFault) {
+    MakeBook();
+    RecordFile db1, db2;
+    OpenRecordFile(db1, "C:\\TENDRIL.DB1", 242);
+    OpenRecordFile(db2, "C:\\TENDRIL.DB2", 59);
+    std::vector<uint8_t> record(242, 0), block(59, 0);
+    int32_t plant = 0, head = 0;
+    ReserveRecord(db1, plant);  // the free record 7, taken off the chain
+    WriteRecord(db1, plant, record.data());
+    PutInt32(block.data() + 51, kEnd);
+    AddRecord(db2, head, block.data());
+    ReserveRecord(db2, head);  // a free block taken, never written
+    CloseRecordFile(db1);
+    CloseRecordFile(db2);
+    auto [rc, said] = RunTool();
+    EXPECT_EQ(rc, 0) << said;
+    EXPECT_NE(said.find("TENDRIL.DB1: 1 records neither in use nor free, left by an add or removal that was cut "
+                        "short; Tendril reclaims them at its next open\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("TENDRIL.DB2: 2 records neither in use nor free"), std::string::npos) << said;
+    EXPECT_EQ(said.find("FAULT"), std::string::npos) << said;
+    EXPECT_NE(said.find("no faults"), std::string::npos) << said;
+}
+
+// Real faults stay faults, with the exit code 1, even beside unreached records.
+TEST_F(CheckToolTest, RealFaultsStayFaults) {
+    MakeBook();
+    const auto db1 = FileBytes("TENDRIL.DB1"), db2 = FileBytes("TENDRIL.DB2"), dx2 = FileBytes("TENDRIL.DX2");
+    struct Case {
+        const char* what;
+        const char* file;
+        std::vector<uint8_t> (*damage)(std::vector<uint8_t>);
+        const char* fault;
+    } cases[] = {
+        {"a record in use and free", "TENDRIL.DB1",
+         [](std::vector<uint8_t> f) {
+             PutInt32(f.data() + 8 * 242, 7);  // plant record 8 put in front of the free record 7
+             PutInt32(f.data(), 8);
+             PutInt32(f.data() + 4, 2);
+             return f;
+         },
+         "TENDRIL.DB1: FAULT record 8 is in use and on the free chain"},
+        {"a broken free chain", "TENDRIL.DB2",
+         [](std::vector<uint8_t> f) {
+             PutInt32(f.data() + GetInt32(f.data()) * 59, 9999);
+             return f;
+         },
+         "TENDRIL.DB2: FAULT free chain reference 9999 outside the file"},
+        {"keys out of order", "TENDRIL.DX2",
+         [](std::vector<uint8_t> f) {
+             int32_t root = GetInt32(f.data() + 8);
+             int32_t leaf = GetInt32(f.data() + root * 2719 + 1);
+             f[leaf * 2719 + 5 + 2 * 59 + 9] = 'Z';  // item 3 of the first leaf now sorts after item 4
+             return f;
+         },
+         "TENDRIL.DX2: FAULT page"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes("TENDRIL.DB1", db1);
+        WriteBytes("TENDRIL.DB2", db2);
+        WriteBytes("TENDRIL.DX2", dx2);
+        WriteBytes(c.file, c.damage(FileBytes(c.file)));
+        auto [rc, said] = RunTool();
+        EXPECT_EQ(rc, 1) << said;
+        EXPECT_NE(said.find(c.fault), std::string::npos) << said;
+    }
+}
+
+// A commit killed after its journal was complete: the tool checks the file
+// as the next open will leave it, and says so; a journal cut short is left
+// out, with a note.
+TEST_F(CheckToolTest, AJournalLeftByACommitIsNamedAndApplied) {
+    MakeBook();
+    auto dx2 = FileBytes("TENDRIL.DX2");
+    int32_t root = GetInt32(dx2.data() + 8);
+    int32_t leaf = GetInt32(dx2.data() + root * 2719 + 1);
+    std::vector<uint8_t> goodLeaf(dx2.begin() + leaf * 2719, dx2.begin() + (leaf + 1) * 2719);
+    dx2[leaf * 2719 + 5 + 2 * 59 + 9] = 'Z';  // the commit was cut short while this page was written
+    WriteBytes("TENDRIL.DX2", dx2);
+    ASSERT_TRUE(WriteJournal("C:\\TENDRIL.DX2", 2719, {{leaf, goodLeaf.data()}}));
+    auto [rc, said] = RunTool();
+    EXPECT_EQ(rc, 0) << said;
+    EXPECT_NE(said.find("TENDRIL.DX2: a commit was cut short after its journal of 1 records was complete; Tendril "
+                        "completes it at its next open"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(FileBytes("TENDRIL.DX2"), dx2) << "the tool changes nothing";
+
+    auto journal = FileBytes("TENDRIL.DX2.JNL");
+    journal.resize(journal.size() - 1);
+    WriteBytes("TENDRIL.DX2.JNL", journal);
+    std::tie(rc, said) = RunTool();
+    EXPECT_EQ(rc, 1) << said;
+    EXPECT_NE(said.find("TENDRIL.DX2: an unfinished commit journal, which Tendril deletes at its next open"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("TENDRIL.DX2: FAULT page"), std::string::npos) << said;
 }
 
 }  // namespace

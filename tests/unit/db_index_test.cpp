@@ -510,13 +510,14 @@ protected:
     static uint8_t* PageAt(std::vector<uint8_t>& file, int n) { return file.data() + n * 1155; }
     static uint8_t* ItemAt(std::vector<uint8_t>& file, int n, int i) { return PageAt(file, n) + 5 + (i - 1) * 25; }
 
-    // Opens the damaged file and walks it both ways, then inserts and removes.
-    void UseDamaged(const std::vector<uint8_t>& bytes) {
+    // Opens the damaged file and walks it both ways, then inserts and removes;
+    // returns the critical screen that ended it.
+    std::string UseDamaged(const std::vector<uint8_t>& bytes, int16_t code = kDbDamagedFile) {
         WriteBytes("TEST.DX1", bytes);
         ResetEngine();
         InitEngine();
         term = &plat::InstallHeadless();
-        ExpectCriticalError(
+        std::string shown = ExpectCriticalError(
             [&] {
                 OpenIndexFile(x, "C:\\TEST.DX1", 16, false);
                 int32_t d = 0;
@@ -526,11 +527,37 @@ protected:
                 for (int i = 100; i < 200; ++i) Insert(Key(i), i);
                 for (int i = 1; i < 200; ++i) Remove(Key(i), i);
             },
-            kDbDamagedFile);
+            code);
         if (x.file >= 0) plat::DosClose(x.file);
         x.file = -1;
+        return shown;
     }
 };
+
+// A page reference past the end of the file is a read past the end: the
+// read error, as for a record of a data file, not "Unknown reason".
+TEST_F(DamagedIndexTest, PageReferencesPastTheEndAreReadErrors) {
+    const auto good = GoodFile();
+    struct Case {
+        const char* what;
+        void (*damage)(std::vector<uint8_t>&);
+    } cases[] = {
+        {"child past the end", [](std::vector<uint8_t>& f) { PutInt32(ItemAt(f, 3, 1) + 4, 4); }},
+        {"left child past the end", [](std::vector<uint8_t>& f) { PutInt32(PageAt(f, 3) + 1, 400); }},
+        {"root past the end", [](std::vector<uint8_t>& f) { PutInt32(PageAt(f, 0) + 8, 9); }},
+        {"free page past the end", [](std::vector<uint8_t>& f) {
+             PutInt32(PageAt(f, 0) + 0, 7);
+             PutInt32(PageAt(f, 0) + 4, 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto bad = good;
+        c.damage(bad);
+        std::string shown = UseDamaged(bad, kDbReadFailed);
+        EXPECT_NE(shown.find("Get Recipe Record Error"), std::string::npos) << shown;
+    }
+}
 
 TEST_F(DamagedIndexTest, BadValuesInPagesEndInTheCriticalErrorScreen) {
     const auto good = GoodFile();
@@ -540,11 +567,9 @@ TEST_F(DamagedIndexTest, BadValuesInPagesEndInTheCriticalErrorScreen) {
     } cases[] = {
         {"47 items", [](std::vector<uint8_t>& f) { PageAt(f, 1)[0] = 47; }},
         {"key longer than the key length", [](std::vector<uint8_t>& f) { ItemAt(f, 2, 5)[8] = 17; }},
-        {"child past the end", [](std::vector<uint8_t>& f) { PutInt32(ItemAt(f, 3, 1) + 4, 4); }},
         {"no child in an inner page", [](std::vector<uint8_t>& f) { PutInt32(ItemAt(f, 3, 1) + 4, 0); }},
         {"child in a leaf", [](std::vector<uint8_t>& f) { PutInt32(ItemAt(f, 1, 3) + 4, 2); }},
         {"page its own child", [](std::vector<uint8_t>& f) { PutInt32(PageAt(f, 3) + 1, 3); }},
-        {"root past the end", [](std::vector<uint8_t>& f) { PutInt32(PageAt(f, 0) + 8, 9); }},
         {"root is the header", [](std::vector<uint8_t>& f) {
              PutInt32(PageAt(f, 0) + 8, 0);
              PutInt32(PageAt(f, 0) + 0, 0);

@@ -213,26 +213,34 @@ TEST_F(RecordFileTest, DamagedHeadersAndChainsAreEngineErrors) {
         return FileBytes("DATA.DB2");
     };
     const auto good = makeFile();
+    // A reference past the end of the file is a read past the end: the
+    // read error of the file. Other values out of range are damage.
     struct Case {
         const char* what;
         int offset;
         int32_t value;
+        int16_t code;
+        const char* message;
     } cases[] = {
-        {"first free past the end", 0, 6},
-        {"first free is the header", 0, 0},
-        {"negative free count", 4, -1},
-        {"free count above the chain", 4, 3},
-        {"free count below the chain", 4, 1},
-        {"link out of the file", 4 * 59, 99},
-        {"chain cycle", 2 * 59, 4},
+        {"first free past the end", 0, 6, kDbReadFailed, "Get Recipe Record Error"},
+        {"first free is the header", 0, 0, kDbDamagedFile, "Unknown reason"},
+        {"first free negative", 0, -5, kDbDamagedFile, "Unknown reason"},
+        {"negative free count", 4, -1, kDbDamagedFile, "Unknown reason"},
+        {"free count above the chain", 4, 3, kDbDamagedFile, "Unknown reason"},
+        {"free count below the chain", 4, 1, kDbDamagedFile, "Unknown reason"},
+        {"link past the end", 4 * 59, 99, kDbReadFailed, "Get Recipe Record Error"},
+        {"link to the header", 4 * 59, 0, kDbDamagedFile, "Unknown reason"},
+        {"chain cycle", 2 * 59, 4, kDbDamagedFile, "Unknown reason"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         auto bad = good;
         PutInt32(bad.data() + c.offset, c.value);
         WriteBytes("DATA.DB2", bad);
         term = &plat::InstallHeadless();
         RecordFile f;
-        ExpectCriticalError([&] { OpenRecordFile(f, "C:\\DATA.DB2", 59); }, kDbDamagedFile);
+        std::string shown = ExpectCriticalError([&] { OpenRecordFile(f, "C:\\DATA.DB2", 59); }, c.code);
+        EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
         if (f.file >= 0) plat::DosClose(f.file);
     }
     WriteBytes("DATA.DB2", good);

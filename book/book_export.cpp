@@ -1,0 +1,71 @@
+#include "book/book_export.h"
+
+#include "book/book.h"
+#include "book/csv_layout.h"
+#include "book/tagged_layout.h"
+#include "book/text_chain.h"
+#include "texts/editor_buffer.h"
+
+namespace {
+
+// A text as stored: loaded into a buffer without the month layout, so that
+// nothing but the stored lines comes back.
+std::vector<std::string> StoredLines(int32_t head) {
+    std::vector<std::string> lines;
+    if (head <= 0) return lines;
+    EditorBuffer buffer;
+    AllocateBuffer(buffer);
+    LoadText(buffer, head);
+    const int last = LastUsedLine(buffer);
+    for (int n = 1; n <= last; ++n) lines.push_back(LineOf(buffer, n));
+    ReleaseBuffer(buffer);
+    return lines;
+}
+
+}  // namespace
+
+BookExportResult ExportBook(bool csv) {
+    std::string text;
+    BookExportResult result = ExportBook(csv, [&text](const std::string& piece) {
+        text += piece;
+        return true;
+    });
+    result.Text = std::move(text);
+    return result;
+}
+
+BookExportResult ExportBook(bool csv, const std::function<bool(const std::string&)>& write) {
+    BookExportResult result;
+    if (csv && !write(CsvHeaderRow())) {
+        result.WriteFailed = true;
+        return result;
+    }
+    if (PlantCount() <= 0) return result;
+    int32_t first = 0, record = 0;
+    std::string name;
+    FirstPlant(first, name);
+    record = first;
+    do {
+        PlantRecord plant;
+        ReadPlant(plant, record, true);
+        const std::vector<std::string> workTask = StoredLines(plant.WorkTaskHead);
+        const std::vector<std::string> reference = StoredLines(plant.ReferenceHead);
+        std::string piece;
+        if (csv) {
+            piece = CsvPlantRow(plant, workTask, reference);
+            if (!CsvKeepsCategories(plant))
+                result.Problems.push_back("plant \"" + TrimTrailingBlanks(plant.PlantName) +
+                                          "\": a category holds a \";\", which the CSV row cannot tell from the "
+                                          "separator; it comes back as two categories");
+        } else {
+            for (const std::string& line : TaggedPlantLines(plant, workTask, reference)) piece += line + "\r\n";
+        }
+        if (!write(piece)) {
+            result.WriteFailed = true;
+            return result;
+        }
+        ++result.Plants;
+        StepPlant(kStepForward, record, name);
+    } while (record != first && record > 0);
+    return result;
+}

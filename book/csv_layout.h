@@ -1,0 +1,40 @@
+// The CSV layout of plants (RFC 4180, UTF-8): a header row, then one row per
+// plant with six fields: name, description, zone, the categories separated by
+// ";", the Work Task text and the Reference text, whose lines are separated by
+// line breaks inside the quoted field. The program's PC characters (code page
+// 437) are written as their Unicode characters; control characters stay as
+// they are.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "book/import.h"
+#include "book/records.h"
+#include "book/tagged_layout.h"
+
+// "Name","Description","Zone","Categories","Work Task","Reference" and CR LF.
+std::string CsvHeaderRow();
+// One plant's row, ended by CR LF. Fields and text lines are written without
+// their trailing blanks; texts are the lines given (up to their last
+// non-blank line).
+std::string CsvPlantRow(const PlantRecord& plant, const std::vector<std::string>& workTask,
+                        const std::vector<std::string>& reference);
+// Whether a plant's categories can be told apart again in its row (none holds
+// a ";").
+bool CsvKeepsCategories(const PlantRecord& plant);
+
+// Reads the plants of a CSV input one at a time (a first row of the six field
+// names, in any case, is skipped; a leading byte order mark too). Rows that cannot be stored as they
+// stand (not six fields, a field longer than its place, a text line over 47
+// characters or more than 255 lines, a character without a place in the PC
+// character set, text that is not UTF-8) are refused with a line in Problems
+// naming the row.
+std::unique_ptr<PlantSource> CsvPlantSource(std::istream& in, size_t bufferSize = kDefaultReadBuffer);
+// The same over a whole text in memory.
+TaggedParseResult ParseCsvPlants(const std::string& text);
+
+// Code page 437 text as UTF-8, and back (false when a character has no place
+// in code page 437 or the text is not UTF-8).
+std::string Cp437ToUtf8(const std::string& text);
+bool Utf8ToCp437(const std::string& text, std::string& out);

@@ -1,0 +1,329 @@
+#include "output/export.h"
+
+#include <algorithm>
+#include <array>
+
+#include "book/book.h"
+#include "book/tagged_layout.h"
+#include "lists/plant_set.h"
+#include "output/print.h"
+#include "platform/dosfs.h"
+#include "platform/platform.h"
+#include "shell/globals.h"
+#include "shell/menu.h"
+#include "ui/dialogs.h"
+#include "ui/field_input.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+
+namespace {
+
+constexpr size_t kExportNameMax = 50;
+constexpr int kNameFieldWidth = 30;
+const char kOpenMark = static_cast<char>(174);
+const char kCloseMark = static_cast<char>(175);
+
+std::string SelectedForm(const std::string& label) {
+    return std::string(" ") + kOpenMark + " " + label + " " + kCloseMark + " ";
+}
+std::string PlainForm(const std::string& label) { return "   " + label + "   "; }
+
+std::string UpperCase(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// The names DOS gives its devices: a file of that name is the device.
+bool DeviceName(const std::string& fileName) {
+    static const std::array<const char*, 5> kNames = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
+    std::string base = fileName.substr(0, fileName.find('.'));
+    for (const char* n : kNames)
+        if (base == n) return true;
+    if (base.size() == 4 && (base.rfind("COM", 0) == 0 || base.rfind("LPT", 0) == 0) && base[3] >= '1' &&
+        base[3] <= '9')
+        return true;
+    return false;
+}
+
+void AddTextBlock(std::vector<std::string>& out, const EditorBuffer& buffer, bool hasText) {
+    out.push_back("");
+    if (hasText) {
+        out.push_back(buffer.Title.substr(1, 20));
+        out.push_back("");
+        const int last = LastUsedLine(buffer);
+        for (int n = 1; n <= last; ++n) out.push_back(LineOf(buffer, n));
+    } else {
+        out.push_back("No text for " + buffer.Title);
+    }
+    out.push_back("");
+}
+
+std::vector<std::string> TextLines(const EditorBuffer& buffer, bool hasText) {
+    std::vector<std::string> lines;
+    if (!hasText) return lines;
+    const int last = LastUsedLine(buffer);
+    for (int n = 1; n <= last; ++n) lines.push_back(LineOf(buffer, n));
+    return lines;
+}
+
+// The export file while it is written: appended to, or written beside the
+// old file and put in its place when the export ends.
+struct ExportFile {
+    bool append = false;
+    plat::DosHandle handle = -1;
+    plat::DosReplacement replacement;
+    int64_t startSize = 0;   // an appended file's size before the export
+    bool writeOk = false;    // every line so far has been written
+};
+
+int OpenExportFile(ExportFile& f, const std::string& name) {
+    if (!f.append) {
+        int rc = plat::DosBeginReplacement(name, f.replacement);
+        f.handle = f.replacement.handle;
+        return rc;
+    }
+    int rc = plat::DosOpen(name, plat::DosOpenMode::Write, f.handle);
+    if (rc != plat::kDosOk) return rc;
+    int64_t end = 0;
+    rc = plat::DosSeek(f.handle, 0, plat::DosSeekFrom::End, end);
+    if (rc != plat::kDosOk) {
+        plat::DosClose(f.handle);
+        f.handle = -1;
+        return rc;
+    }
+    f.startSize = end;
+    return plat::kDosOk;
+}
+
+// The message for a failed write: a full disk says so; any other failure is
+// an error writing the file.
+void ShowWriteError(int rc) { ShowMessage(rc == plat::kDosDiskFull ? 25 : 26); }
+
+void WriteExportLine(ExportFile& f, const std::string& line) {
+    if (!f.writeOk) return;
+    const std::string bytes = line.substr(0, kExportLineMax) + "\r\n";
+    uint32_t done = 0;
+    int rc = plat::DosWrite(f.handle, bytes.data(), static_cast<uint32_t>(bytes.size()), done);
+    if (rc == plat::kDosOk) return;
+    f.writeOk = false;
+    ShowWriteError(rc);
+}
+
+// Closes the file. A replacement takes the old file's place unless writing
+// failed; an appended file that could not be written whole is cut back to its
+// old content, so that no half plant is left after it.
+void CloseExportFile(ExportFile& f) {
+    if (f.handle < 0) return;
+    if (!f.append) {
+        if (f.writeOk) {
+            int rc = plat::DosFinishReplacement(f.replacement);
+            if (rc != plat::kDosOk) {
+                f.writeOk = false;
+                ShowWriteError(rc);
+            }
+        } else {
+            plat::DosAbandonReplacement(f.replacement);
+        }
+        f.handle = -1;
+        return;
+    }
+    if (f.writeOk) {
+        int rc = plat::DosCommit(f.handle);
+        if (rc != plat::kDosOk) {
+            f.writeOk = false;
+            ShowWriteError(rc);
+        }
+    }
+    if (!f.writeOk) plat::DosTruncate(f.handle, f.startSize);
+    plat::DosClose(f.handle);
+    f.handle = -1;
+}
+
+}  // namespace
+
+bool ChooseBetween(const std::string& prompt, const std::string& labelA, const std::string& labelB,
+                   bool& chosenA) {
+    PushWindow("AppOvr");
+    chosenA = true;
+    const std::string line = ("   " + prompt + "   ").substr(0, 79);
+    const std::string joined = (labelA + labelB).substr(0, 60);
+    const size_t reference = std::max(line.size(), joined.size());
+    const int w = BoxHalfWidth(reference, 4, 19);
+    const int x1 = 40 - w, x2 = 40 + w;
+    const int formA = static_cast<int>(labelA.size()) + 6, formB = static_cast<int>(labelB.size()) + 6;
+    const int startA = std::max(1, w - formA - 1), startB = w + 2;  // interior columns
+    const int screenA = x1 + startA, screenB = x1 + startB;
+    const KeyCode letterA = KeyUpper(labelA.empty() ? 0 : static_cast<KeyCode>(labelA[0]));
+    const KeyCode letterB = KeyUpper(labelB.empty() ? 0 : static_cast<KeyCode>(labelB[0]));
+
+    HelpLine("Use left or right arrow for selection, <CR> to accept");
+    DrawFrame(FrameSpec{static_cast<uint8_t>(x1), 10, static_cast<uint8_t>(x2), 16, 2, ColourSlot(23),
+                        "Please Select"});
+    WriteAt(w - static_cast<int>(line.size() / 2), 2, ColourSlot(23), line);
+
+    bool accepted = false;
+    for (;;) {
+        WriteAt(startA, 4, chosenA ? ColourSlot(24) : ColourSlot(25), chosenA ? SelectedForm(labelA) : PlainForm(labelA));
+        WriteAt(startB, 4, chosenA ? ColourSlot(25) : ColourSlot(24), chosenA ? PlainForm(labelB) : SelectedForm(labelB));
+        KeyCode k = KeyUpper(ReadKey());
+        if (k == Key::Click) {
+            if (Mouse.Column < x1 || Mouse.Column > x2 || Mouse.Row < 10 || Mouse.Row > 16) {
+                k = Key::Esc;
+            } else if (Mouse.Row == 14 && Mouse.Column >= screenA && Mouse.Column < screenA + formA) {
+                if (chosenA) {
+                    accepted = true;
+                    break;
+                }
+                chosenA = true;
+                continue;
+            } else if (Mouse.Row == 14 && Mouse.Column >= screenB && Mouse.Column <= screenB + formB) {
+                if (!chosenA) {
+                    accepted = true;
+                    break;
+                }
+                chosenA = false;
+                continue;
+            } else {
+                continue;
+            }
+        }
+        if (k != 0 && k == letterA) chosenA = true;
+        if (k != 0 && k == letterB) chosenA = false;
+        if (k == Key::Enter) {
+            accepted = true;
+            break;
+        }
+        if (k == Key::Esc) break;
+        if (k == Key::Left || k == Key::Right) chosenA = !chosenA;
+    }
+    PopWindow();
+    return accepted;
+}
+
+bool CheckExportName(std::string& name) {
+    name = UpperCase(name.substr(0, kExportNameMax));
+    std::string fileName, directory;
+    SplitFilePath(name, fileName, directory);
+    if (name.find('.') == std::string::npos) name = (name + ".TXT").substr(0, kExportNameMax);
+    if (name.find(' ') != std::string::npos) return false;
+    const size_t point = fileName.find('.');
+    if (point != std::string::npos && point + 1 >= 10) return false;
+    if (fileName.size() > 12) return false;
+    // No file name at all (a name that ends in a backslash, or only points)
+    // and the names of DOS devices name no file to write.
+    if (fileName.find_first_not_of('.') == std::string::npos) return false;
+    if (DeviceName(fileName)) return false;
+    plat::DosHandle h = -1;
+    if (plat::DosOpen(name, plat::DosOpenMode::Read, h) == plat::kDosOk) {
+        plat::DosClose(h);
+        return true;
+    }
+    // Something that is there but cannot be read as a file (a directory, a
+    // file without read rights) is not made anew over: that would empty it.
+    if (plat::DosFileExists(name) || plat::DosDirectoryExists(name)) return false;
+    if (plat::DosCreate(name, h) != plat::kDosOk) return false;
+    plat::DosClose(h);
+    plat::DosDelete(name);
+    return true;
+}
+
+bool AppendOrReplace(const std::string& name, bool& append) {
+    append = false;
+    if (!plat::DosFileExists(name)) return true;
+    bool chosenA = true;
+    if (!ChooseBetween("File name already exist", "Append", "Replace", chosenA)) return false;
+    append = chosenA;
+    return true;
+}
+
+std::vector<std::string> StandardPlantLines(const PlantRecord& plant, const EditorBuffer& workTask, bool hasWorkTask,
+                                            const EditorBuffer& reference, bool hasReference) {
+    std::vector<std::string> out = {" Plant Name : " + plant.PlantName, "   ", "Description : " + plant.Description,
+                                    "       Zone : " + plant.Zone};
+    if (plant.Categories[0] > BlankCategory) out.push_back("   Category : " + plant.Categories[0]);
+    for (int i = 1; i < kCategoryCount; ++i)
+        if (plant.Categories[i] > BlankCategory) out.push_back(std::string(14, ' ') + plant.Categories[i]);
+    AddTextBlock(out, workTask, hasWorkTask);
+    AddTextBlock(out, reference, hasReference);
+    out.push_back("");
+    out.push_back(std::string(55, '*'));
+    out.push_back("");
+    return out;
+}
+
+std::vector<std::string> TaggedExportLines(const PlantRecord& plant, const EditorBuffer& workTask, bool hasWorkTask,
+                                           const EditorBuffer& reference, bool hasReference) {
+    return TaggedPlantLines(plant, TextLines(workTask, hasWorkTask), TextLines(reference, hasReference));
+}
+
+std::vector<std::string> ExportLinesOfReadPlant(const PlantRecord& plant, bool tagged) {
+    const bool hasWorkTask = PlantTextPresent(plant.WorkTaskHead, WorkTaskViewBuffer);
+    const bool hasReference = PlantTextPresent(plant.ReferenceHead, ReferenceViewBuffer);
+    return tagged ? TaggedExportLines(plant, WorkTaskViewBuffer, hasWorkTask, ReferenceViewBuffer, hasReference)
+                  : StandardPlantLines(plant, WorkTaskViewBuffer, hasWorkTask, ReferenceViewBuffer, hasReference);
+}
+
+void WritePlantsFile(const std::string& name, bool append, int choice) {
+    PushWindow("Send_F");
+    PrintState.Continue = true;
+    ExportFile file;
+    file.append = append;
+    file.writeOk = OpenExportFile(file, name) == plat::kDosOk;
+    if (file.writeOk) {
+        DrawFrame(FrameSpec{10, 12, 68, 16, 1, ColourSlot(33), "Plants written :     "});
+        HelpLine("Press any key to stop ...");
+        const bool tagged = StartOptions.Export;
+        WalkPlantSet(choice, [&](int number, int32_t recordNumber) {
+            if (!file.writeOk || !PrintState.Continue) return false;
+            WriteAt(23, 0, ColourSlot(33), NumberText(number, 3));
+            PlantRecord plant;
+            ReadPlant(plant, recordNumber, true);
+            WriteAt(4, 2, ColourSlot(14), FitLine(plant.PlantName, static_cast<int>(kNameWidth)));
+            plat::Present();
+            if (!tagged) plat::DelayMs(ResultPause);
+            for (const std::string& line : ExportLinesOfReadPlant(plant, tagged)) WriteExportLine(file, line);
+            plat::DelayMs(ResultPause);
+            StopCheck();
+            return true;
+        });
+    }
+    CloseExportFile(file);
+    NoticeBox(18, file.writeOk && PrintState.Continue ? "Writing to file complete" : "Aborting Softcopy request");
+    PopWindow();
+}
+
+void SoftCopy() {
+    PushWindow(HelpTopicNumber() + "*");
+    DrawFrame(FrameSpec{7, 5, 45, 9, 1, ColourSlot(33), "ASCII File Name"});
+    if (Mouse.MousePresent) WriteAt(30, 4, ColourSlot(33), "[ OK ]");
+    HelpLine("Press <CR> to accept, ESC to quit");
+    SetUpPanes(1, ColourSlot(21));
+    PaneState.CursorColumn[1] =
+        static_cast<uint8_t>(std::min<size_t>(DefaultExportName.size() + 1, kNameFieldWidth));
+    std::string field = ToDisplayForm(DefaultExportName, kNameFieldWidth);
+    WriteAt(4, 2, ColourSlot(21), " ");
+
+    bool run = false, append = false;
+    int choice = 0;
+    for (;;) {
+        uint8_t result = FieldInput(field, 5, 2, kNameFieldWidth, 1, 0);
+        if (result == kNextPaneEsc && Mouse.MousePresent && Mouse.Row == 9 && Mouse.Column >= 37 &&
+            Mouse.Column <= 42)
+            result = kNextPaneEnter;
+        if (result == kNextPaneEnter) {
+            std::string name = FromDisplayForm(field, false);
+            if (!CheckExportName(name)) {
+                ShowMessage(24);
+                field = ToDisplayForm(name, kNameFieldWidth);
+                continue;
+            }
+            DefaultExportName = name;
+            run = AppendOrReplace(name, append) && SelectPlants(5, 12, choice);
+            break;
+        }
+        if (result == kNextPaneEsc) break;
+    }
+    PopWindow();
+    if (run) WritePlantsFile(DefaultExportName, append, choice);
+}

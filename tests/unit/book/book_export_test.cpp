@@ -1,0 +1,228 @@
+// The whole book as text: the Sample Book exported in the tagged layout and
+// as CSV and imported into new books gives back every plant field for field
+// and line for line; the CSV rules one by one.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "book/book_export.h"
+#include "book/csv_layout.h"
+#include "book/import.h"
+#include "book/text_chain.h"
+#include "support/book_fixture.h"
+
+namespace {
+
+using testing_support::BookTest;
+
+std::string ReadSampleSource() {
+    const char* root = std::getenv("TENDRIL_SOURCE_DIR");
+    if (root == nullptr) return {};
+    std::ifstream in(std::string(root) + "/data/books/sample/plants.txt", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// One plant as the book holds it: its fields as stored and its texts' lines.
+struct StoredPlant {
+    PlantRecord plant;
+    std::vector<std::string> workTask, reference;
+    bool operator==(const StoredPlant& o) const {
+        auto fields = [](const PlantRecord& p) {
+            return std::tuple(p.PlantName, p.Description, p.Zone, p.Categories, p.Protected, p.InfoByte1,
+                              p.InfoByte2);
+        };
+        return fields(plant) == fields(o.plant) && workTask == o.workTask && reference == o.reference;
+    }
+};
+
+std::vector<std::string> LinesOf(int32_t head) {
+    std::vector<std::string> lines;
+    if (head <= 0) return lines;
+    EditorBuffer b;
+    AllocateBuffer(b);
+    LoadText(b, head);
+    for (int n = 1; n <= LastUsedLine(b); ++n) lines.push_back(LineOf(b, n));
+    ReleaseBuffer(b);
+    return lines;
+}
+
+// Every plant of the open book in name order.
+std::vector<StoredPlant> Snapshot() {
+    std::vector<StoredPlant> all;
+    int32_t first = 0, rec = 0;
+    std::string name;
+    if (PlantCount() == 0) return all;
+    FirstPlant(first, name);
+    rec = first;
+    do {
+        StoredPlant s;
+        ReadPlant(s.plant, rec, true);
+        s.workTask = LinesOf(s.plant.WorkTaskHead);
+        s.reference = LinesOf(s.plant.ReferenceHead);
+        all.push_back(s);
+        StepPlant(kStepForward, rec, name);
+    } while (rec != first);
+    return all;
+}
+
+class BookExportTest : public BookTest {
+protected:
+    // Closes the current book and opens a new empty one in a directory of C:.
+    void OpenNewBook(const std::string& dirName) {
+        CloseBook(1);
+        ASSERT_EQ(plat::DosMakeDirectory("C:\\" + dirName), plat::kDosOk);
+        BookInfo info;
+        info.BookTitle = "Round trip";
+        info.DirectoryName = dirName;
+        CreateBookAt("C:\\" + dirName + "\\", info);
+        BookSlot[1].Path = "C:\\" + dirName + "\\";
+        int32_t f = 0;
+        OpenBook(1, f);
+    }
+    void ReopenFirstBook() {
+        CloseBook(1);
+        BookSlot[1].Path = "C:\\";
+        int32_t f = 0;
+        OpenBook(1, f);
+    }
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    return all;
+}
+
+TEST_F(BookExportTest, SampleBookComesBackWholeThroughBothLayouts) {
+    std::string source = ReadSampleSource();
+    ASSERT_FALSE(source.empty()) << "sample book source not found (TENDRIL_SOURCE_DIR)";
+    ImportResult first = ImportTaggedPlants(source);
+    ASSERT_TRUE(first.Problems.empty()) << Joined(first.Problems);
+    const std::vector<StoredPlant> original = Snapshot();
+    ASSERT_EQ(original.size(), 50u);
+
+    BookExportResult tagged = ExportBook(false);
+    BookExportResult csv = ExportBook(true);
+    EXPECT_EQ(tagged.Plants, 50);
+    EXPECT_EQ(csv.Plants, 50);
+    EXPECT_TRUE(tagged.Problems.empty() && csv.Problems.empty()) << Joined(csv.Problems);
+
+    OpenNewBook("TAGGED");
+    ImportResult fromTagged = ImportTaggedPlants(tagged.Text);
+    EXPECT_TRUE(fromTagged.Problems.empty()) << Joined(fromTagged.Problems);
+    std::vector<StoredPlant> t = Snapshot();
+
+    OpenNewBook("CSV");
+    std::istringstream csvInput(csv.Text);
+    // A small buffer, so that rows and quoted line breaks cross its ends.
+    ImportResult fromCsv = ImportPlants(*CsvPlantSource(csvInput, 7));
+    EXPECT_TRUE(fromCsv.Problems.empty()) << Joined(fromCsv.Problems);
+    std::vector<StoredPlant> c = Snapshot();
+
+    ASSERT_EQ(t.size(), original.size());
+    ASSERT_EQ(c.size(), original.size());
+    for (size_t i = 0; i < original.size(); ++i) {
+        EXPECT_TRUE(t[i] == original[i]) << "tagged: " << original[i].plant.PlantName;
+        EXPECT_TRUE(c[i] == original[i]) << "csv: " << original[i].plant.PlantName;
+    }
+}
+
+TEST_F(BookExportTest, CsvRowsFollowRfc4180InUtf8) {
+    // Quotes doubled, commas and line breaks inside quoted fields, PC
+    // characters as their Unicode forms, control characters as they are.
+    Add("Caf\x82 \"Rose\", red", {"Line one, with comma", "", "Last \x1b line"}, {"Jan: \xF8 5"}, {"Shrubs", "Roses"});
+    BookExportResult r = ExportBook(true);
+    EXPECT_EQ(r.Text,
+              "\"Name\",\"Description\",\"Zone\",\"Categories\",\"Work Task\",\"Reference\"\r\n"
+              "\"Caf\xC3\xA9 \"\"Rose\"\", red\",\"A plant called Caf\xC3\xA9 \"\"Rose\"\", red\",\"5-9\","
+              "\"shrubs;roses\",\"Jan: \xC2\xB0 5\",\"Line one, with comma\r\n\r\nLast \x1b line\"\r\n");
+    // And back.
+    TaggedParseResult back = ParseCsvPlants(r.Text);
+    ASSERT_EQ(back.Plants.size(), 1u);
+    EXPECT_TRUE(back.Problems.empty());
+    const TaggedPlant& p = back.Plants[0];
+    EXPECT_EQ(p.Plant.PlantName, "Caf\x82 \"Rose\", red");
+    EXPECT_EQ(p.Plant.Categories[0], "shrubs");
+    EXPECT_EQ(p.Plant.Categories[1], "roses");
+    EXPECT_EQ(p.Reference, (std::vector<std::string>{"Line one, with comma", "", "Last \x1b line"}));
+    EXPECT_EQ(p.WorkTask, (std::vector<std::string>{"Jan: \xF8 5"}));
+}
+
+TEST(CsvLayout, ReadsWhatSpreadsheetsWrite) {
+    // A byte order mark, a header in another case, LF line ends, unquoted
+    // fields, blanks around the categories, an empty line.
+    TaggedParseResult r = ParseCsvPlants(
+        "\xEF\xBB\xBFname,description,zone,categories,work task,reference\n"
+        "Fern,Likes shade,4-9, shade ; woodland ,\"Jan:\nFeb: divide\",\n"
+        "\n"
+        "Moss,,,,,\n");
+    ASSERT_EQ(r.Plants.size(), 2u) << Joined(r.Problems);
+    EXPECT_EQ(r.Plants[0].Plant.PlantName, "Fern");
+    EXPECT_EQ(r.Plants[0].Plant.Categories[0], "shade");
+    EXPECT_EQ(r.Plants[0].Plant.Categories[1], "woodland");
+    EXPECT_EQ(r.Plants[0].WorkTask, (std::vector<std::string>{"Jan:", "Feb: divide"}));
+    EXPECT_TRUE(r.Plants[0].Reference.empty());
+    EXPECT_EQ(r.Plants[1].Plant.PlantName, "Moss");
+    EXPECT_EQ(r.Plants[1].FirstLine, 5);
+
+    // Without a header row, a first plant called "Name" is a plant.
+    TaggedParseResult named = ParseCsvPlants("Name,a plant,,,,\r\nOther,,,,,\r\n");
+    ASSERT_EQ(named.Plants.size(), 2u);
+    EXPECT_EQ(named.Plants[0].Plant.PlantName, "Name");
+}
+
+TEST(CsvLayout, RowsThatCannotBeStoredAreRefusedByName) {
+    struct Case {
+        std::string row, why;
+    } cases[] = {
+        {"A,b,c,d,e\r\n", "it has 5 fields, not 6"},
+        {"A,b,c,d,e,f,g\r\n", "it has 7 fields, not 6"},
+        {"\"" + std::string(51, 'n') + "\",,,,,\r\n", "its Name is longer than 50 characters"},
+        {"A,,\"" + std::string(21, 'z') + "\",,,\r\n", "its Zone is longer than 20 characters"},
+        {"A,,,a;b;c;d;e;f;g,,\r\n", "it has more than 6 categories"},
+        {"A,,,averyverylongcategory,,\r\n", "longer than 16 characters"},
+        {"A,,,,," + std::string(48, 'x') + "\r\n", "line 1 of its Reference text is longer than 47 characters"},
+        {"A,\"caf\xC3\",,,,\r\n", "its Description holds a character"},            // not UTF-8
+        {"A,\"\xE2\x80\x94\",,,,\r\n", "its Description holds a character"},         // an em dash
+        {",b,c,,,\r\n", "the name is blank"},
+        {"\x01" "A,,,,,\r\n", "the name begins with character 1"},
+        {"A,b\"c\",,,,\r\n", "its quotes are not set as CSV sets them"},
+        {"A,\"open,,,,\r\n", "its quotes are not set as CSV sets them"},
+    };
+    for (const Case& c : cases) {
+        TaggedParseResult r = ParseCsvPlants(c.row);
+        EXPECT_TRUE(r.Plants.empty()) << c.row;
+        ASSERT_EQ(r.Problems.size(), 1u) << c.row;
+        EXPECT_NE(r.Problems[0].find(c.why), std::string::npos) << r.Problems[0];
+        EXPECT_EQ(r.Problems[0].rfind("Line 1: plant \"", 0), 0u) << r.Problems[0];
+    }
+    // A text of 256 lines is refused; of 255 taken.
+    std::string lines255, lines256;
+    for (int i = 0; i < 255; ++i) lines255 += "x\n";
+    lines256 = lines255 + "x";
+    EXPECT_EQ(ParseCsvPlants("A,,,,\"" + lines255 + "\",\r\n").Plants.size(), 1u);
+    EXPECT_EQ(ParseCsvPlants("A,,,,\"" + lines256 + "\",\r\n").Plants.size(), 0u);
+}
+
+TEST_F(BookExportTest, ACategoryWithASemicolonIsNamedAsAProblem) {
+    Add("Odd", {}, {}, {"a;b"});
+    BookExportResult r = ExportBook(true);
+    ASSERT_EQ(r.Problems.size(), 1u);
+    EXPECT_NE(r.Problems[0].find("\"Odd\""), std::string::npos);
+    EXPECT_TRUE(ExportBook(false).Problems.empty());
+}
+
+TEST_F(BookExportTest, TaggedLayoutOfTheToolHoldsTheStoredLinesOnly) {
+    // A Work Task text of two lines comes out as two lines, without the
+    // month labels the view page shows below them.
+    Add("Rose", {"Ref"}, {"Jan: prune", "Feb:"}, {"Shrubs"});
+    BookExportResult r = ExportBook(false);
+    EXPECT_EQ(r.Text, "<1>\r\nRose" + std::string(46, ' ') + "\r\nA plant called Rose" + std::string(31, ' ') + "\r\n5-9" +
+                          std::string(17, ' ') + "\r\nshrubs:\r\n<2>\r\nJan: prune" + std::string(37, ' ') +
+                          "\r\nFeb:" + std::string(43, ' ') + "\r\n<3>\r\nRef" + std::string(44, ' ') + "\r\n\r\n");
+}
+
+}  // namespace
