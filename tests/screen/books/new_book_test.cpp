@@ -99,7 +99,9 @@ TEST_F(NewBookTest, TitlesThatCannotBeABooksAreRefused) {
         EXPECT_TRUE(Shown(9, text)) << c.typed;
     }
     for (int n = 0; n < kBookListEntries; ++n)
-        if (n != 4 && n != 7) EXPECT_EQ(Config.Books[static_cast<size_t>(n)].Status, 255);
+        if (n != 4 && n != 7) {
+            EXPECT_EQ(Config.Books[static_cast<size_t>(n)].Status, 255);
+        }
     EXPECT_FALSE(std::filesystem::exists(dir + "/TENDRIL.CFG"));
 }
 

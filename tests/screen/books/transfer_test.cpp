@@ -137,8 +137,8 @@ TEST_F(TransferTest, MovingTheTagListRemovesItsPlantsAndKeepsTheNames) {
     std::vector<int32_t> r = AddNamed({"Aster", "Begonia", "Crocus", "Dahlia", "Erica"});
     TagPlant(r[1], "Begonia");
     TagPlant(r[3], "Dahlia");
-    AddToSearchList(r[1], "Begonia");
-    AddToSearchList(r[2], "Crocus");
+    ASSERT_EQ(AddToSearchList(r[1], "Begonia"), ListOutcome::Done);
+    ASSERT_EQ(AddToSearchList(r[2], "Crocus"), ListOutcome::Done);
     SearchList.On = true;
     Choose('T', 'M');
     Key(' ');
@@ -161,8 +161,8 @@ TEST_F(TransferTest, MovingTheSearchListUntagsAndEmptiesIt) {
     std::vector<int32_t> r = AddNamed({"Aster", "Begonia", "Crocus"});
     TagPlant(r[2], "Crocus");
     TagPlant(r[0], "Aster");
-    AddToSearchList(r[2], "Crocus");
-    AddToSearchList(r[1], "Begonia");
+    ASSERT_EQ(AddToSearchList(r[2], "Crocus"), ListOutcome::Done);
+    ASSERT_EQ(AddToSearchList(r[1], "Begonia"), ListOutcome::Done);
     SearchList.On = true;
     Choose('S', 'M');
     Key(' ');
