@@ -98,10 +98,10 @@ TEST_F(NewBookTest, TitlesThatCannotBeABooksAreRefused) {
         const std::string text = c.message == 15 ? "Invalid Book Name" : "Book name already exist";
         EXPECT_TRUE(Shown(9, text)) << c.typed;
     }
-    for (int n = 0; n < kBookListEntries; ++n) {
-        if (n == 4 || n == 7) continue;
-        EXPECT_EQ(Config.Books[static_cast<size_t>(n)].Status, 255) << n;
-    }
+    for (int n = 0; n < kBookListEntries; ++n)
+        if (n != 4 && n != 7) {
+            EXPECT_EQ(Config.Books[static_cast<size_t>(n)].Status, 255);
+        }
     EXPECT_FALSE(std::filesystem::exists(dir + "/TENDRIL.CFG"));
 }
 

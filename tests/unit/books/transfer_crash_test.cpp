@@ -87,7 +87,9 @@ protected:
         int n = 0;
         for (int id = 1; id <= kPlants; ++id) {
             if (InTagSet(id)) TagList.Entries[static_cast<size_t>(n++)] = PlantListEntry{records[id], NameOf(id)};
-            if (InSearchSet(id)) AddToSearchList(records[id], NameOf(id));
+            if (InSearchSet(id)) {
+                ASSERT_EQ(AddToSearchList(records[id], NameOf(id)), ListOutcome::Done);
+            }
         }
         CopyOutcome out = CopyPlantSet(TransferSetRecords(set), nullptr, nullptr);
         CloseBook(2);
@@ -215,15 +217,21 @@ TEST_F(TransferCrashTest, EveryPlantSurvivesAKillAtAnyMomentOfACopyOrMove) {
                                                                   << "): " << NameOf(id) << " lost";
             EXPECT_LE(target.count(id), inSet ? 1u : 0u) << "round " << round << ": " << NameOf(id) << " in the target";
             EXPECT_LE(source.count(id), 1u);
-            if (!inSet || kind == 0) EXPECT_EQ(source.count(id), 1u) << "round " << round << ": " << NameOf(id);
+            if (!inSet || kind == 0) {
+                EXPECT_EQ(source.count(id), 1u) << "round " << round << ": " << NameOf(id);
+            }
             // A move took from the source only what the target holds.
-            if (source.count(id) == 0) EXPECT_EQ(target.count(id), 1u);
+            if (source.count(id) == 0) {
+                EXPECT_EQ(target.count(id), 1u);
+            }
         }
         if (done) {
             for (int id = 1; id <= kPlants; ++id) {
                 bool inSet = kind < 2 || (kind == 2 ? InTagSet(id) : InSearchSet(id));
                 EXPECT_EQ(target.count(id), inSet ? 1u : 0u);
-                if (kind > 0 && inSet) EXPECT_EQ(source.count(id), 0u);
+                if (kind > 0 && inSet) {
+                    EXPECT_EQ(source.count(id), 0u);
+                }
             }
         }
         if (HasFailure()) return;

@@ -147,7 +147,7 @@ TEST_F(SearchTest, FieldsMatchAsTheRulesSay) {
 // and then take them in name order: the same order as the walk of the name
 // index, equal names and all, after removals have freed records for reuse.
 TEST_F(SearchTest, ReadingSearchesKeepTheNameIndexOrder) {
-    const char* names[] = {"Rose", "Rose bush", "Rose Bush", "Rose", "Ros\x82e", "Aster", "Rose", "Zinnia",
+    const char* names[] = {"Rose", "Rose bush", "Rose Bush", "Rose", "Ros\x82" "e", "Aster", "Rose", "Zinnia",
                            "rose", "Rose\xe1"};
     std::vector<int32_t> added;
     for (const char* n : names) added.push_back(Add(n));
