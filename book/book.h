@@ -50,6 +50,9 @@ void CommitPlantBatch(int slot);
 void EndPlantBatch(int slot);
 // Bytes the engine holds for the next commit of the slot's files.
 size_t PlantBatchBytes(int slot);
+// In a batch, plant records and text blocks held beyond this many bytes go to
+// the disk ahead of the commit (see AddPlant); 1 MB unless a test sets less.
+extern size_t PlantBatchSpillBytes;
 void ReadPlant(PlantRecord& plant, int32_t recordNumber, bool display);
 int32_t RemovePlant(int32_t recordNumber);
 void LocatePlant(const std::string& name, int32_t recordNumber);

@@ -36,6 +36,9 @@ void Load(const std::string& path, const char* name, int unit, LoadedFile& f, Bo
         out.Faults.push_back(std::string(name) + ": cannot be read");
         return;
     }
+    // A commit cut short after its journal was complete is checked as the
+    // next open will complete it.
+    db::ApplyJournal(path + name, unit, f.image, f.report);
     f.ok = db::ReadHeaderValues(f.image, unit, f.header, f.report);
     for (const std::string& fault : f.report.faults) out.Faults.push_back(std::string(name) + ": " + fault);
     f.report.faults.clear();

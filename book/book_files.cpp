@@ -44,6 +44,8 @@ void EndBecauseInUse(const std::string& path) {
 
 void LockSlot(int slot) {
     BookSlotRecord& s = BookSlot[slot];
+    // Taken already by a caller that checked the book before opening it.
+    if (s.LockHandle >= 0) return;
     // The same directory open in the other slot of this program is ours.
     int other = slot == 1 ? 2 : 1;
     if (BookSlot[other].Open && BookSlot[other].Path == s.Path) return;
@@ -162,7 +164,11 @@ std::string BookInUseLine(const std::string& path) {
 }
 
 std::string TipsFileName() {
-    if (BookSlot[1].Path == BookSettings.HomePath) return kTipsName;
+    const std::string& path = BookSlot[1].Path;
+    if (path == BookSettings.HomePath) return kTipsName;
+    // A book that is not where its header says (on a diskette, or in a
+    // directory of another name) has its Tips & Hints beside its own files.
+    if (path != BookSettings.HomePath + CurrentBookInfo.DirectoryName + "\\") return path + kTipsName;
     return CurrentBookInfo.DirectoryName + "\\" + kTipsName;
 }
 
@@ -208,6 +214,7 @@ int CloseBook(int slot) {
         ClearTagList();
     }
     s.Open = false;
+    s.Batch = false;  // closing wrote everything a batch held
     UnlockSlot(slot);
     return saved;
 }

@@ -58,8 +58,16 @@ int FreeUnreached(db::RecordFile& f, const std::vector<bool>& reached) {
 }  // namespace
 
 bool BookHasUnreachedRecords(BookSlotRecord& slot) {
-    int32_t live = db::LiveRecords(slot.Primary) - 1;
-    return live != static_cast<int32_t>(NamedPlants(slot.Names).size());
+    // Counted, not listed: a large book is walked in constant memory.
+    int64_t named = 0;
+    db::IndexFile& names = slot.Names;
+    db::ResetPosition(names);
+    int32_t ref = 0;
+    std::string key;
+    for (db::NextEntry(names, ref, key); db::DbOk; db::NextEntry(names, ref, key))
+        if (key != LowSentinel && key != HighSentinel) ++named;
+    db::ResetPosition(names);
+    return db::LiveRecords(slot.Primary) - 1 != named;
 }
 
 int ReclaimUnreachedRecords(BookSlotRecord& slot) {

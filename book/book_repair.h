@@ -7,7 +7,7 @@
 #include "book/book.h"
 
 // True when the primary database holds more live records than the name
-// index names plants (one step through the index; cheap).
+// index names plants (one walk through the index).
 bool BookHasUnreachedRecords(BookSlotRecord& slot);
 // Frees every record of both data files that is neither reached from the
 // name index nor on its free chain, then commits both files. Returns the

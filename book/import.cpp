@@ -27,6 +27,11 @@ ImportResult ImportPlants(PlantSource& source, const ImportOptions& options) {
     // Without room for the texts no plant is added: none loses its texts.
     if (!AllocateBuffer(reference) || !AllocateBuffer(workTask)) {
         result.Problems.push_back("not enough memory for the plant texts; no plant added");
+        result.Refused = 1;
+        if (options.Problem) {
+            options.Problem(result.Problems.back());
+            result.Problems.clear();
+        }
         ReleaseBuffer(reference);
         ReleaseBuffer(workTask);
         return result;
@@ -36,21 +41,33 @@ ImportResult ImportPlants(PlantSource& source, const ImportOptions& options) {
     if (batch) BeginPlantBatch(1);
     int inBatch = 0;
     TaggedPlant p;
+    size_t counted = 0;  // problems counted in Refused already
+    auto passOnProblems = [&] {
+        result.Refused += static_cast<int>(result.Problems.size() - counted);
+        counted = result.Problems.size();
+        if (!options.Problem) return;
+        for (const std::string& problem : result.Problems) options.Problem(problem);
+        result.Problems.clear();
+        counted = 0;
+    };
     while (source.Next(p, result.Problems)) {
+        passOnProblems();
         FillBuffer(reference, p.Reference);
         FillBuffer(workTask, p.WorkTask);
         PadPlantFields(p.Plant);
         AddPlant(1, p.Plant, reference, workTask);
         ++result.Added;
+        if (options.Progress) options.Progress(result.Added, source.BytesRead());
         if (batch && ++inBatch < options.BatchPlants && PlantBatchBytes(1) < options.BatchBytes) continue;
         if (batch) CommitPlantBatch(1);
         inBatch = 0;
-        if (options.Progress) options.Progress(result.Added, source.BytesRead());
+        if (options.Committed) options.Committed(result.Added);
     }
     if (batch) {
         EndPlantBatch(1);
-        if (inBatch > 0 && options.Progress) options.Progress(result.Added, source.BytesRead());
+        if (inBatch > 0 && options.Committed) options.Committed(result.Added);
     }
+    passOnProblems();
     result.SawText = source.SawText();
     reference.Lines.resize(reference.LineCount, BlankLine);
     workTask.Lines.resize(workTask.LineCount, BlankLine);

@@ -39,7 +39,8 @@ std::unique_ptr<PlantSource> TaggedPlantSource(std::istream& in, size_t bufferSi
 
 struct ImportResult {
     int Added = 0;
-    std::vector<std::string> Problems;  // one line per refused plant
+    std::vector<std::string> Problems;  // one line per refused plant (unless passed on, see ImportOptions)
+    int Refused = 0;                    // problem lines, passed on or not (0: every plant added)
     bool SawText = false;               // see PlantSource::SawText
 };
 
@@ -50,9 +51,15 @@ struct ImportOptions {
     // A batch is committed early once the engine holds this many bytes for
     // it, so that the memory an import takes stays bounded.
     size_t BatchBytes = 16u << 20;
-    // Called after every commit with the plants added so far and the bytes
-    // of the input read.
+    // Called after every plant added, with the plants added so far and the
+    // bytes of the input read.
     std::function<void(int plantsAdded, uint64_t bytesRead)> Progress;
+    // Called after every commit, with the plants added so far: all of them
+    // are on disk.
+    std::function<void(int plantsCommitted)> Committed;
+    // When set, each refused plant's line goes here as it is found instead of
+    // into ImportResult::Problems, so that a file of any size needs no list.
+    std::function<void(const std::string& problem)> Problem;
 };
 
 // Adds every plant the source yields to the book in slot 1.

@@ -32,13 +32,6 @@ constexpr size_t kKeptPosition = 5;
 
 std::string MaskString(const std::string& text) {
     std::string s = text.substr(0, kMaskedLength);
-    if (s.empty()) return s;
-    size_t k = std::min(kKeptPosition, s.size());
-    uint8_t b = static_cast<uint8_t>(s[k - 1]);
-    int base = (b == 13 || b == 248) ? 1 : (b + 256 - 24) % 256;
-    for (size_t i = 1; i <= s.size(); ++i) {
-        if (i == k) continue;
-        s[i - 1] = static_cast<char>(static_cast<uint8_t>(s[i - 1]) ^ MaskTable[base + i - 1]);
-    }
+    MaskBytes(s.data(), s.size());
     return s;
 }

@@ -10,6 +10,7 @@
 
 std::array<BookSlotRecord, 3> BookSlot;
 bool DiskSpaceOk = true;
+size_t PlantBatchSpillBytes = 1u << 20;
 
 const std::string LowSentinel(1, '\x1F');
 const std::string HighSentinel(1, '\x7F');
@@ -24,7 +25,6 @@ constexpr int kCategoryStepLimit = 501;
 // chain can only be a damaged one (perhaps a cycle) and is not followed.
 constexpr int kChainBlockLimit = 1000;
 constexpr uint8_t kCurrentDrive = 3;
-constexpr size_t kBatchSpillBytes = 1u << 20;
 
 // Forward step with the wrap-around rule: past the high sentinel the walk
 // goes on from the first real entry.
@@ -248,7 +248,7 @@ int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBu
     if (!s.Batch) {
         CommitAdd(s);
         MeasureDiskSpace(s.Path);
-    } else if (db::HeldBytes(s.Primary) + db::HeldBytes(s.Text) > kBatchSpillBytes) {
+    } else if (db::HeldBytes(s.Primary) + db::HeldBytes(s.Text) > PlantBatchSpillBytes) {
         // Nothing reaches the batch's plants and texts before the names are
         // committed: they go to the disk ahead, plant records first (see
         // CommitAdd), and only index pages wait in memory for the commit.
@@ -430,4 +430,5 @@ bool CategoryListEmpty() {
 void ResetBookSlots() {
     for (BookSlotRecord& s : BookSlot) s = BookSlotRecord{};
     DiskSpaceOk = true;
+    PlantBatchSpillBytes = 1u << 20;
 }

@@ -87,7 +87,14 @@ bool FlushHeld(RecordFile& f) {
         records.reserve(inPlace.size() + appended.size());
         for (const auto* list : {&appended, &inPlace})
             for (int32_t n : *list) records.push_back({n, HeldRecord(f, n)});
-        if (!WriteJournal(f.name, f.unit, records)) FailDb(kDbWriteFailed);
+        // A directory that takes no new file (a shared home whose files alone
+        // may be written) gets the commit without its journal, as before
+        // journals: written in place, whole unless the program is killed
+        // while it writes.
+        if (!WriteJournal(f.name, f.unit, records)) {
+            plat::DosDelete(JournalName(f.name));
+            journal = false;
+        }
     }
     // New records first: what is changed in place may lead to them.
     WriteRuns(f, appended);
@@ -110,15 +117,26 @@ int64_t RecordsOnDisk(RecordFile& f) {
 }
 
 // A commit cut short after its journal was complete is finished now; a
-// journal cut short is dropped (the file itself was not yet touched).
+// journal cut short is dropped (the file itself was not yet touched). A
+// complete journal naming a record the commit cannot have written (below 0,
+// or past the records it adds at the end) is damage, and stays for a look.
 void RecoverJournal(RecordFile& f) {
-    bool failed = false;
-    JournalState state = ReadJournal(f.name, f.unit, [&](int32_t n, const uint8_t* bytes) {
-        if (n < 0 || !WriteToDisk(f, n, bytes, f.unit)) failed = true;
+    int64_t records = RecordsOnDisk(f), count = 0, highest = -1;
+    bool inRange = true;
+    JournalState state = ReadJournal(f.name, f.unit, [&](int32_t n, const uint8_t*) {
+        ++count;
+        highest = std::max<int64_t>(highest, n);
+        inRange = inRange && n >= 0;
     });
     if (state == JournalState::None || state == JournalState::OtherUnit) return;
-    if (failed || (state == JournalState::Complete && plat::DosCommit(f.file) != plat::kDosOk))
-        FailDb(kDbWriteFailed);
+    if (state == JournalState::Complete) {
+        if (!inRange || highest >= records + count) FailDb(kDbDamagedFile);
+        bool failed = false;
+        ReadJournal(f.name, f.unit, [&](int32_t n, const uint8_t* bytes) {
+            if (!WriteToDisk(f, n, bytes, f.unit)) failed = true;
+        });
+        if (failed || plat::DosCommit(f.file) != plat::kDosOk) FailDb(kDbWriteFailed);
+    }
     EndJournal(f);
 }
 
@@ -136,6 +154,9 @@ int CreateFileWithUnit(RecordFile& f, const std::string& name, int size) {
     f.file = h;
     f.unit = size;
     f.name = CutName(name);
+    // A journal left beside a file of that name belongs to the file just
+    // emptied: it must not be applied to the new one.
+    plat::DosDelete(JournalName(f.name));
     return plat::kDosOk;
 }
 

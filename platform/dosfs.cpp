@@ -220,6 +220,7 @@ void SetDriveC(const std::string& hostDirectory) { driveC = hostDirectory; }
 void ResetDosFs() {
     driveC.clear();
     unsyncedEntry.clear();
+    SetDiskSpaceSource(nullptr);
 }
 
 int HostPath(const std::string& dosPath, std::string& hostPath) {
@@ -418,9 +419,16 @@ int DosListDirectory(const std::string& path, bool directories, std::vector<std:
     return kDosOk;
 }
 
+namespace {
+DiskSpaceSource diskSpaceSource;
+}  // namespace
+
+void SetDiskSpaceSource(DiskSpaceSource source) { diskSpaceSource = std::move(source); }
+
 int DosDiskSpace(int drive, uint64_t& freeBytes, uint64_t& totalBytes) {
     freeBytes = totalBytes = 0;
     if (drive == 0) drive = 3;  // the default drive
+    if (diskSpaceSource) return diskSpaceSource(drive, freeBytes, totalBytes);
     if (drive < 1 || drive > 26) return kDosInvalidDrive;
     std::string root;
     if (int rc = DriveRoot(static_cast<char>('A' + drive - 1), root)) return rc;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,10 @@ int DosListDirectory(const std::string& path, bool directories, std::vector<std:
 
 // Free and total bytes of a drive (1 = A:, 3 = C:).
 int DosDiskSpace(int drive, uint64_t& freeBytes, uint64_t& totalBytes);
+// Replaces the file system's figures for DosDiskSpace (tests reach a full or
+// a given disk this way); an empty function gives the real figures back.
+using DiskSpaceSource = std::function<int(int drive, uint64_t& freeBytes, uint64_t& totalBytes)>;
+void SetDiskSpaceSource(DiskSpaceSource source);
 // Number of mapped diskette drives, at least 1.
 int DisketteDriveCount();
 

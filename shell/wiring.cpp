@@ -2,8 +2,12 @@
 
 #include "book/book.h"
 #include "book/book_files.h"
+#include "books/change_book.h"
+#include "books/general_setup.h"
+#include "books/transfer.h"
 #include "db/engine.h"
 #include "lists/plant_lists.h"
+#include "lists/search.h"
 #include "output/export.h"
 #include "output/print.h"
 #include "platform/dosfs.h"
@@ -11,6 +15,7 @@
 #include "plants/plant_list.h"
 #include "plants/quick_pick.h"
 #include "plants/view_page.h"
+#include "search/search_screen.h"
 #include "shell/config.h"
 #include "shell/globals.h"
 #include "shell/menu.h"
@@ -79,7 +84,7 @@ void SaveEditorTextsStep(std::vector<std::string>& unsaved) {
     for (const std::string& name : SaveEditorTexts()) unsaved.push_back(name);
 }
 void LoadOptionalTextsStep() { SetupTopicTexts(); }
-void ResetSearchStep() {}
+void ResetSearchStep() { ResetSearch(); }
 void SearchListOffStep() { SearchList.On = false; }
 void ClearSearchListStep() { ClearSearchList(); }
 
@@ -134,4 +139,11 @@ void InstallSubsystemHooksStep() {
     MenuActions.PrintWorkList = &PrintWorkList;
     MenuActions.SoftCopy = &SoftCopy;
     UiHooks.PrintQuickGuide = &PrintQuickGuideJob;
+    // Books and setup: New Book, Change Book, Transfer Plants, General Setup.
+    MenuActions.NewBook = &MakeNewBook;
+    MenuActions.ChangeBook = &ChangeBook;
+    MenuActions.TransferPlants = &TransferPlants;
+    MenuActions.GeneralSetup = &GeneralSetup;
+    // Search and Work List: the Plants menu's Search, Select Month, Include Plants.
+    InstallSearchAndWorkList();
 }

@@ -1,19 +1,19 @@
 // tendril-import BOOKDIR FILE [--csv]: adds the plants of a tagged plant file
 // to the book in BOOKDIR, or of a CSV file (with --csv, or a FILE whose name
 // ends in ".csv") as tendril-export --csv writes it. Plants that cannot be
-// stored are named and left out. The
-// file is read as a stream and the plants committed in batches; on a terminal
-// a progress line shows the plants added and the bytes read.
+// stored are named and left out. The file is read as a stream and the plants
+// committed in batches; on a terminal a progress line shows the plants added
+// and the bytes read.
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 #include "book/book.h"
 #include "book/book_files.h"
@@ -83,29 +83,40 @@ int main(int argc, char** argv) {
     uint64_t total = std::filesystem::file_size(argv[2], sizeError);
     if (sizeError) total = 0;
     auto lastShown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-    if (progress)
+    auto show = [&](int added, uint64_t bytes) {
+        lastShown = std::chrono::steady_clock::now();
+        if (total > 0)
+            std::printf("\r%d plants added, %llu of %llu bytes read", added, static_cast<unsigned long long>(bytes),
+                        static_cast<unsigned long long>(total));
+        else
+            std::printf("\r%d plants added, %llu bytes read", added, static_cast<unsigned long long>(bytes));
+        std::fflush(stdout);
+    };
+    if (progress) {
+        // At most ten lines a second, and one at every commit.
         options.Progress = [&](int added, uint64_t bytes) {
-            auto now = std::chrono::steady_clock::now();
-            if (now - lastShown < std::chrono::milliseconds(100)) return;
-            lastShown = now;
-            if (total > 0)
-                std::printf("\r%d plants added, %llu of %llu bytes read", added, static_cast<unsigned long long>(bytes),
-                            static_cast<unsigned long long>(total));
-            else
-                std::printf("\r%d plants added, %llu bytes read", added, static_cast<unsigned long long>(bytes));
-            std::fflush(stdout);
+            if (std::chrono::steady_clock::now() - lastShown >= std::chrono::milliseconds(100)) show(added, bytes);
         };
+        options.Committed = [&](int added) { show(added, source->BytesRead()); };
+    }
+    // Refused plants are named as they are found, the progress line cleared
+    // first so that each stands on a line of its own.
+    options.Problem = [&](const std::string& problem) {
+        if (progress) std::printf("\r\x1b[K");
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        lastShown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    };
     ImportResult result = ImportPlants(*source, options);
     CloseBook(1);
     if (progress) std::printf("\r\x1b[K");
-    for (const std::string& problem : result.Problems) std::fprintf(stderr, "%s\n", problem.c_str());
     // Text without a single "<1>" plant is not a tagged export: a wrong file
     // given by mistake, which must not pass for an import.
-    bool notTagged = result.Added == 0 && result.Problems.empty() && result.SawText;
+    bool notTagged = result.Added == 0 && result.Refused == 0 && result.SawText;
     if (notTagged && csv)
         std::fprintf(stderr, "tendril-import: %s holds no plant row\n", argv[2]);
     else if (notTagged)
         std::fprintf(stderr, "tendril-import: %s holds no plant in the tagged layout (<1>, <2>, <3>)\n", argv[2]);
     std::printf("%d plants added to %s\n", result.Added, argv[1]);
-    return result.Problems.empty() && !notTagged ? 0 : 1;
+    return result.Refused == 0 && !notTagged ? 0 : 1;
 }

@@ -1,6 +1,7 @@
-// A book of 10,000 plants made by the importer: opening it and reaching the
-// first plant, a full walk, reading every plant with its texts, and the
-// durable latency of one AddPlant against one fsync on the same disk.
+// A book of 10,000 plants made by the importer (in batches, as tendril-import
+// makes it): opening it and reaching the first plant, a full walk, reading
+// every plant with its texts, and the durable latency of one AddPlant against
+// one fsync on the same disk.
 // Usage: tendril-bench-book [PLANTS] [DIRECTORY]
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,7 +85,11 @@ int main(int argc, char** argv) {
     int32_t first = 0;
     auto t = Clock::now();
     OpenBook(1, first);
-    ImportResult imported = ImportTaggedPlants(file);
+    std::istringstream in(file);
+    std::unique_ptr<PlantSource> source = TaggedPlantSource(in);
+    ImportOptions options;
+    options.BatchPlants = 20000;  // as tendril-import commits
+    ImportResult imported = ImportPlants(*source, options);
     CloseBook(1);
     double importMs = MsSince(t);
 

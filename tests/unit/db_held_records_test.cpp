@@ -7,10 +7,12 @@
 #include "db/engine.h"
 #include "db/index_file.h"
 #include "db/journal.h"
+#include "db/check.h"
 #include "db/page_stack.h"
 #include "db/record_file.h"
 #include "platform/byte_layout.h"
 #include "support/db_fixture.h"
+#include "support/ordinary_user.h"
 
 using namespace db;
 using testing_support::EngineTest;
@@ -180,6 +182,13 @@ TEST_F(HeldRecordsTest, OpenCompletesAJournalAndDropsOneCutShort) {
     EXPECT_EQ(read, r);
     CloseRecordFile(f);
 
+    // A file created anew has no commit to complete: a journal left beside
+    // the old file of that name goes.
+    ASSERT_TRUE(WriteJournal("C:\\DATA.DB2", 59, {{2, two.data()}}));
+    CreateRecordFile(f, "C:\\DATA.DB2", 59);
+    EXPECT_FALSE(std::filesystem::exists(dir / "DATA.DB2.JNL"));
+    CloseRecordFile(f);
+
     // A journal whose checksum does not match its records is not used.
     WriteBytes("DATA.DB2", before);
     auto damaged = journal;
@@ -189,6 +198,39 @@ TEST_F(HeldRecordsTest, OpenCompletesAJournalAndDropsOneCutShort) {
     EXPECT_EQ(RecordCount(f), 6);
     CloseRecordFile(f);
     EXPECT_EQ(FileBytes("DATA.DB2"), before);
+}
+
+// In a directory that takes no new file but whose files may be written,
+// a commit that would want a journal is written in place without one.
+TEST_F(HeldRecordsTest, ACommitWithoutRoomForItsJournalIsWrittenInPlace) {
+    IndexFile x;
+    CreateIndexFile(x, "C:\\NAMES.DX2", 50, true);
+    CloseIndexFile(x);
+    namespace fs = std::filesystem;
+    fs::permissions(dir / "NAMES.DX2", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                           fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    std::vector<std::string> names = Names(400, 3);
+    testing_support::ExpectAsOrdinaryUser(
+        [&] {
+            IndexFile y;
+            OpenIndexFile(y, "C:\\NAMES.DX2", 50, true);
+            for (int i = 0; i < 400; ++i) {  // splits: commits of several pages
+                std::string key = names[i];
+                int32_t ref = i + 1;
+                InsertKey(y, ref, key);
+                if (i % 50 == 49) CommitIndexFile(y);
+            }
+            CloseIndexFile(y);
+            OpenIndexFile(y, "C:\\NAMES.DX2", 50, true);
+            FileReport report;
+            CheckOpenIndex(y, report);
+            CloseIndexFile(y);
+            return DbOk && report.faults.empty() && report.entries == 400 && !fs::exists(dir / "NAMES.DX2.JNL");
+        },
+        "the commits are written in place");
+    fs::permissions(dir, fs::perms::owner_all);
 }
 
 }  // namespace

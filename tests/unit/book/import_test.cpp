@@ -199,7 +199,7 @@ protected:
         } source(*tagged, killAfter > 0 ? killAfter : -1);
         ImportOptions options;
         options.BatchPlants = batch;
-        options.Progress = [fd](int added, uint64_t) {
+        options.Committed = [fd](int added) {
             if (fd < 0) return;
             std::string line = std::to_string(added) + "\n";
             ssize_t done = write(fd, line.data(), line.size());
@@ -232,11 +232,19 @@ TEST_F(ImportTest, BatchesCommitTogetherAndReportProgress) {
     std::unique_ptr<PlantSource> source = TaggedPlantSource(in);
     ImportOptions options;
     options.BatchPlants = 5;
-    std::vector<int> reported;
-    options.Progress = [&](int added, uint64_t) { reported.push_back(added); };
+    std::vector<int> committed;
+    int progress = 0;
+    uint64_t lastBytes = 0;
+    options.Committed = [&](int added) { committed.push_back(added); };
+    options.Progress = [&](int added, uint64_t bytes) {
+        EXPECT_EQ(added, ++progress);
+        EXPECT_GE(bytes, lastBytes);
+        lastBytes = bytes;
+    };
     ImportResult r = ImportPlants(*source, options);
     EXPECT_EQ(r.Added, 23);
-    EXPECT_EQ(reported, (std::vector<int>{5, 10, 15, 20, 23}));
+    EXPECT_EQ(progress, 23);
+    EXPECT_EQ(committed, (std::vector<int>{5, 10, 15, 20, 23}));
     EXPECT_FALSE(BookSlot[1].Batch) << "the batch ends with the import";
     for (db::RecordFile* f : {&BookSlot[1].Primary, &BookSlot[1].Text, static_cast<db::RecordFile*>(&BookSlot[1].Names),
                               static_cast<db::RecordFile*>(&BookSlot[1].Categories)})
@@ -251,6 +259,7 @@ TEST_F(ImportTest, BatchesCommitTogetherAndReportProgress) {
 // checker finds no fault and the book opens.
 TEST_F(ImportTest, AKillKeepsTheCommittedBatchesWhole) {
     CloseBook(1);
+    PlantBatchSpillBytes = 4096;  // the batch's plants and texts reach the disk ahead of its commit
     const int batch = 40;
     const std::string text = TaggedFile(1, 200, "\n");
     for (int killAfter : {2 * batch, 2 * batch + batch / 2}) {
@@ -268,8 +277,15 @@ TEST_F(ImportTest, AKillKeepsTheCommittedBatchesWhole) {
 
         auto [rc, said] = RunCheck();
         EXPECT_EQ(rc, 0) << said;
-        // The batch in progress was held in memory: nothing of it is on disk.
-        EXPECT_EQ(said.find("neither in use nor free"), std::string::npos) << said;
+        // Of the batch in progress, plants and texts went to the disk ahead
+        // of its commit: unreached records, which the open gives back.
+        if (killAfter > 2 * batch) {
+            EXPECT_NE(said.find("TENDRIL.DB2: "), std::string::npos) << said;
+            EXPECT_NE(said.find("records neither in use nor free, left by an add or removal that was cut short; "
+                                "Tendril reclaims them at its next open"),
+                      std::string::npos)
+                << said;
+        }
         ReopenWithoutCriticalError("after the kill");
         std::map<int, int32_t> plants = ImportedPlants();
         ASSERT_EQ(plants.size(), static_cast<size_t>(2 * batch));
@@ -296,6 +312,7 @@ TEST_F(ImportTest, AKillKeepsTheCommittedBatchesWhole) {
 // the checker finds no fault. Each round imports on top of the last.
 TEST_F(ImportTest, ImportSurvivesKillsAtRandomMoments) {
     CloseBook(1);
+    PlantBatchSpillBytes = 16384;  // plants and texts go to the disk ahead of their batch's commit
     const char* env = std::getenv("TENDRIL_CRASH_ROUNDS");
     int rounds = env && std::atoi(env) > 0 ? std::atoi(env) : 8;
     std::mt19937 rng(20261221);

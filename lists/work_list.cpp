@@ -1,0 +1,140 @@
+#include "lists/work_list.h"
+
+#include <memory>
+
+#include "book/book.h"
+#include "lists/plant_lists.h"
+
+namespace {
+
+const std::array<std::string, kMonthCount> kMonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+
+constexpr size_t kAppendWidth = 50;
+constexpr size_t kTaskFrom = 4;   // a task line is copied from its fifth character
+constexpr size_t kTaskFirst = 4, kTaskLast = 8;  // characters 5 to 9 tell whether there is a task
+constexpr size_t kIndent = 3;     // follow-on lines begin with three blanks
+
+// Character i (0-based) of a line as the buffer holds it, filled with blanks.
+char CharOf(std::string_view line, size_t i) { return i < line.size() ? line[i] : ' '; }
+
+int LastLine(const EditorBuffer& buffer) { return static_cast<int>(buffer.Lines.size()); }
+
+std::string TaskLine(std::string_view line) {
+    std::string t(1, kTaskMark);
+    if (line.size() > kTaskFrom) t.append(line.substr(kTaskFrom));
+    return t;
+}
+
+bool BeginsIndented(std::string_view line) {
+    for (size_t i = 0; i < kIndent; ++i)
+        if (CharOf(line, i) != ' ') return false;
+    return true;
+}
+
+std::string NameOf(PlantScanRecord& scan, int32_t recordNumber) {
+    char name[kNameWidth];
+    size_t n = UnmaskField(ScanPlantImage(scan, recordNumber) + plant_layout::Name, kNameWidth, name);
+    return std::string(name, n);
+}
+
+struct Compilation {
+    WorkListCursor cursor;
+    int month;
+    CompileWatcher& watcher;
+    PlantScanRecord scan;
+    std::unique_ptr<ScannedText> text = std::make_unique<ScannedText>();
+
+    // One plant: shown, its task appended; false when the user stopped.
+    bool Plant(int count, int32_t recordNumber) {
+        const uint8_t* image = ScanPlantImage(scan, recordNumber);
+        std::string name = NameOf(scan, recordNumber);
+        ScanText(scan, ImageInt32(image, plant_layout::WorkTaskHead), true, *text);
+        watcher.Showing(count, name);
+        AppendPlantTask(cursor, *text, name, month);
+        return watcher.GoOn();
+    }
+};
+
+}  // namespace
+
+const std::string& MonthName(int month) {
+    static const std::string none;
+    return month >= 1 && month <= kMonthCount ? kMonthNames[month - 1] : none;
+}
+
+std::string MonthAbbreviation(int month) {
+    return month >= 1 && month <= kMonthCount ? MonthLabels[month - 1].substr(0, 3) : std::string();
+}
+
+WorkListCursor WorkListEnd(EditorBuffer& buffer) {
+    WorkListCursor c{&buffer, LastUsedLine(buffer) + 1};
+    if (c.Line > LastLine(buffer)) c.Line = LastLine(buffer);
+    return c;
+}
+
+void AppendWorkListLine(WorkListCursor& cursor, const std::string& text) {
+    EditorBuffer& b = *cursor.Buffer;
+    if (LastLine(b) == 0) return;
+    SetLine(b, cursor.Line, text.substr(0, kAppendWidth));
+    if (cursor.Line < LastLine(b)) ++cursor.Line;
+}
+
+void AppendMonthHeading(WorkListCursor& cursor, int month) {
+    AppendWorkListLine(cursor, "");
+    AppendWorkListLine(cursor, "Task for the month of " + MonthName(month));
+}
+
+int MonthLine(const ScannedText& workTask, int month) {
+    const std::string abbreviation = MonthAbbreviation(month);
+    for (int n = 1; n <= workTask.Count; ++n) {
+        std::string_view line = workTask.Line(n);
+        if (line.size() >= abbreviation.size() && line.substr(0, abbreviation.size()) == abbreviation) return n;
+    }
+    return 0;
+}
+
+void AppendPlantTask(WorkListCursor& cursor, const ScannedText& workTask, const std::string& name, int month) {
+    int m = MonthLine(workTask, month);
+    if (m == 0) return;
+    std::string_view line = workTask.Line(m);
+    bool task = false;
+    for (size_t i = kTaskFirst; i <= kTaskLast; ++i) task = task || CharOf(line, i) != ' ';
+    if (!task) return;
+    AppendWorkListLine(cursor, "");
+    AppendWorkListLine(cursor, name);
+    AppendWorkListLine(cursor, TaskLine(line));
+    const int last = workTask.LastUsedLine();
+    for (int n = m + 1; n <= last && cursor.Line < LastLine(*cursor.Buffer); ++n) {
+        std::string_view next = workTask.Line(n);
+        if (!BeginsIndented(next)) break;
+        AppendWorkListLine(cursor, TaskLine(next));
+    }
+}
+
+bool CompileWorkList(EditorBuffer& workList, PlantSet set, int month, CompileWatcher& watcher) {
+    Compilation c{WorkListEnd(workList), month, watcher, {}};
+    AppendMonthHeading(c.cursor, month);
+    StartPlantScan(c.scan);
+    bool going = true;
+    if (set == PlantSet::AllPlants && PlantCount() > 0) {
+        int32_t recordNumber = 0;
+        std::string name;
+        FirstPlant(recordNumber, name);
+        const int32_t first = recordNumber;
+        int count = 0;
+        do {
+            CheckWalkLength(c.scan, ++count);
+            going = c.Plant(count, recordNumber);
+            if (going) StepPlant(kStepForward, recordNumber, name);
+        } while (going && recordNumber != first);
+    } else if (set == PlantSet::TagList) {
+        for (int i = 1; i <= kTagListSize && going; ++i)
+            if (TagList.Entries[i - 1].RecordNumber != 0) going = c.Plant(i, TagList.Entries[i - 1].RecordNumber);
+    } else {
+        for (int i = 1; i <= SearchList.Count && going; ++i) going = c.Plant(i, SearchList.Entries[i - 1].RecordNumber);
+    }
+    EndPlantScan(c.scan);
+    return going;
+}

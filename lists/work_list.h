@@ -1,0 +1,68 @@
+// The compilation of the month's Work List: for a set of plants (All Plants,
+// the Tag List or the Search List) each plant's task for the month, taken
+// from its Work Task text, is appended to the Work List text. Screen-free:
+// the Work List screen shows the progress through a watcher.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "book/plant_scan.h"
+#include "texts/editor_buffer.h"
+
+constexpr int kMonthCount = 12;
+// "January" to "December": MonthName(1) to MonthName(12).
+const std::string& MonthName(int month);
+// The month's three-letter abbreviation, the first three characters of its
+// marker in MonthLabels ("Jan" for 1).
+std::string MonthAbbreviation(int month);
+
+// The character that starts each task line on the Work List.
+constexpr char kTaskMark = static_cast<char>(250);
+
+// The Work List lines being written: the buffer and the line to be written
+// next (1 to the buffer's last line).
+struct WorkListCursor {
+    EditorBuffer* Buffer = nullptr;
+    int Line = 1;
+};
+// A cursor on the line after the buffer's last used line (its last line when
+// the buffer is full).
+WorkListCursor WorkListEnd(EditorBuffer& buffer);
+// Writes text (cut to 50, its first 47 characters filled to 47) at the cursor
+// and moves the cursor on, unless it is on the last line: a full Work List
+// keeps overwriting its last line.
+void AppendWorkListLine(WorkListCursor& cursor, const std::string& text);
+// The heading of a compilation: a blank line and "Task for the month of ".
+void AppendMonthHeading(WorkListCursor& cursor, int month);
+
+// The month line of a Work Task text: the first line whose first three
+// characters are the month's abbreviation (case kept); 0 when none.
+int MonthLine(const ScannedText& workTask, int month);
+// Appends a plant's task for the month: nothing when it has no month line or
+// its month line holds nothing in characters 5 to 9; otherwise a blank line,
+// the name, the month line from its fifth character and the follow-on lines
+// that begin with three blanks, each task line after kTaskMark.
+void AppendPlantTask(WorkListCursor& cursor, const ScannedText& workTask, const std::string& name, int month);
+
+enum class PlantSet { AllPlants = 1, TagList = 2, SearchList = 3 };
+
+// What the Work List screen does for each plant: shows the count and the
+// name before the task is appended (and pauses), and afterwards says whether
+// to go on (false when the user stopped).
+class CompileWatcher {
+public:
+    virtual void Showing(int count, const std::string& name) = 0;
+    virtual bool GoOn() = 0;
+
+protected:
+    ~CompileWatcher() = default;
+};
+
+// Appends the heading and every plant's task of the set to the Work List
+// buffer. All Plants walks from the first plant (the Search List while it is
+// ON) until the walk is back at the first; the Tag List takes its entries
+// holding a plant, the Search List its entries 1 to its count. Returns false
+// when the watcher stopped it; the lines appended so far stay.
+bool CompileWorkList(EditorBuffer& workList, PlantSet set, int month, CompileWatcher& watcher);

@@ -1,0 +1,21 @@
+// The "Create Search List" screen: the field list, the "Fill in the blank"
+// dialogs, the search with its live counts, switching the Search List ON and
+// OFF, and loading the Tag List onto it.
+#pragma once
+
+#include <cstdint>
+
+// Opens the screen on the caller's current plant. Returns, when the Search
+// List is ON on leaving, the record number of its first entry (its position
+// set to 1); otherwise the number passed in.
+int32_t SearchPlants(int32_t currentPlant);
+
+// The search dialogs on their own (the screen runs them for a chosen field).
+// Edits the field's texts in its "Fill in the blank" dialog.
+void FillInTheBlank(int field);
+// Asks "Start Searching Plants ?" and, on Yes, searches the book for the
+// field's texts and shows the result.
+void StartSearching(int field);
+
+// Installs the Search item of the Plants menu and the Work List items.
+void InstallSearchAndWorkList();

@@ -1,0 +1,162 @@
+// Transfer Copy of a book's plants into another book against adding the same
+// plants one by one with AddPlant: the transfer reads each plant with its
+// texts from the current book and adds it durably to the target, so the goal
+// is a transfer as fast per plant as one durable add.
+// Usage: tendril-bench-transfer [PLANTS] [DIRECTORY]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "book/book.h"
+#include "book/book_check.h"
+#include "book/book_files.h"
+#include "books/book_probe.h"
+#include "books/transfer.h"
+#include "db/engine.h"
+#include "platform/console_backend.h"
+#include "platform/dosfs.h"
+#include "shell/globals.h"
+#include "texts/editor_buffer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+const char* const kWords[] = {"Alba", "Rubra", "Nana", "Gold", "Giant", "Dwarf", "Early", "Late",
+                              "Blue", "Scarlet", "Winter", "Summer", "Spring", "Mountain", "Creeping"};
+const char* const kGenera[] = {"Rosa", "Acer", "Salvia", "Thymus", "Iris", "Malus", "Prunus", "Allium",
+                               "Lavandula", "Hosta", "Clematis", "Tulipa", "Quercus", "Ilex", "Phlox"};
+const char* const kCategories[] = {"roses", "tree", "herbs", "perennial", "bulbs", "shrub", "fruit", "vines"};
+const char* const kMonths[] = {"Jan:", "Feb:", "Mar:", "Apr:", "May:", "Jun:",
+                               "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"};
+
+void MakeBook(const std::string& host, const std::string& dosPath, const std::string& title) {
+    std::filesystem::create_directories(host);
+    BookInfo info;
+    info.BookTitle = title;
+    CreateBookAt(dosPath, info);
+}
+
+// The i-th plant of the run, its texts in the new-plant buffers.
+PlantRecord NthPlant(std::mt19937& rng, int i) {
+    PlantRecord p;
+    p.PlantName = std::string(kGenera[rng() % 15]) + " " + kWords[rng() % 15] + " " + std::to_string(i);
+    p.Description = "A garden plant for the benchmark, number " + std::to_string(i);
+    p.Zone = std::to_string(3 + rng() % 6) + "-" + std::to_string(7 + rng() % 4);
+    p.Categories[0] = kCategories[rng() % 8];
+    p.Categories[1] = kCategories[rng() % 8];
+    for (std::string& l : NewReferenceBuffer.Lines) l = BlankLine;
+    for (std::string& l : NewWorkTaskBuffer.Lines) l = BlankLine;
+    for (int m = 0; m < 12; ++m)
+        SetLine(NewWorkTaskBuffer, m + 1, std::string(kMonths[m]) + (rng() % 3 == 0 ? " prune and feed" : ""));
+    int lines = static_cast<int>(rng() % 20);
+    for (int k = 0; k < lines; ++k) SetLine(NewReferenceBuffer, k + 1, "Reference line " + std::to_string(k) + " on growing it well.");
+    return p;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int plants = argc > 1 ? std::atoi(argv[1]) : 10000;
+    std::string dir = argc > 2 ? argv[2] : std::filesystem::temp_directory_path().string() + "/tendril-bench-transfer";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    plat::InstallConsoleBackend();
+    plat::SetDriveC(dir);
+    HomePath = "C:\\";
+    ResultPause = 0;
+    db::InitEngine();
+    FillInEditorBuffers(0x1F);
+    for (EditorBuffer* b : {&ReferenceViewBuffer, &WorkTaskViewBuffer, &NewReferenceBuffer, &NewWorkTaskBuffer})
+        AllocateBuffer(*b);
+    MakeBook(dir + "/SOURCE", "C:\\SOURCE\\", "Source");
+    MakeBook(dir + "/TARGET", "C:\\TARGET\\", "Target");
+
+    // The source book of the transfer, made first.
+    BookSlot[1].Path = "C:\\SOURCE\\";
+    int32_t first = 0;
+    OpenBook(1, first);
+    std::mt19937 rng(42);
+    for (int i = 0; i < plants; ++i) {
+        PlantRecord p = NthPlant(rng, i);
+        AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+    }
+    std::vector<int32_t> records = TransferSetRecords(kSetAllPlants);
+
+    // Then, in turns of a few hundred plants so that both see the same disk
+    // (its speed drifts with the other work on the machine): the next plants
+    // added one by one with AddPlant into a book of their own, and the same
+    // number copied by the transfer into the target. Both books sit in slot 2.
+    MakeBook(dir + "/ADDED", "C:\\ADDED\\", "Added");
+    constexpr int kTurn = 250;
+    rng.seed(42);
+    double addMs = 0, transferMs = 0;
+    std::vector<double> adds;
+    size_t copied = 0;
+    for (int from = 0; from < plants; from += kTurn) {
+        int to = std::min(plants, from + kTurn);
+        auto addTurn = [&] {
+            BookSlot[2].Path = "C:\\ADDED\\";
+            OpenBook(2, first);
+            for (int i = from; i < to; ++i) {
+                PlantRecord p = NthPlant(rng, i);
+                auto a = Clock::now();
+                AddPlant(2, p, NewReferenceBuffer, NewWorkTaskBuffer);
+                double ms = MsSince(a);
+                addMs += ms;
+                adds.push_back(ms);
+            }
+            CloseBook(2);
+        };
+        auto transferTurn = [&] {
+            std::vector<int32_t> turn(records.begin() + std::min<size_t>(from, records.size()),
+                                      records.begin() + std::min<size_t>(to, records.size()));
+            BookSlot[2].Path = "C:\\TARGET\\";
+            auto t = Clock::now();
+            OpenBook(2, first);
+            CopyOutcome out = CopyPlantSet(turn, nullptr, nullptr);
+            CloseBook(2);
+            transferMs += MsSince(t);
+            copied += out.Copied.size();
+        };
+        // Which goes first changes every turn.
+        if ((from / kTurn) % 2 == 0) {
+            addTurn();
+            transferTurn();
+        } else {
+            transferTurn();
+            addTurn();
+        }
+    }
+    CloseBook(1);
+
+    // What a Change Book or a transfer reads of a book before it opens it,
+    // against the whole-book check.
+    auto l = Clock::now();
+    size_t lookFaults = BookOpenFaults("C:\\SOURCE\\").size();
+    double lookMs = MsSince(l);
+    l = Clock::now();
+    size_t checkFaults = CheckBook("C:\\SOURCE\\").Faults.size();
+    double checkMs = MsSince(l);
+
+    BookCheckReport target = CheckBook("C:\\TARGET\\");
+    std::sort(adds.begin(), adds.end());
+    std::printf("plants                         %d (copied %zu, target holds %d, %zu faults)\n", plants, copied,
+                target.Plants, target.Faults.size());
+    std::printf("AddPlant one by one            %9.1f ms  %7.3f ms a plant (median %.3f, 99th %.3f)\n", addMs,
+                addMs / plants, adds[adds.size() / 2], adds[adds.size() * 99 / 100]);
+    std::printf("Transfer Copy of All Plants    %9.1f ms  %7.3f ms a plant\n", transferMs, transferMs / plants);
+    std::printf("ratio transfer / AddPlant      %9.2f  (goal: about 1; the transfer also reads each plant)\n",
+                transferMs / addMs);
+    std::printf("look before opening the source  %8.1f ms (%zu faults); whole-book check %.1f ms (%zu faults)\n", lookMs,
+                lookFaults, checkMs, checkFaults);
+    std::filesystem::remove_all(dir);
+    return copied == static_cast<size_t>(plants) && target.Plants == plants && target.Faults.empty() ? 0 : 1;
+}
