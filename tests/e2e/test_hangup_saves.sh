@@ -66,15 +66,21 @@ e2e_send n
 e2e_wait_for "Enter New Plant"
 e2e_expect "Sweet·Pea"
 
-# A hangup while the box after saving that plant stands: the plant is in the
-# book once, and the next New Plant form is empty (it still held the plant).
+# A hangup while the box after that save stands (the box stays 3 s; the
+# hangup comes once the plant is in the book): the next New Plant form is
+# empty. It still held the plant, which a user would then save twice.
 e2e_send s
 e2e_wait_for "Save new plant ?"
 e2e_send y
 e2e_wait_for "Updating Tendril ..."
+for ((i = 0; i < 100; i++)); do
+    "$E2E_BIN/tendril-checkbook" "$E2E_HOME" 2>/dev/null | grep -q "^51 plants" && break
+    sleep 0.02
+done
+e2e_expect "Updating Tendril ..."
 kill -s HUP "$(e2e_child_pid)"
 e2e_wait_for "EXIT=0"
-"$E2E_BIN/tendril-checkbook" "$E2E_HOME" | grep -q "^51 plants" || e2e_fail "the plant is not in the book once"
+"$E2E_BIN/tendril-checkbook" "$E2E_HOME" | grep -q "^51 plants, .* 0 faults" || e2e_fail "the plant is not in the book once"
 start_tendril
 e2e_send p
 e2e_wait_for "New Plant"
