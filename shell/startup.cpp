@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dosfs.h"
 #include "platform/platform.h"
 #include "shell/cmdline.h"
 #include "shell/config.h"
@@ -55,6 +56,21 @@ void ReadHomePath() {
     HomePath = NormalisedPathStep(directory);
     if (Debug()) ConsoleLine(HomePath);
     SetBookSlotPathsStep();
+}
+
+// One Tendril to a home at a time: the settings and the editor texts there
+// are saved whole by whichever ends last, so a second Tendril on the same
+// home, with another book open, would throw away what the first one saved.
+// Taken again at each start (the lock of an earlier start is let go first).
+void LockHome() {
+    static int handle = -1;
+    plat::DosUnlockDirectory(handle);
+    handle = -1;
+    if (plat::DosLockHome(HomePath, handle)) return;
+    plat::Backend& console = plat::Current();
+    console.Stop();
+    console.ConsoleWrite("Tendril: the home " + HomePath + " is in use by another Tendril; close it there first.\n");
+    plat::ExitProgram(0);
 }
 
 uint32_t StartDbEngine() {
@@ -192,6 +208,7 @@ void StartTendril() {
     StartTerminal();
     InitVideo();
     ReadHomePath();
+    LockHome();
     DebugLine("Open Configuration");
     LoadConfigurationStep();
     uint32_t memoryStart = StartDbEngine();
