@@ -391,6 +391,51 @@ TEST_F(SearchTest, ScannedTextsEqualLoadedTexts) {
     }
 }
 
+// Chains that another writer could have cut otherwise read the same through
+// the scan as through LoadText: chunks of any length from 0 to 50, a length
+// byte above 50, blocks after the end mark, no end mark at all.
+TEST_F(SearchTest, OddChainsScanAsTheyLoad) {
+    std::mt19937 random(23);
+    PlantScanRecord scan;
+    auto text = std::make_unique<ScannedText>();
+    for (int round = 0; round < 120; ++round) {
+        std::string stored;
+        size_t lines = random() % 30;
+        for (size_t l = 0; l < lines; ++l) {
+            size_t n = random() % (round % 4 == 0 ? 260 : 60);
+            for (size_t i = 0; i < n; ++i) stored += static_cast<char>(random() % 6 == 0 ? ' ' : 'a' + random() % 26);
+            stored += kLineEnd;
+        }
+        if (round % 5 != 0) stored += kEndOfText;              // some chains have no end mark
+        if (round % 3 == 0) stored += "after the end\rmark\r";  // and text after it
+        std::vector<std::string> chunks;
+        for (size_t at = 0; at < stored.size();) {
+            size_t n = std::min<size_t>(random() % 51, stored.size() - at);
+            chunks.push_back(stored.substr(at, n));
+            at += n;
+        }
+        int32_t link = EndOfChain;
+        for (size_t i = chunks.size(); i-- > 0;) {
+            int32_t n = 0;
+            BlockImage image = TextBlockImage(TextBlock{chunks[i], link, 1});
+            if (chunks[i].size() == 50 && random() % 4 == 0) image[0] = static_cast<uint8_t>(51 + random() % 200);
+            db::AddRecord(BookSlot[1].Text, n, image.data());
+            link = n;
+        }
+        if (chunks.empty()) continue;
+        StartPlantScan(scan);
+        for (bool months : {false, true}) {
+            EditorBuffer& b = months ? WorkTaskViewBuffer : ReferenceViewBuffer;
+            LoadText(b, link);
+            ScanText(scan, link, months, *text);
+            for (int n = 1; n <= kEditorLineCount; ++n)
+                ASSERT_EQ(FitLine(std::string(text->Line(n))), LineOf(b, n)) << "round " << round << " line " << n;
+            EXPECT_EQ(text->LastUsedLine(), LastUsedLine(b)) << "round " << round;
+        }
+        EndPlantScan(scan);
+    }
+}
+
 // A damaged chain ends in the engine's critical error screen, not in a hang.
 TEST_F(SearchTest, DamagedTextChainsEndInTheCriticalScreen) {
     std::vector<std::string> lines(8, std::string(40, 'x'));
