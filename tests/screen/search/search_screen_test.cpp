@@ -176,6 +176,30 @@ TEST_F(SearchScreenTest, ADescriptionSearchSwitchesTheListOnAndLeavingGivesItsFi
     EXPECT_NE(ScreenRowText(done, 24).find("Search complete.   Press any to continue."), std::string::npos);
 }
 
+// A search started while the Search List is ON searches the whole book, for
+// every field: the list is switched OFF first and replaced.
+TEST_F(SearchScreenTest, ASearchWhileTheListIsOnSearchesTheWholeBook) {
+    Garden();
+    for (const char* field : {"P", "D"}) {
+        ClearSearchList();
+        (void)AddToSearchList(oak, "Oak");
+        SearchList.On = true;
+        recorder.snapshots.clear();
+        Keys(field);
+        Keys(field[0] == 'P' ? "a" : "tree");  // Ash, Oak, Tansy / Ash, Birch, Oak
+        Enter();
+        Keys("Y");
+        Keys(" ", kLater);
+        Esc();
+        Esc();
+        EXPECT_EQ(SearchPlants(7), ash) << field;
+        ASSERT_EQ(SearchList.Count, 3) << field;
+        EXPECT_EQ(SearchList.Entries[1].RecordNumber, field[0] == 'P' ? oak : birch) << field;
+        EXPECT_NE(FindShown(6, 45, " Plants searched :     5"), nullptr) << field;
+        ResetSearch();
+    }
+}
+
 TEST_F(SearchScreenTest, EscInTheDialogStillAsksAndAnEmptyTextFindsNothing) {
     Garden();
     Keys("P");
