@@ -260,6 +260,10 @@ int32_t PlantEntryForm(int32_t alterRecord, int32_t currentRecord) {
             const int n = FirstEntryWithLetter(f.Bar.Entries, static_cast<char>(key));
             if (n == 0) continue;
             f.Bar.Selected = n;
+            // The entry runs before the bar is drawn again: its context
+            // first, so the panes and boxes it opens carry that entry's.
+            ScreenStep = static_cast<uint8_t>(n + (f.Alter ? kAlterStepOffset : 0));
+            HelpContext = HelpTopicNumber();
             key = Key::Enter;
         }
         switch (key) {
