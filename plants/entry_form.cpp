@@ -261,9 +261,12 @@ int32_t PlantEntryForm(int32_t alterRecord, int32_t currentRecord) {
             if (n == 0) continue;
             f.Bar.Selected = n;
             // The entry runs before the bar is drawn again: its context
-            // first, so the panes and boxes it opens carry that entry's.
-            ScreenStep = static_cast<uint8_t>(n + (f.Alter ? kAlterStepOffset : 0));
-            HelpContext = HelpTopicNumber();
+            // first, so the panes it opens carry that entry's. Help keeps
+            // the entry selected when the key came, the one asked about.
+            if (n != kHelp) {
+                ScreenStep = static_cast<uint8_t>(n + (f.Alter ? kAlterStepOffset : 0));
+                HelpContext = HelpTopicNumber();
+            }
             key = Key::Enter;
         }
         switch (key) {

@@ -112,16 +112,10 @@ void DrawRows(ListState& list) {
     }
 }
 
-// The help context of the selected entry; set again when a letter or a click
-// runs an entry before the bar is drawn, so its boxes and Help see that entry.
-void SetListContext(const ListState& list) {
-    ScreenStep = static_cast<uint8_t>(list.Bar.Selected);
-    HelpContext = HelpTopicNumber();
-}
-
 void DrawListBar(ListState& list) {
     SelectWholeScreen();
-    SetListContext(list);
+    ScreenStep = static_cast<uint8_t>(list.Bar.Selected);
+    HelpContext = HelpTopicNumber();
     DrawBar(list.Bar);
 }
 
@@ -167,7 +161,6 @@ void HandleKey(ListState& list, KeyCode key) {
         int n = FirstEntryWithLetter(list.Bar.Entries, static_cast<char>(key));
         if (n == 0) return;
         list.Bar.Selected = n;
-        SetListContext(list);
         Run(list, n);
         return;
     }

@@ -111,18 +111,12 @@ void ShowPlant(PageState& page) {
     }
 }
 
-// The help context of the selected entry; set again when a letter or a click
-// runs an entry before the bar is drawn, so its boxes and Help see that entry.
-void SetPageContext(const PageState& page) {
-    ScreenStep = static_cast<uint8_t>(page.Bar.Selected + page.Setting.StepBase);
-    HelpContext = HelpTopicNumber();
-}
-
 void DrawPageBar(PageState& page) {
     SelectWholeScreen();
     WriteAbsolute(71, 4, ColourSlot(kSlotTagMark), IsTagged(page.Record) ? " -Tagged-" : std::string(9, ' '));
     DrawBar(page.Bar);
-    SetPageContext(page);
+    ScreenStep = static_cast<uint8_t>(page.Bar.Selected + page.Setting.StepBase);
+    HelpContext = HelpTopicNumber();
 }
 
 void Step(PageState& page, int direction) {
@@ -188,7 +182,6 @@ void HandleKey(PageState& page, KeyCode key) {
         int n = FirstEntryWithLetter(page.Bar.Entries, static_cast<char>(key));
         if (n == 0) return;
         page.Bar.Selected = n;
-        SetPageContext(page);
         Run(page, n);
         return;
     }

@@ -197,8 +197,9 @@ void SwitchOnOff() {
 
 void RunEntry(ScreenState& s) {
     // A letter or a click runs an entry before the bar is drawn again: its
-    // context first, so the boxes it opens and Help see that entry.
-    SetScreenContext(s);
+    // context first, so the boxes it opens carry that entry's. Help keeps
+    // the entry selected when the key came, the one asked about.
+    if (s.bar.Selected != kHelp) SetScreenContext(s);
     switch (s.bar.Selected) {
         case kNotePad: EditNotePad(); break;
         case kChoose:
