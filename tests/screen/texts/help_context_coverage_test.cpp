@@ -531,4 +531,17 @@ TEST_F(ScreenHelpContextTest, PanesOpenedByTheirLetterCarryTheirOwnContext) {
     for (const Contexts& c : got) TearDownChecks(c);
 }
 
+// A click on a bar entry runs it at once too: the On/Off box carries the
+// On/Off entry's context.
+TEST_F(ScreenHelpContextTest, AClickOnTheSearchBarRunsTheEntryWithItsContext) {
+    Esc();  // the field list closes
+    ClickAt(38, 2);
+    F1();
+    Esc();
+    Key('M');
+    const Contexts got = RunItem(kEntryPlants, 3);
+    EXPECT_EQ(got, Contexts{"2303*"});
+    TearDownChecks(got);
+}
+
 }  // namespace
