@@ -262,7 +262,17 @@ int32_t PlantEntryForm(int32_t alterRecord, int32_t currentRecord) {
         KeyCode key = KeyUpper(ReadKey());
         if (key == Key::Click) key = ClickedLetter(f);
         switch (BarKey(f.Bar, key, {Key::Tab, Key::Down, Key::Right}, {Key::Up, Key::Left})) {
-            case BarKeyAction::Run: RunEntry(f, f.Bar.Selected); break;
+            case BarKeyAction::Run:
+                // A letter runs its entry before the bar is drawn again: its
+                // context first, so the panes it opens carry that entry's.
+                // Help keeps the entry selected when the key came, the one
+                // asked about.
+                if (f.Bar.Selected != kHelp) {
+                    ScreenStep = static_cast<uint8_t>(f.Bar.Selected + (f.Alter ? kAlterStepOffset : 0));
+                    HelpContext = HelpTopicNumber();
+                }
+                RunEntry(f, f.Bar.Selected);
+                break;
             case BarKeyAction::Leave: f.Leave = true; break;
             case BarKeyAction::None: break;
         }
