@@ -63,6 +63,10 @@ BookExportResult ExportBook(bool csv, const std::function<bool(const std::string
                                           "tell from a line break; it comes back as two lines");
         } else {
             for (const std::string& line : TaggedPlantLines(plant, workTask, reference)) piece += line + "\r\n";
+            const std::string loss = TaggedLayoutLoss(plant, workTask, reference);
+            if (!loss.empty())
+                result.Problems.push_back("plant \"" + TrimTrailingBlanks(plant.PlantName) + "\": " + loss +
+                                          "; it does not come back as it is");
         }
         if (!write(piece)) {
             result.WriteFailed = true;

@@ -243,3 +243,18 @@ std::vector<std::string> TaggedPlantLines(const PlantRecord& plant, const std::v
     out.push_back("");
     return out;
 }
+
+std::string TaggedLayoutLoss(const PlantRecord& plant, const std::vector<std::string>& workTask,
+                             const std::vector<std::string>& reference) {
+    for (const std::string& c : plant.Categories)
+        if (c > BlankCategory && c.find(':') != std::string::npos)
+            return "a category holds a \":\", which the category line cannot tell from the separator";
+    auto breaks = [](const std::string& line) {
+        return line.find('\n') != std::string::npos;
+    };
+    bool broken = breaks(plant.PlantName) || breaks(plant.Description) || breaks(plant.Zone);
+    for (const auto* lines : {&workTask, &reference})
+        for (const std::string& l : *lines) broken = broken || breaks(l);
+    if (broken) return "a field or text line holds a line feed, which the layout takes for a line end";
+    return "";
+}

@@ -32,5 +32,11 @@ TaggedParseResult ParseTaggedPlants(const std::string& text);
 std::vector<std::string> TaggedPlantLines(const PlantRecord& plant, const std::vector<std::string>& workTask,
                                           const std::vector<std::string>& reference);
 
+// Why the tagged lines of a plant would not read back as the same plant (a
+// field or text line holding a line feed, a category holding ":"), or empty
+// when they do.
+std::string TaggedLayoutLoss(const PlantRecord& plant, const std::vector<std::string>& workTask,
+                             const std::vector<std::string>& reference);
+
 // The plant padded to its field widths, as the entry form hands it over.
 void PadPlantFields(PlantRecord& plant);

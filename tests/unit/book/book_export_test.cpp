@@ -272,6 +272,27 @@ TEST_F(BookExportTest, EveryPcCharacterComesBackThroughCsv) {
         EXPECT_TRUE(c[i] == original[i]) << "csv: " << original[i].plant.PlantName;
 }
 
+TEST_F(BookExportTest, WhatTheTaggedLayoutCannotGiveBackIsNamedAsAProblem) {
+    struct Case {
+        std::vector<std::string> reference, categories;
+        const char* why;
+    } cases[] = {
+        {{}, {"bulbs:spring"}, "a category holds a \":\""},
+        {{"one\ntwo"}, {}, "line feed"},
+    };
+    for (const Case& c : cases) {
+        const int32_t rec = Add("Odd", c.reference, {}, c.categories);
+        BookExportResult r = ExportBook(false);
+        ASSERT_EQ(r.Problems.size(), 1u) << c.why;
+        EXPECT_NE(r.Problems[0].find("\"Odd\""), std::string::npos);
+        EXPECT_NE(r.Problems[0].find(c.why), std::string::npos) << r.Problems[0];
+        RemovePlant(rec);
+    }
+    // A lone CR inside a line and a ";" in a category read back as they are.
+    Add("Fine", {"a\rb"}, {}, {"a;b"});
+    EXPECT_TRUE(ExportBook(false).Problems.empty());
+}
+
 TEST_F(BookExportTest, ATextLineWithALineFeedIsNamedAsAProblem) {
     Add("Split", {"one\ntwo"});
     BookExportResult r = ExportBook(true);
