@@ -55,8 +55,8 @@ BookExportResult ExportBook(bool csv, const std::function<bool(const std::string
             piece = CsvPlantRow(plant, workTask, reference);
             if (!CsvKeepsCategories(plant))
                 result.Problems.push_back("plant \"" + TrimTrailingBlanks(plant.PlantName) +
-                                          "\": a category holds a \";\", which the CSV row cannot tell from the "
-                                          "separator; it comes back as two categories");
+                                          "\": a category holds a \";\" or begins with a blank, which the CSV row "
+                                          "does not keep; it does not come back as it is");
             if (!CsvKeepsTexts(workTask, reference))
                 result.Problems.push_back("plant \"" + TrimTrailingBlanks(plant.PlantName) +
                                           "\": a text line holds a line feed character, which the CSV row cannot "

@@ -286,7 +286,7 @@ std::string CsvHeaderRow() {
 
 bool CsvKeepsCategories(const PlantRecord& plant) {
     for (const std::string& c : plant.Categories)
-        if (c > BlankCategory && c.find(';') != std::string::npos) return false;
+        if (c > BlankCategory && (c.find(';') != std::string::npos || c[0] == ' ')) return false;
     return true;
 }
 

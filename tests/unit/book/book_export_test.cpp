@@ -215,6 +215,16 @@ TEST_F(BookExportTest, ACategoryWithASemicolonIsNamedAsAProblem) {
     EXPECT_TRUE(ExportBook(false).Problems.empty());
 }
 
+TEST_F(BookExportTest, ACategoryBeginningWithABlankIsNamedAsAProblem) {
+    // The reader trims the blanks around each category, as spreadsheets
+    // write them; a stored leading blank would be lost without a word.
+    Add("Odd", {}, {}, {" herbs"});
+    BookExportResult r = ExportBook(true);
+    ASSERT_EQ(r.Problems.size(), 1u);
+    EXPECT_NE(r.Problems[0].find("begins with a blank"), std::string::npos) << r.Problems[0];
+    EXPECT_TRUE(ExportBook(false).Problems.empty());
+}
+
 TEST_F(BookExportTest, TaggedLayoutOfTheToolHoldsTheStoredLinesOnly) {
     // A Work Task text of two lines comes out as two lines, without the
     // month labels the view page shows below them.
