@@ -312,3 +312,30 @@ TEST_F(BookExportTest, ATextLineWithALineFeedIsNamedAsAProblem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Problem lines go to a terminal: a name with an escape sequence in it is
+// shown with its control characters spelt out, never as the raw bytes.
+TEST_F(BookExportTest, ProblemLinesShowControlCharactersSpeltOut) {
+    auto raw = [](const std::string& s) {
+        return s.find('\x1b') != std::string::npos || s.find("\xC2\x9B") != std::string::npos;
+    };
+    TaggedParseResult csv = ParseCsvPlants("\"Red\x1b[2J\xC2\x9B" "1m\",,,,," + std::string(48, 'x') + "\r\n");
+    ASSERT_EQ(csv.Problems.size(), 1u);
+    EXPECT_FALSE(raw(csv.Problems[0]));
+    EXPECT_NE(csv.Problems[0].find("Red\\x1B[2J\\x9B1m"), std::string::npos) << csv.Problems[0];
+
+    TaggedParseResult tagged = ParseTaggedPlants("<1>\r\nRed\x1b[2J\x82\r\nd\r\nz\r\n\r\n<2>\r\n");
+    ASSERT_EQ(tagged.Problems.size(), 1u);
+    EXPECT_FALSE(raw(tagged.Problems[0]));
+    EXPECT_NE(tagged.Problems[0].find("Red\\x1B[2J\xC3\xA9"), std::string::npos) << tagged.Problems[0];
+
+    Add("Red\x1b[2J", {}, {}, {"a;b"});
+    BookExportResult book = ExportBook(true);
+    ASSERT_EQ(book.Problems.size(), 1u);
+    EXPECT_FALSE(raw(book.Problems[0]));
+    EXPECT_NE(book.Problems[0].find("Red\\x1B[2J"), std::string::npos) << book.Problems[0];
+}
+
+}  // namespace
