@@ -144,6 +144,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tendril-export: cannot write %s: %s\n", args[1].c_str(), file.why.c_str());
         return 1;
     }
-    std::printf("%d plants written to %s\n", result.Plants, args[1].c_str());
+    // Written into a pipe or device (standard output among them), the
+    // summary goes to standard error, so that it does not join the plants.
+    std::fprintf(file.direct ? stderr : stdout, "%d plants written to %s\n", result.Plants, args[1].c_str());
     return result.Problems.empty() ? 0 : 1;
 }

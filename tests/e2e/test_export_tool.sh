@@ -85,6 +85,8 @@ reader=$!
 wait "$reader"
 [ -p "$work/pipe" ] || fail "the pipe was replaced by a file"
 cmp -s "$work/from-pipe.txt" "$work/sample.txt" || fail "the pipe did not carry the export"
+"$bin/tendril-export" "$work/sample" /dev/stdout 2>/dev/null >"$work/stdout.txt" || fail "export to standard output"
+cmp -s "$work/stdout.txt" "$work/sample.txt" || fail "standard output holds more than the export"
 
 printf '"Name","Description","Zone","Categories","Work Task","Reference"\r\n"Good",,,,,\r\n"Bad","' >"$work/bad.csv"
 printf '%050d' 0 >>"$work/bad.csv"
