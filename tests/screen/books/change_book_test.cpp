@@ -66,6 +66,11 @@ TEST_F(ChangeBookTest, PickerListsBooksAndDrivesButNotTheCurrentBook) {
     setenv("TENDRIL_DRIVE_B", dir.c_str(), 1);
     EXPECT_EQ(Titles(BuildBookList()),
               (std::vector<std::string>{"Old Roses", "Kitchen Herbs", "Floppy Drive A:", "Floppy Drive B:"}));
+    // Drive B: mapped alone is still offered.
+    unsetenv("TENDRIL_DRIVE_A");
+    EXPECT_EQ(Titles(BuildBookList()),
+              (std::vector<std::string>{"Old Roses", "Kitchen Herbs", "Floppy Drive A:", "Floppy Drive B:"}));
+    setenv("TENDRIL_DRIVE_A", dir.c_str(), 1);
 
     // Another book current: the Main Book comes first, the current one is left out.
     CloseBook(1);
