@@ -200,13 +200,22 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 
 namespace {
 
-// The home's lock while no slot is open there (-1: none kept).
+// The home's lock while no slot is open there (-1: none kept), and the host
+// directory it was taken on.
 int homeLock = -1;
+std::string homeLockHost;
 
 bool IsHome(const std::string& path) { return path == HomePath; }
 
+std::string HostOf(const std::string& path) {
+    std::string host;
+    return plat::HostPath(path, host) == plat::kDosOk ? host : std::string();
+}
+
 // The directory lock for a book about to be opened: the kept one for the home.
 bool TakeBookLock(const std::string& path, int& lockHandle) {
+    // A kept lock of another directory (drive C: mapped elsewhere since) is stale.
+    if (homeLock >= 0 && IsHome(path) && HostOf(path) != homeLockHost) ReleaseHomeLock();
     if (IsHome(path) && homeLock >= 0) {
         lockHandle = homeLock;
         homeLock = -1;
@@ -220,9 +229,10 @@ bool TakeBookLock(const std::string& path, int& lockHandle) {
 }  // namespace
 
 void ReleaseBookLock(const std::string& path, int& lockHandle) {
-    if (IsHome(path) && lockHandle >= 0 && homeLock < 0)
+    if (IsHome(path) && lockHandle >= 0 && homeLock < 0) {
         homeLock = lockHandle;
-    else
+        homeLockHost = HostOf(path);
+    } else
         plat::DosUnlockDirectory(lockHandle);
     lockHandle = -1;
 }
