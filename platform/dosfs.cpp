@@ -440,12 +440,10 @@ int DosDiskSpace(int drive, uint64_t& freeBytes, uint64_t& totalBytes) {
 }
 
 int DisketteDriveCount() {
-    int count = 0;
-    for (const char* var : {"TENDRIL_DRIVE_A", "TENDRIL_DRIVE_B"}) {
-        const char* value = std::getenv(var);
-        if (value && *value) ++count;
-    }
-    return std::max(count, 1);
+    // As on a PC, a drive B: means two drives: with B: mapped alone, A: is
+    // offered (not ready) and B: is still reached.
+    const char* b = std::getenv("TENDRIL_DRIVE_B");
+    return b && *b ? 2 : 1;
 }
 
 namespace {

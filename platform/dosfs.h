@@ -70,7 +70,7 @@ int DosDiskSpace(int drive, uint64_t& freeBytes, uint64_t& totalBytes);
 // a given disk this way); an empty function gives the real figures back.
 using DiskSpaceSource = std::function<int(int drive, uint64_t& freeBytes, uint64_t& totalBytes)>;
 void SetDiskSpaceSource(DiskSpaceSource source);
-// Number of mapped diskette drives, at least 1.
+// Number of diskette drives: 2 when B: is mapped, else 1.
 int DisketteDriveCount();
 
 // Writes a whole file atomically: a new file is written and forced to disk,
