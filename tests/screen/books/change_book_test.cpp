@@ -180,13 +180,15 @@ TEST_F(ChangeBookTest, RoundTripKeepsEachBooksTagList) {
 }
 
 // The home holds the configuration and the texts as well as the Main Book:
-// it stays locked while another book is current, so a second Tendril started
-// there ends instead of saving over the same files; the program itself still
-// reaches the Main Book.
+// the home lock the start-up takes is apart from the book locks, so leaving
+// the Main Book never frees the home for a second Tendril, and the program
+// itself still reaches the Main Book.
 TEST_F(ChangeBookTest, TheHomeStaysLockedWhileAnotherBookIsCurrent) {
+    int ownHome = -1;
+    ASSERT_TRUE(plat::DosLockHome("C:\\", ownHome));  // as the start-up takes it
     auto homeFree = [] {
         int lock = -1;
-        bool free = plat::DosLockDirectory("C:\\", lock);
+        bool free = plat::DosLockHome("C:\\", lock);
         plat::DosUnlockDirectory(lock);
         return free;
     };
@@ -197,7 +199,7 @@ TEST_F(ChangeBookTest, TheHomeStaysLockedWhileAnotherBookIsCurrent) {
     ASSERT_EQ(BookSlot[1].Path, "C:\\GARDEN2\\");
     EXPECT_FALSE(homeFree()) << "the home was given free by the change of book";
 
-    // A copy into the Main Book reaches it and leaves it locked.
+    // A copy into the Main Book reaches it.
     int32_t mint = Add("Mint");
     TagPlant(mint, "Mint");
     Enter();      // Main Book
@@ -221,6 +223,7 @@ TEST_F(ChangeBookTest, TheHomeStaysLockedWhileAnotherBookIsCurrent) {
     int lock = -1;
     EXPECT_TRUE(plat::DosLockDirectory("C:\\GARDEN2\\", lock));
     plat::DosUnlockDirectory(lock);
+    plat::DosUnlockDirectory(ownHome);
 }
 
 TEST_F(ChangeBookTest, ATagListThatCannotBeWrittenIsNamedToTheUser) {
