@@ -11,37 +11,27 @@
 
 #include "lists/plant_lists.h"
 #include "output/print.h"
-#include "screen/ui_fixture.h"
-#include "support/book_fixture.h"
+#include "screen/book_screen_fixture.h"
 
 namespace output_testing {
 
-class OutputTest : public testing_support::BookTest {
+class OutputTest : public ui_testing::BookScreenTest {
 protected:
     void SetUp() override {
-        BookTest::SetUp();
-        plat::Install(&recorder);
-        term = &recorder;
-        ResetUiHooks();
+        BookScreenTest::SetUp();
         // The book's answers, for the plant set dialog.
         UiHooks.PlantCount = [] { return PlantCount(); };
         UiHooks.TagListEmpty = [] { return TagListEmpty(); };
         UiHooks.SearchListEmpty = [] { return SearchListEmpty(); };
         UiHooks.SearchListOn = [] { return SearchListOn(); };
-        Config = ConfigRecord{};
-        Config.BeeperTone = 0;
-        ResetScreenState();
-        ResetMouse();
-        ResetDialogs();
         ResetPrintState();
         ResetPlantLists();
-        InitVideo();
         printerFile = HostFile("printer.out");
         SetPrinter(printerFile);
     }
     void TearDown() override {
         unsetenv("TENDRIL_PRINTER");
-        BookTest::TearDown();
+        BookScreenTest::TearDown();
     }
     static void SetPrinter(const std::string& value) { setenv("TENDRIL_PRINTER", value.c_str(), 1); }
 
@@ -56,23 +46,6 @@ protected:
     // A key that arrives long after the job, for the closing notice.
     void KeyLater(char c = ' ') { term->Char(c, 60000); }
 
-    // The first presented screen whose row holds the text at the column.
-    const ui_testing::Snapshot* FindShown(int row, int column, const std::string& text) const {
-        for (const ui_testing::Snapshot& s : recorder.snapshots)
-            if (ui_testing::ScreenRowText(s.screen, row, column, column + static_cast<int>(text.size()) - 1) == text)
-                return &s;
-        return nullptr;
-    }
-
-    // Whether any presented screen showed the text somewhere.
-    bool ShownAnywhere(const std::string& text) const {
-        for (const ui_testing::Snapshot& s : recorder.snapshots)
-            for (int r = 1; r <= plat::kRows; ++r)
-                if (ui_testing::ScreenRowText(s.screen, r).find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    ui_testing::RecordingHeadless recorder;
     std::string printerFile;
 };
 

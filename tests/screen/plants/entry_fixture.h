@@ -10,10 +10,8 @@
 #include "book/book_files.h"
 #include "db/index_file.h"
 #include "plants/quick_pick.h"
-#include "screen/ui_fixture.h"
+#include "screen/book_screen_fixture.h"
 #include "shell/menu.h"
-#include "support/book_fixture.h"
-#include "support/ui_records.h"
 #include "ui/field_input.h"
 
 namespace entry_testing {
@@ -26,14 +24,11 @@ constexpr uint16_t kAltC = 0x2E00;
 inline std::string Fills(size_t n) { return std::string(n, static_cast<char>(250)); }
 inline std::string Shown(const std::string& text, size_t width) { return ToDisplayForm(text, static_cast<int>(width)); }
 
-class EntryScreenTest : public testing_support::BookTest {
+class EntryScreenTest : public ui_testing::BookScreenTest {
 protected:
     void SetUp() override {
-        BookTest::SetUp();
-        plat::Install(&recorder);
-        term = &recorder;
+        BookScreenTest::SetUp();
         recorder.SetIdleLimitMs(10000);
-        testing_support::ResetUiRecords();
         InitMouse();
         ResetMenu();
         ResetPaneState();
@@ -74,16 +69,6 @@ protected:
         }
         db::CommitIndexFile(list);
     }
-
-    // The first presented screen whose row holds the text at the column, or null.
-    const ui_testing::Snapshot* FindShown(int row, int column, const std::string& text) const {
-        return recorder.FindShown(row, column, text);
-    }
-
-    // Whether any presented screen held the text somewhere in the row.
-    bool ShownInRow(int row, const std::string& text) const { return recorder.ShownInRow(row, text); }
-
-    ui_testing::RecordingHeadless recorder;
 };
 
 }  // namespace entry_testing

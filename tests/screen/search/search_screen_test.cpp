@@ -10,12 +10,11 @@
 #include "book/text_chain.h"
 #include "lists/plant_lists.h"
 #include "lists/search.h"
-#include "screen/ui_fixture.h"
+#include "screen/book_screen_fixture.h"
 #include "search/search_screen.h"
 #include "search/work_list_screens.h"
 #include "shell/menu.h"
 #include "shell/wiring.h"
-#include "support/book_fixture.h"
 
 namespace {
 
@@ -29,20 +28,11 @@ constexpr uint32_t kLater = 200;
 
 std::vector<std::string> helpContexts;
 
-class SearchScreenTest : public testing_support::BookTest {
+class SearchScreenTest : public ui_testing::BookScreenTest {
 protected:
     void SetUp() override {
-        BookTest::SetUp();
-        plat::Install(&recorder);
-        term = &recorder;
-        ResetUiHooks();
+        BookScreenTest::SetUp();
         InstallBookHooks();
-        Config = ConfigRecord{};
-        Config.BeeperTone = 0;
-        ResetScreenState();
-        ResetMouse();
-        ResetDialogs();
-        InitVideo();
         ResetPlantLists();
         ResetSearch();
         ResetMenuState();
@@ -74,17 +64,6 @@ protected:
         }
         return s->screen;
     }
-    const ui_testing::Snapshot* FindShown(int row, int column, const std::string& text) const {
-        for (const ui_testing::Snapshot& s : recorder.snapshots)
-            if (ScreenRowText(s.screen, row, column, column + static_cast<int>(text.size()) - 1) == text) return &s;
-        return nullptr;
-    }
-    bool ShownAnywhere(const std::string& text) const {
-        for (const ui_testing::Snapshot& s : recorder.snapshots)
-            for (int r = 1; r <= plat::kRows; ++r)
-                if (ScreenRowText(s.screen, r).find(text) != std::string::npos) return true;
-        return false;
-    }
 
     // Three trees and two others, in name order: Ash, Birch, Lupin, Oak, Tansy.
     void Garden() {
@@ -107,7 +86,6 @@ protected:
         }
     }
 
-    ui_testing::RecordingHeadless recorder;
     int32_t ash = 0, oak = 0, birch = 0;
 };
 
