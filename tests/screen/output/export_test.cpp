@@ -53,19 +53,7 @@ protected:
         term->Char(Key::Enter, 10);
     }
     std::vector<std::string> StandardOf(const std::string& name) const {
-        return {" Plant Name : " + Pad(name, 50),
-                "   ",
-                "Description : " + Pad("A plant called " + name, 50),
-                "       Zone : " + Pad("5-9", 20),
-                "",
-                "No text for  Work Task ",
-                "",
-                "",
-                "No text for  Reference ",
-                "",
-                "",
-                std::string(55, '*'),
-                ""};
+        return Join({TextlessBody(name), {"", std::string(55, '*'), ""}});
     }
 };
 
@@ -122,17 +110,9 @@ TEST_F(ExportTest, StandardLayoutLineForLine) {
     Add("Aster");
     term->Char(' ', 1000);
     WritePlantsFile("C:\\OUT.TXT", false, 1);
-    std::vector<std::string> rose = {" Plant Name : " + Pad("Ro\x0cse", 50),
-                                     "   ",
-                                     "Description : " + Pad("A plant called Ro\x0cse", 50),
-                                     "       Zone : " + Pad("5-9", 20),
-                                     "   Category : shrubs          ",
-                                     "              roses           ",
-                                     "",
-                                     "Work Task ",
-                                     "",
-                                     Pad("Jan: prune", 47),
-                                     Pad("", 47)};
+    std::vector<std::string> rose = Join({FieldLines("Ro\x0cse"),
+                                          {"   Category : shrubs          ", "              roses           ", "",
+                                           "Work Task ", "", Pad("Jan: prune", 47), Pad("", 47)}});
     for (const char* m : {"Mar:", "Apr:", "May:", "Jun:", "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"})
         rose.push_back(Pad(m, 47));
     for (const std::string& l : std::vector<std::string>{"", "", "Reference ", "", Pad("Loves sun.", 47),

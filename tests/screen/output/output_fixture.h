@@ -74,6 +74,19 @@ inline std::vector<std::string> Join(std::initializer_list<std::vector<std::stri
     return out;
 }
 
+// The field lines of a plant as the fixture's Add stores it, as printed and
+// exported: the name, the description and the zone.
+inline std::vector<std::string> FieldLines(const std::string& name) {
+    return {" Plant Name : " + Pad(name, 50), "   ", "Description : " + Pad("A plant called " + name, 50),
+            "       Zone : " + Pad("5-9", 20)};
+}
+
+// A plant with no categories and no texts: its field lines, then the notes
+// that name the missing texts.
+inline std::vector<std::string> TextlessBody(const std::string& name) {
+    return Join({FieldLines(name), {"", "No text for  Work Task ", "", "", "No text for  Reference ", ""}});
+}
+
 inline size_t CountOf(const std::string& text, const std::string& piece) {
     size_t n = 0;
     for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;

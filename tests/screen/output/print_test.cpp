@@ -27,30 +27,27 @@ protected:
                    {"Shrubs", "", "Roses"});
     }
     std::vector<std::string> RoseBody() const {
-        return {" Plant Name : " + Pad("Rose", 50),
-                "   ",
-                "Description : " + Pad("A plant called Rose", 50),
-                "       Zone : " + Pad("5-9", 20),
-                "   Category : shrubs          ",
-                "              roses           ",
-                "",
-                "Work Task ",
-                "",
-                Pad("Jan: prune", 47),
-                Pad("Feb:", 47),
-                Pad("Mar: feed", 47),
-                // The view buffer is laid out by month: below the blank line
-                // that ends the stored text, the months keep their labels.
-                Pad("", 47), Pad("May:", 47), Pad("Jun:", 47), Pad("Jul:", 47), Pad("Aug:", 47),
-                Pad("Sep:", 47), Pad("Oct:", 47), Pad("Nov:", 47), Pad("Dec:", 47),
-                "",
-                "",
-                "Reference ",
-                "",
-                Pad("Loves sun.", 47),
-                Pad("", 47),
-                Pad("Feed in spring.", 47),
-                ""};
+        return Join({FieldLines("Rose"),
+                     {"   Category : shrubs          ",
+                      "              roses           ",
+                      "",
+                      "Work Task ",
+                      "",
+                      Pad("Jan: prune", 47),
+                      Pad("Feb:", 47),
+                      Pad("Mar: feed", 47),
+                      // The view buffer is laid out by month: below the blank line
+                      // that ends the stored text, the months keep their labels.
+                      Pad("", 47), Pad("May:", 47), Pad("Jun:", 47), Pad("Jul:", 47), Pad("Aug:", 47),
+                      Pad("Sep:", 47), Pad("Oct:", 47), Pad("Nov:", 47), Pad("Dec:", 47),
+                      "",
+                      "",
+                      "Reference ",
+                      "",
+                      Pad("Loves sun.", 47),
+                      Pad("", 47),
+                      Pad("Feed in spring.", 47),
+                      ""}});
     }
 };
 
@@ -70,17 +67,7 @@ TEST_F(PrintTest, OnePlantWithoutTextsNamesTheMissingTexts) {
     int32_t bare = Add("Bare");
     term->Char('Y');
     PrintPlant(bare);
-    std::vector<std::string> body = {" Plant Name : " + Pad("Bare", 50),
-                                     "   ",
-                                     "Description : " + Pad("A plant called Bare", 50),
-                                     "       Zone : " + Pad("5-9", 20),
-                                     "",
-                                     "No text for  Work Task ",
-                                     "",
-                                     "",
-                                     "No text for  Reference ",
-                                     ""};
-    EXPECT_EQ(Printed(), PrintedLines(Join({Header(1), body})));
+    EXPECT_EQ(Printed(), PrintedLines(Join({Header(1), TextlessBody("Bare")})));
 }
 
 TEST_F(PrintTest, ThreePlantsRunOnWithoutFormFeedAndOneFeedEachWithIt) {
@@ -88,12 +75,6 @@ TEST_F(PrintTest, ThreePlantsRunOnWithoutFormFeedAndOneFeedEachWithIt) {
     Add("Aster");
     Add("Birch");
     Add("Crocus");
-    auto plant = [](const std::string& name) {
-        return std::vector<std::string>{" Plant Name : " + Pad(name, 50), "   ",
-                                        "Description : " + Pad("A plant called " + name, 50),
-                                        "       Zone : " + Pad("5-9", 20), "", "No text for  Work Task ", "", "",
-                                        "No text for  Reference ", ""};
-    };
     for (bool formFeed : {false, true}) {
         SCOPED_TRACE(formFeed ? "form feed on" : "form feed off");
         std::remove(printerFile.c_str());
@@ -102,9 +83,9 @@ TEST_F(PrintTest, ThreePlantsRunOnWithoutFormFeedAndOneFeedEachWithIt) {
         term->Char('Y');
         KeyLater();
         PrintPlants(1);
-        EXPECT_EQ(Printed(), "@@" + PrintedLines(Join({Header(1), plant("Aster")})) + ff +
-                                 PrintedLines(Join({Header(2), plant("Birch")})) + ff +
-                                 PrintedLines(Join({Header(3), plant("Crocus")})) + ff);
+        EXPECT_EQ(Printed(), "@@" + PrintedLines(Join({Header(1), TextlessBody("Aster")})) + ff +
+                                 PrintedLines(Join({Header(2), TextlessBody("Birch")})) + ff +
+                                 PrintedLines(Join({Header(3), TextlessBody("Crocus")})) + ff);
         EXPECT_TRUE(ShownAnywhere("Printing Complete"));
     }
 }
@@ -161,11 +142,8 @@ TEST_F(PrintTest, PageBreaksAfterFiftyEightLinesWithANewHeader) {
     int32_t tall = Add("Tall", reference);
     term->Char('Y');
     PrintPlant(tall);
-    std::vector<std::string> page1 = Join({Header(1),
-                                           {" Plant Name : " + Pad("Tall", 50), "   ",
-                                            "Description : " + Pad("A plant called Tall", 50),
-                                            "       Zone : " + Pad("5-9", 20), "", "No text for  Work Task ", "",
-                                            "", "Reference ", ""}});
+    std::vector<std::string> page1 =
+        Join({Header(1), FieldLines("Tall"), {"", "No text for  Work Task ", "", "", "Reference ", ""}});
     // 14 lines so far; 44 more fill the page.
     for (int i = 1; i <= 44; ++i) page1.push_back(Pad("Line " + std::to_string(i), 47));
     std::vector<std::string> page2 = Header(2);
@@ -259,11 +237,7 @@ TEST_F(PrintTest, ANoToTheStopQuestionEndsTheOutputButStillEjectsTheSheet) {
     // Aster whole; of Birch the first line, out before the key was seen; the
     // sheet is still ejected; Crocus is not walked.
     const std::string rule(42, '=');
-    EXPECT_EQ(Printed(), PrintedLines(Join({Header(1),
-                                            {" Plant Name : " + Pad("Aster", 50), "   ",
-                                             "Description : " + Pad("A plant called Aster", 50),
-                                             "       Zone : " + Pad("5-9", 20), "", "No text for  Work Task ", "",
-                                             "", "No text for  Reference ", ""}})) +
+    EXPECT_EQ(Printed(), PrintedLines(Join({Header(1), TextlessBody("Aster")})) +
                              "\f\r\n" + PrintedLines({rule}) + "\f\r\n");
     EXPECT_TRUE(ShownAnywhere("A key has been pressed,  continue ?"));
     EXPECT_TRUE(ShownAnywhere("Printing Complete"));
