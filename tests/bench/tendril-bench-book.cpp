@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_plants.h"
 #include "book/book.h"
 #include "book/book_check.h"
 #include "book/book_files.h"
@@ -35,30 +36,11 @@ double MsSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-const char* const kWords[] = {"Alba", "Rubra", "Nana", "Gold", "Giant", "Dwarf", "Early", "Late",
-                              "Blue", "Scarlet", "Winter", "Summer", "Spring", "Mountain", "Creeping"};
-const char* const kGenera[] = {"Rosa", "Acer", "Salvia", "Thymus", "Iris", "Malus", "Prunus", "Allium",
-                               "Lavandula", "Hosta", "Clematis", "Tulipa", "Quercus", "Ilex", "Phlox"};
-const char* const kCategories[] = {"roses", "tree", "herbs", "perennial", "bulbs", "shrub", "fruit", "vines"};
 
 std::string TaggedFile(int plants) {
     std::mt19937 rng(42);
     std::string out;
-    for (int i = 0; i < plants; ++i) {
-        out += "<1>\r\n";
-        out += std::string(kGenera[rng() % 15]) + " " + kWords[rng() % 15] + " " + std::to_string(i) + "\r\n";
-        out += "A garden plant for the benchmark, number " + std::to_string(i) + "\r\n";
-        out += std::to_string(3 + rng() % 6) + "-" + std::to_string(7 + rng() % 4) + "\r\n";
-        out += std::string(kCategories[rng() % 8]) + ":" + kCategories[rng() % 8] + ":\r\n";
-        out += "<2>\r\n";
-        static const char* months[] = {"Jan:", "Feb:", "Mar:", "Apr:", "May:", "Jun:",
-                                       "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"};
-        for (const char* m : months) out += std::string(m) + (rng() % 3 == 0 ? " prune and feed" : "") + "\r\n";
-        out += "<3>\r\n";
-        int lines = static_cast<int>(rng() % 20);
-        for (int k = 0; k < lines; ++k) out += "Reference line " + std::to_string(k) + " on growing it well.\r\n";
-        out += "\r\n";
-    }
+    for (int i = 0; i < plants; ++i) out += bench::TaggedPlantText(rng, i);
     return out;
 }
 

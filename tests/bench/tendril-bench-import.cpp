@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_plants.h"
 #include "book/book.h"
 #include "book/book_files.h"
 #include "book/import.h"
@@ -45,33 +46,12 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-const char* const kWords[] = {"Alba", "Rubra", "Nana", "Gold", "Giant", "Dwarf", "Early", "Late",
-                              "Blue", "Scarlet", "Winter", "Summer", "Spring", "Mountain", "Creeping"};
-const char* const kGenera[] = {"Rosa", "Acer", "Salvia", "Thymus", "Iris", "Malus", "Prunus", "Allium",
-                               "Lavandula", "Hosta", "Clematis", "Tulipa", "Quercus", "Ilex", "Phlox"};
-const char* const kCategories[] = {"roses", "tree", "herbs", "perennial", "bulbs", "shrub", "fruit", "vines"};
-const char* const kMonths[] = {"Jan:", "Feb:", "Mar:", "Apr:", "May:", "Jun:",
-                               "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"};
 
 // The tagged file, written plant by plant (about 600 bytes a plant).
 void WriteTaggedFile(const std::string& path, int plants) {
     std::ofstream out(path, std::ios::binary);
     std::mt19937 rng(42);
-    std::string p;
-    for (int i = 0; i < plants; ++i) {
-        p = "<1>\r\n";
-        p += std::string(kGenera[rng() % 15]) + " " + kWords[rng() % 15] + " " + std::to_string(i) + "\r\n";
-        p += "A garden plant for the benchmark, number " + std::to_string(i) + "\r\n";
-        p += std::to_string(3 + rng() % 6) + "-" + std::to_string(7 + rng() % 4) + "\r\n";
-        p += std::string(kCategories[rng() % 8]) + ":" + kCategories[rng() % 8] + ":\r\n";
-        p += "<2>\r\n";
-        for (const char* m : kMonths) p += std::string(m) + (rng() % 3 == 0 ? " prune and feed" : "") + "\r\n";
-        p += "<3>\r\n";
-        int lines = static_cast<int>(rng() % 20);
-        for (int k = 0; k < lines; ++k) p += "Reference line " + std::to_string(k) + " on growing it well.\r\n";
-        p += "\r\n";
-        out << p;
-    }
+    for (int i = 0; i < plants; ++i) out << bench::TaggedPlantText(rng, i);
 }
 
 struct ChildRun {

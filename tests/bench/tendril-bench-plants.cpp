@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_plants.h"
 #include "bench/terminal_bytes.h"
 #include "book/book.h"
 #include "book/book_files.h"
@@ -43,21 +44,16 @@ namespace {
 using bench::Clock;
 using bench::MeasuringBackend;
 
-const char* const kGenera[] = {"Rosa", "Acer", "Salvia", "Thymus", "Iris", "Malus", "Prunus", "Allium",
-                               "Lavandula", "Hosta", "Clematis", "Tulipa", "Quercus", "Ilex", "Phlox"};
-const char* const kWords[] = {"Alba", "Rubra", "Nana", "Gold", "Giant", "Dwarf", "Early", "Late",
-                              "Blue", "Scarlet", "Winter", "Summer", "Spring", "Mountain", "Creeping"};
-const char* const kCategories[] = {"roses", "tree", "herbs", "perennial", "bulbs", "shrub", "fruit", "vines"};
 
 void AddBenchPlants(int plants) {
     std::mt19937 rng(7);
     for (int i = 0; i < plants; ++i) {
         PlantRecord p;
-        p.PlantName = std::string(kGenera[rng() % 15]) + " " + kWords[rng() % 15] + " " + std::to_string(i);
-        p.Description = "A garden plant for the benchmark, number " + std::to_string(i);
-        p.Zone = std::to_string(3 + rng() % 6) + "-" + std::to_string(7 + rng() % 4);
-        p.Categories[0] = kCategories[rng() % 8];
-        p.Categories[1] = kCategories[rng() % 8];
+        p.PlantName = bench::PlantNameOf(rng, i);
+        p.Description = bench::DescriptionOf(i);
+        p.Zone = bench::ZoneOf(rng);
+        p.Categories[0] = bench::CategoryOf(rng);
+        p.Categories[1] = bench::CategoryOf(rng);
         for (std::string& l : NewReferenceBuffer.Lines) l = BlankLine;
         for (std::string& l : NewWorkTaskBuffer.Lines) l = BlankLine;
         int lines = 4 + static_cast<int>(rng() % 16);

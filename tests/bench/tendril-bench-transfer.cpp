@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_plants.h"
 #include "book/book.h"
 #include "book/book_check.h"
 #include "book/book_files.h"
@@ -29,13 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-const char* const kWords[] = {"Alba", "Rubra", "Nana", "Gold", "Giant", "Dwarf", "Early", "Late",
-                              "Blue", "Scarlet", "Winter", "Summer", "Spring", "Mountain", "Creeping"};
-const char* const kGenera[] = {"Rosa", "Acer", "Salvia", "Thymus", "Iris", "Malus", "Prunus", "Allium",
-                               "Lavandula", "Hosta", "Clematis", "Tulipa", "Quercus", "Ilex", "Phlox"};
-const char* const kCategories[] = {"roses", "tree", "herbs", "perennial", "bulbs", "shrub", "fruit", "vines"};
-const char* const kMonths[] = {"Jan:", "Feb:", "Mar:", "Apr:", "May:", "Jun:",
-                               "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"};
 
 void MakeBook(const std::string& host, const std::string& dosPath, const std::string& title) {
     std::filesystem::create_directories(host);
@@ -47,15 +41,15 @@ void MakeBook(const std::string& host, const std::string& dosPath, const std::st
 // The i-th plant of the run, its texts in the new-plant buffers.
 PlantRecord NthPlant(std::mt19937& rng, int i) {
     PlantRecord p;
-    p.PlantName = std::string(kGenera[rng() % 15]) + " " + kWords[rng() % 15] + " " + std::to_string(i);
-    p.Description = "A garden plant for the benchmark, number " + std::to_string(i);
-    p.Zone = std::to_string(3 + rng() % 6) + "-" + std::to_string(7 + rng() % 4);
-    p.Categories[0] = kCategories[rng() % 8];
-    p.Categories[1] = kCategories[rng() % 8];
+    p.PlantName = bench::PlantNameOf(rng, i);
+    p.Description = bench::DescriptionOf(i);
+    p.Zone = bench::ZoneOf(rng);
+    p.Categories[0] = bench::CategoryOf(rng);
+    p.Categories[1] = bench::CategoryOf(rng);
     for (std::string& l : NewReferenceBuffer.Lines) l = BlankLine;
     for (std::string& l : NewWorkTaskBuffer.Lines) l = BlankLine;
     for (int m = 0; m < 12; ++m)
-        SetLine(NewWorkTaskBuffer, m + 1, std::string(kMonths[m]) + (rng() % 3 == 0 ? " prune and feed" : ""));
+        SetLine(NewWorkTaskBuffer, m + 1, std::string(bench::kMonths[m]) + (rng() % 3 == 0 ? " prune and feed" : ""));
     int lines = static_cast<int>(rng() % 20);
     for (int k = 0; k < lines; ++k) SetLine(NewReferenceBuffer, k + 1, "Reference line " + std::to_string(k) + " on growing it well.");
     return p;
