@@ -27,6 +27,10 @@
 #   e2e_quit                   Alt Q and Yes; waits for EXIT=0
 #   e2e_check_book PATTERN     tendril-checkbook on E2E_HOME succeeds and its report matches
 #                              the grep pattern
+#   e2e_tag_entry RECORD NAME  one entry of a Tag List file on standard output
+#   e2e_second_refused SUMS    a second Tendril on E2E_HOME, in a terminal of its own, ends
+#                              with 0 and one line saying the home is in use; the command
+#                              SUMS prints the same before and after it
 #
 # Every test has its own tmux server (socket), so tests run in parallel, and the
 # server is killed when the script ends.
@@ -252,4 +256,29 @@ e2e_check_book() {
     local report
     report="$("$E2E_BIN/tendril-checkbook" "$E2E_HOME")" || e2e_fail "tendril-checkbook found faults: $report"
     grep -q -- "$1" <<<"$report" || e2e_fail "unexpected book check: $report"
+}
+
+# One 55-byte entry of the Tag List file (TENDRIL.TAG): the record number in
+# 32 bits, then the name as a length byte and 50 characters.
+e2e_tag_entry() {
+    printf "$(printf '\\x%02x\\x%02x\\x00\\x00\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) ${#2})"
+    printf '%s' "$2"
+    head -c $((50 - ${#2})) /dev/zero
+}
+
+# While a Tendril runs on E2E_HOME, a second one started there (through
+# script(1), so it has a terminal) ends with exit code 0, says in one line that
+# the home is in use, and changes none of the files the command SUMS sums.
+e2e_second_refused() {
+    local sums="$1" before second rc lines
+    before="$("$sums")"
+    set +e
+    second="$(cd "$E2E_HOME" && timeout 20 script -qec "'$E2E_TENDRIL'" /dev/null </dev/null 2>&1)"
+    rc=$?
+    set -e
+    e2e_equal "$rc" 0 "exit code of the second Tendril"
+    lines="$(printf '%s' "$second" | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b[()][0-9A-B]//g; s/\x1b[=>]//g; s/\r/\n/g' |
+        grep -v '^[[:space:]]*$' | grep -v 'Please enlarge')"
+    e2e_equal "$lines" "Tendril: the home C:\\ is in use by another Tendril; close it there first." "the second Tendril's output"
+    e2e_equal "$("$sums")" "$before" "files after the second Tendril"
 }

@@ -8,12 +8,9 @@
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
 
-row() { e2e_screen | sed -n "${1}p"; }
 start_tendril() {
-    e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL' QUICK; echo \"EXIT=\$?\"; sleep 60"
-    e2e_wait_for "Press any key to start using Tendril"
-    e2e_send Space
-    e2e_wait_gone "Welcome to Tendril"
+    e2e_run_tendril QUICK
+    e2e_pass_welcome
 }
 # Misc Stuff and one of its items by its letter.
 misc() {
@@ -30,17 +27,11 @@ change_book_to() {
     e2e_wait_for "Change book to \"$1\" ?"
     e2e_send y
     e2e_wait_for " $1 "
-    row 25 | grep -q " $1 " || e2e_fail "row 25 does not show \"$1\""
-}
-quit_tendril() {
-    e2e_send M-q
-    e2e_wait_for "Do you want to quit ?"
-    e2e_send y
-    e2e_wait_for "EXIT=0"
+    e2e_row 25 | grep -q " $1 " || e2e_fail "row 25 does not show \"$1\""
 }
 
 start_tendril
-row 25 | grep -q " Main Book " || e2e_fail "the start does not show the Main Book"
+e2e_row 25 | grep -q " Main Book " || e2e_fail "the start does not show the Main Book"
 # With the Main Book current the picker lists the Sample Book and drive A:.
 misc c
 e2e_wait_for "Use arrows to move about, <CR> to select"
@@ -61,7 +52,7 @@ if command -v flock >/dev/null; then
     e2e_wait_for "Requested book can not be found"
     e2e_send Space
     e2e_wait_gone "Requested book can not be found"
-    row 25 | grep -q " Main Book " || e2e_fail "a refused book changed the current one"
+    e2e_row 25 | grep -q " Main Book " || e2e_fail "a refused book changed the current one"
     exec 9>&-
 fi
 change_book_to "Tendril Sample Book" 0
@@ -116,7 +107,7 @@ misc g
 e2e_wait_for "Database Stats"
 e2e_send d
 e2e_wait_for "Number of Records"
-row 13 | grep -q "Number of Records              3" || e2e_fail "the Main Book does not hold 3 plants"
+e2e_row 13 | grep -q "Number of Records              3" || e2e_fail "the Main Book does not hold 3 plants"
 e2e_expect "Disk Drive  C:"
 e2e_send Space
 e2e_wait_gone "Number of Records"
@@ -143,7 +134,7 @@ e2e_wait_for "Make New Book : Herb Garden ?"
 e2e_send y
 e2e_wait_for "Making New Book"
 e2e_wait_gone "Making New Book"
-quit_tendril
+e2e_quit
 
 "$E2E_BIN/tendril-checkbook" "$E2E_HOME" | grep -q "^3 plants" || e2e_fail "tendril-checkbook does not find 3 plants in the Main Book"
 new_dir="$(find "$E2E_HOME" -maxdepth 1 -type d -name 'T_[1-9][1-9][1-9][1-9][1-9][1-9]' | head -n 1)"
@@ -174,5 +165,5 @@ e2e_send M-t
 e2e_wait_for "List of Tagged Plants"
 e2e_expect "Asiatic Lily"
 e2e_send Space
-quit_tendril
+e2e_quit
 e2e_pass

@@ -12,10 +12,8 @@ cp "$E2E_HOME"/SAMPLE/TENDRIL.DB1 "$E2E_HOME"/SAMPLE/TENDRIL.DB2 "$E2E_HOME"/SAM
     "$E2E_HOME"/SAMPLE/TENDRIL.DX2 "$E2E_HOME"/
 
 start_tendril() {
-    e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
-    e2e_wait_for "Press any key to start using Tendril"
-    e2e_send Space
-    e2e_wait_gone "Welcome to Tendril"
+    e2e_run_tendril
+    e2e_pass_welcome
     e2e_wait_for "How to use the Help feature"
 }
 

@@ -21,12 +21,7 @@ lpadmin_bin="$(command -v lpadmin || echo /usr/sbin/lpadmin)"
 
 e2e_make_home
 "$E2E_BIN/tendril-import" "$E2E_HOME" "$E2E_SRC/data/books/sample/plants.txt" >/dev/null
-tag_entry() {
-    printf "$(printf '\\x%02x\\x%02x\\x00\\x00\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) ${#2})"
-    printf '%s' "$2"
-    head -c $((50 - ${#2})) /dev/zero
-}
-{ tag_entry 4 "Eastern Redbud"; tag_entry 2 "Japanese Maple"; head -c $((18 * 55)) /dev/zero; } >"$E2E_HOME/TENDRIL.TAG"
+{ e2e_tag_entry 4 "Eastern Redbud"; e2e_tag_entry 2 "Japanese Maple"; head -c $((18 * 55)) /dev/zero; } >"$E2E_HOME/TENDRIL.TAG"
 
 # The scheduler's own directories. Filters run as another user, who must be
 # able to reach them.
@@ -120,9 +115,7 @@ out="$cups/out/garden.out"
 lpstat -a garden | grep -q '^garden accepting requests' || e2e_fail "the queue does not accept jobs"
 
 e2e_start -d "$E2E_HOME" -- bash -c "CUPS_SERVER='$socket' TENDRIL_PRINTER=garden '$E2E_TENDRIL' QUICK; echo \"EXIT=\$?\"; sleep 60"
-e2e_wait_for "Press any key to start using Tendril"
-e2e_send Space
-e2e_wait_gone "Welcome to Tendril"
+e2e_pass_welcome
 
 hard_copy_of_tag_list() {
     e2e_send m
@@ -153,17 +146,12 @@ e2e_equal "$names" "Eastern Redbud|Japanese Maple|" "plants in Tag List order"
 e2e_equal "$(grep -c $'^\f\r$' "$out")" 2 "form feeds"
 e2e_equal "$(tail -c 3 "$out" | od -An -c | tr -s ' ')" ' \f \r \n' "end of the job"
 
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 
 # Without a setting the default queue takes the job: Print on the view page.
 "$lpadmin_bin" -d garden
 e2e_start -d "$E2E_HOME" -- bash -c "CUPS_SERVER='$socket' '$E2E_TENDRIL' QUICK; echo \"EXIT=\$?\"; sleep 60"
-e2e_wait_for "Press any key to start using Tendril"
-e2e_send Space
-e2e_wait_gone "Welcome to Tendril"
+e2e_pass_welcome
 e2e_send p
 e2e_wait_for "View Plants"
 e2e_send v
@@ -192,8 +180,5 @@ e2e_wait_for "Printer may not be connected"
 e2e_send Space
 e2e_wait_gone "Printer may not be connected"
 e2e_expect_not "Printing Complete"
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 e2e_pass

@@ -10,19 +10,12 @@ e2e_make_home
 "$E2E_BIN/tendril-import" "$E2E_HOME" "$E2E_SRC/data/books/sample/plants.txt" >/dev/null
 # The Tag List file: Eastern Redbud (record 4) first, Japanese Maple (record 2)
 # second; 20 entries of a 32-bit record number and a name of 50 characters.
-tag_entry() {
-    printf "$(printf '\\x%02x\\x%02x\\x00\\x00\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) ${#2})"
-    printf '%s' "$2"
-    head -c $((50 - ${#2})) /dev/zero
-}
-{ tag_entry 4 "Eastern Redbud"; tag_entry 2 "Japanese Maple"; head -c $((18 * 55)) /dev/zero; } >"$E2E_HOME/TENDRIL.TAG"
+{ e2e_tag_entry 4 "Eastern Redbud"; e2e_tag_entry 2 "Japanese Maple"; head -c $((18 * 55)) /dev/zero; } >"$E2E_HOME/TENDRIL.TAG"
 [ "$(stat -c %s "$E2E_HOME/TENDRIL.TAG")" = 1100 ] || e2e_fail "the Tag List file is not 1100 bytes"
 
 printer="$E2E_WORK/printer.out"
 e2e_start -d "$E2E_HOME" -- bash -c "TENDRIL_PRINTER='$printer' '$E2E_TENDRIL' EXPORT QUICK; echo \"EXIT=\$?\"; sleep 60"
-e2e_wait_for "Press any key to start using Tendril"
-e2e_send Space
-e2e_wait_gone "Welcome to Tendril"
+e2e_pass_welcome
 
 # Misc Stuff, Hard Copy, Tag List, Start printing? Yes.
 e2e_send m
@@ -96,10 +89,7 @@ e2e_equal "$(tail -c 3 "$E2E_WORK/guide.out" | od -An -c | tr -s ' ')" ' \f \r \
 long="$(tr -d '\r\f' <"$E2E_WORK/guide.out" | awk 'length($0) > 17 + 57' | head -1)"
 [ -z "$long" ] || e2e_fail "a Quick Guide line wider than its field: $long"
 
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 
 export_file="$E2E_HOME/PLANTS.TXT"
 [ -f "$export_file" ] || e2e_fail "Soft Copy wrote no PLANTS.TXT"

@@ -10,28 +10,21 @@ e2e_make_home
 
 for f in DB1 DB2 DX1 DX2 TAG; do cp "$E2E_HOME/SAMPLE/TENDRIL.$f" "$E2E_HOME/TENDRIL.$f"; done
 
-row() { e2e_screen | sed -n "${1}p"; }
-# Columns a to b (1-based) of a screen row, with the mouse pointer taken out.
-cells() {
-    local text
-    text="$(row "$1" | sed 's/♦/ /g')"
-    echo "${text:$(($2 - 1)):$(($3 - $2 + 1))}"
-}
-list_mark() { cells 23 34 46; }
+# The mouse pointer's glyph, shown as a blank by e2e_cells.
+E2E_POINTER="♦"
+list_mark() { e2e_cells 23 34 46; }
 # Waits until the view page shows the plant name at (21,4).
 wait_for_plant() {
     local i
     for ((i = 0; i < 250; i++)); do
-        [ "$(cells 4 21 $((20 + ${#1})))" = "$1" ] && return 0
+        [ "$(e2e_cells 4 21 $((20 + ${#1})))" = "$1" ] && return 0
         sleep 0.02
     done
     e2e_fail "the view page does not show $1"
 }
 
-e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL' QUICK; echo \"EXIT=\$?\"; sleep 60"
-e2e_wait_for "Press any key to start using Tendril"
-e2e_send Space
-e2e_wait_gone "Welcome to Tendril"
+e2e_run_tendril QUICK
+e2e_pass_welcome
 
 # The search.
 e2e_send p
@@ -46,8 +39,8 @@ e2e_send Enter
 e2e_wait_for "Start Searching Plants ?"
 e2e_send y
 e2e_wait_for "The Search List is now ON"
-e2e_equal "$(cells 6 45 68)" " Plants searched :    50" "plants searched"
-e2e_equal "$(cells 8 45 68)" " Plants selected :     3" "plants selected"
+e2e_equal "$(e2e_cells 6 45 68)" " Plants searched :    50" "plants searched"
+e2e_equal "$(e2e_cells 8 45 68)" " Plants selected :     3" "plants selected"
 e2e_equal "$(list_mark)" " Search List " "Search List mark"
 e2e_expect "Search complete.   Press any to continue."
 e2e_send Space
@@ -139,8 +132,5 @@ e2e_equal "$(line 5 | cut -c3- | sed 's/ *$//')" "Repot into fresh mix; remove e
 e2e_equal "$(line 5 | wc -c)" "48" "WLT line 5 is 47 characters"
 tail -c 3 "$wlt" | od -An -tx1 | grep -q "1a 0d 0a" || e2e_fail "TENDRIL.WLT does not end with the Ctrl Z line"
 
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 e2e_pass

@@ -34,16 +34,7 @@ e2e_send Escape
 e2e_wait_gone "── Note Pad ──"
 
 # The second program, in a terminal of its own.
-before="$(sums)"
-set +e
-second="$(cd "$E2E_HOME" && timeout 20 script -qec "'$E2E_TENDRIL'" /dev/null </dev/null 2>&1)"
-rc=$?
-set -e
-e2e_equal "$rc" 0 "exit code of the second Tendril"
-lines="$(printf '%s' "$second" | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b[()][0-9A-B]//g; s/\x1b[=>]//g; s/\r/\n/g' |
-    grep -v '^[[:space:]]*$' | grep -v 'Please enlarge')"
-e2e_equal "$lines" "Tendril: the home C:\\ is in use by another Tendril; close it there first." "the second Tendril's output"
-e2e_equal "$(sums)" "$before" "files after the second Tendril"
+e2e_second_refused sums
 
 kill -KILL "$(e2e_child_pid)"
 e2e_wait_for "EXIT=137"

@@ -9,7 +9,7 @@ e2e_make_home
 command -v script >/dev/null || { echo "SKIP: script(1) is not installed"; exit 77; }
 printf '\000' | dd of="$E2E_HOME/TENDRIL.CFG" bs=1 seek=7 conv=notrunc 2>/dev/null
 
-e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
+e2e_run_tendril
 e2e_wait_for "Tips & Hints"
 e2e_send m
 e2e_wait_for "Change Book"
@@ -26,16 +26,7 @@ e2e_send Escape
 e2e_wait_gone "── Note Pad ──"
 
 sums() { (cd "$E2E_HOME" && md5sum TENDRIL.* SAMPLE/TENDRIL.*); }
-before="$(sums)"
-set +e
-second="$(cd "$E2E_HOME" && timeout 20 script -qec "'$E2E_TENDRIL'" /dev/null </dev/null 2>&1)"
-rc=$?
-set -e
-e2e_equal "$rc" 0 "exit code of the second Tendril"
-lines="$(printf '%s' "$second" | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b[()][0-9A-B]//g; s/\x1b[=>]//g; s/\r/\n/g' |
-    grep -v '^[[:space:]]*$' | grep -v 'Please enlarge')"
-e2e_equal "$lines" "Tendril: the home C:\\ is in use by another Tendril; close it there first." "the second Tendril's output"
-e2e_equal "$(sums)" "$before" "files after the second Tendril"
+e2e_second_refused sums
 
 e2e_quit
 grep -q "The first Tendril's note" "$E2E_HOME/TENDRIL.NPD" || e2e_fail "the first Tendril's NotePad was not saved"
