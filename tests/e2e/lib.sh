@@ -21,7 +21,9 @@
 #   e2e_equal VALUE WANTED [WHAT]
 #   e2e_pass                   ends the test successfully
 #   e2e_make_home              a home of the program's own in a temporary directory (below)
-#   e2e_run_tendril [ARGS...]  the program started in E2E_HOME; EXIT=n shows when it ends
+#   e2e_run_tendril [NAME=VALUE...] [ARGS...]
+#                              the program started in E2E_HOME, with the variables set;
+#                              EXIT=n shows when it ends
 #   e2e_pass_welcome           waits for the welcome box and passes it with Space
 #   e2e_start_tendril          both, then waits for the main screen's menu bar
 #   e2e_quit                   Alt Q and Yes; waits for EXIT=0
@@ -225,12 +227,17 @@ e2e_make_home() {
     TENDRIL_BINARY_DIR="$E2E_BIN" bash "$E2E_SRC/scripts/make-home.sh" "$E2E_HOME" >/dev/null
 }
 
-# The program started in the home with the arguments given; when it ends, the
-# pane shows its exit status as EXIT=n.
+# The program started in the home with the arguments given, the leading
+# NAME=VALUE words set in its environment; when it ends, the pane shows its
+# exit status as EXIT=n.
 e2e_run_tendril() {
-    local args=""
+    local env="" args=""
+    while [ $# -gt 0 ] && [[ "$1" =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; do
+        printf -v env '%s%q ' "$env" "$1"
+        shift
+    done
     if [ $# -gt 0 ]; then printf -v args ' %q' "$@"; fi
-    e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'$args; echo \"EXIT=\$?\"; sleep 60"
+    e2e_start -d "$E2E_HOME" -- bash -c "$env'$E2E_TENDRIL'$args; echo \"EXIT=\$?\"; sleep 60"
 }
 
 e2e_pass_welcome() {

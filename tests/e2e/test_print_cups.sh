@@ -114,7 +114,7 @@ out="$cups/out/garden.out"
     e2e_fail "cannot make the queue: $(tail -3 "$cups/log/error_log")"
 lpstat -a garden | grep -q '^garden accepting requests' || e2e_fail "the queue does not accept jobs"
 
-e2e_start -d "$E2E_HOME" -- bash -c "CUPS_SERVER='$socket' TENDRIL_PRINTER=garden '$E2E_TENDRIL' QUICK; echo \"EXIT=\$?\"; sleep 60"
+e2e_run_tendril CUPS_SERVER="$socket" TENDRIL_PRINTER=garden QUICK
 e2e_pass_welcome
 
 hard_copy_of_tag_list() {
@@ -150,7 +150,7 @@ e2e_quit
 
 # Without a setting the default queue takes the job: Print on the view page.
 "$lpadmin_bin" -d garden
-e2e_start -d "$E2E_HOME" -- bash -c "CUPS_SERVER='$socket' '$E2E_TENDRIL' QUICK; echo \"EXIT=\$?\"; sleep 60"
+e2e_run_tendril CUPS_SERVER="$socket" QUICK
 e2e_pass_welcome
 e2e_send p
 e2e_wait_for "View Plants"

@@ -14,7 +14,7 @@ e2e_make_home
 [ "$(stat -c %s "$E2E_HOME/TENDRIL.TAG")" = 1100 ] || e2e_fail "the Tag List file is not 1100 bytes"
 
 printer="$E2E_WORK/printer.out"
-e2e_start -d "$E2E_HOME" -- bash -c "TENDRIL_PRINTER='$printer' '$E2E_TENDRIL' EXPORT QUICK; echo \"EXIT=\$?\"; sleep 60"
+e2e_run_tendril TENDRIL_PRINTER="$printer" EXPORT QUICK
 e2e_pass_welcome
 
 # Misc Stuff, Hard Copy, Tag List, Start printing? Yes.
