@@ -14,6 +14,7 @@
 #include "books/change_book.h"
 #include "books/transfer.h"
 #include "screen/books/books_fixture.h"
+#include "support/other_program_lock.h"
 
 using books_testing::BooksTest;
 using testing_support::AttrAt;
@@ -290,22 +291,8 @@ TEST_F(ChangeBookTest, DisketteAnsweredNoAndBooksThatAreNotThereShowMessage33) {
 TEST_F(ChangeBookTest, BookLockedByAnotherProgramIsRefusedBeforeItsFilesAreOpened) {
     MakeBook("OTHER", "Other Garden", 1);
     std::filesystem::remove(dir + "/OTHER/TENDRIL.TAG");
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        int lock = -1;
-        bool got = plat::DosLockDirectory("C:\\OTHER\\", lock);
-        char c = got ? 'L' : 'F';
-        (void)!write(ready[1], &c, 1);
-        (void)!read(release[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'L');
+    testing_support::OtherProgramLock other;
+    ASSERT_NO_FATAL_FAILURE(other.Take("C:\\OTHER\\"));
 
     Enter();
     Key(' ');
@@ -316,8 +303,7 @@ TEST_F(ChangeBookTest, BookLockedByAnotherProgramIsRefusedBeforeItsFilesAreOpene
     EXPECT_TRUE(BookSlot[1].Open);
     EXPECT_FALSE(std::filesystem::exists(dir + "/OTHER/TENDRIL.TAG")) << "no file of the locked book was touched";
 
-    (void)!write(release[1], "x", 1);
-    waitpid(child, nullptr, 0);
+    other.Release();
     // Once the other program has let go, the book opens.
     Enter();
     Key('y');

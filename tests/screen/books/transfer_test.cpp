@@ -13,6 +13,7 @@
 #include "books/book_list.h"
 #include "books/transfer.h"
 #include "screen/books/books_fixture.h"
+#include "support/other_program_lock.h"
 
 using books_testing::BooksTest;
 
@@ -298,26 +299,12 @@ TEST_F(TransferTest, AFullTargetDiskStopsTheCopyingAndAMoveRemovesNothing) {
 
 TEST_F(TransferTest, ATargetOpenInAnotherProgramIsRefusedWithMessage33) {
     AddNamed({"Aster"});
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        int lock = -1;
-        char c = plat::DosLockDirectory(kTarget, lock) ? 'L' : 'F';
-        (void)!write(ready[1], &c, 1);
-        (void)!read(release[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'L');
+    testing_support::OtherProgramLock other;
+    ASSERT_NO_FATAL_FAILURE(other.Take(kTarget));
     Choose('A', 'C');
     Key(' ');
     RunTransfer();
-    (void)!write(release[1], "x", 1);
-    waitpid(child, nullptr, 0);
+    other.Release();
     EXPECT_TRUE(Shown(9, "Requested book can not be found"));
     EXPECT_FALSE(Shown(12, " Plant Count :"));
     EXPECT_TRUE(BookSlot[1].Open);
