@@ -30,6 +30,7 @@
 #   e2e_check_book PATTERN     tendril-checkbook on E2E_HOME succeeds and its report matches
 #                              the grep pattern
 #   e2e_tag_entry RECORD NAME  one entry of a Tag List file on standard output
+#   e2e_hard_copy_tag_list     Misc Stuff, Hard Copy, Tag List, Start printing? Yes
 #   e2e_second_refused SUMS    a second Tendril on E2E_HOME, in a terminal of its own, ends
 #                              with 0 and one line saying the home is in use; the command
 #                              SUMS prints the same before and after it
@@ -271,6 +272,17 @@ e2e_tag_entry() {
     printf "$(printf '\\x%02x\\x%02x\\x00\\x00\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) ${#2})"
     printf '%s' "$2"
     head -c $((50 - ${#2})) /dev/zero
+}
+
+# Misc Stuff, Hard Copy, Tag List, and Yes to "Start printing?".
+e2e_hard_copy_tag_list() {
+    e2e_send m
+    e2e_wait_for "Hard Copy"
+    e2e_send h
+    e2e_wait_for "Please Select"
+    e2e_send t Enter
+    e2e_wait_for "Start printing?"
+    e2e_send y
 }
 
 # While a Tendril runs on E2E_HOME, a second one started there (through

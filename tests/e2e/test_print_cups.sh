@@ -117,16 +117,7 @@ lpstat -a garden | grep -q '^garden accepting requests' || e2e_fail "the queue d
 e2e_run_tendril CUPS_SERVER="$socket" TENDRIL_PRINTER=garden QUICK
 e2e_pass_welcome
 
-hard_copy_of_tag_list() {
-    e2e_send m
-    e2e_wait_for "Hard Copy"
-    e2e_send h
-    e2e_wait_for "Please Select"
-    e2e_send t Enter
-    e2e_wait_for "Start printing?"
-    e2e_send y
-}
-hard_copy_of_tag_list
+e2e_hard_copy_tag_list
 e2e_wait_for "Printing Complete"
 e2e_send Space
 e2e_wait_gone "Printing Complete"
@@ -175,7 +166,7 @@ e2e_wait_gone "View Plants"
 
 # The scheduler gone: the status check finds no printer.
 stop_cupsd
-hard_copy_of_tag_list
+e2e_hard_copy_tag_list
 e2e_wait_for "Printer may not be connected"
 e2e_send Space
 e2e_wait_gone "Printer may not be connected"

@@ -17,14 +17,7 @@ printer="$E2E_WORK/printer.out"
 e2e_run_tendril TENDRIL_PRINTER="$printer" EXPORT QUICK
 e2e_pass_welcome
 
-# Misc Stuff, Hard Copy, Tag List, Start printing? Yes.
-e2e_send m
-e2e_wait_for "Hard Copy"
-e2e_send h
-e2e_wait_for "Please Select"
-e2e_send t Enter
-e2e_wait_for "Start printing?"
-e2e_send y
+e2e_hard_copy_tag_list
 e2e_wait_for "Printing Complete"
 e2e_send Space
 e2e_wait_gone "Printing Complete"
