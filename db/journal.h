@@ -1,5 +1,6 @@
 // The commit journal of an engine file: when a commit must change more than
-// one record that is already on disk, the new records are first written,
+// one record that is already on disk, or one that crosses a 4096-byte block
+// of the file (a write can stop between blocks), the new records are first written,
 // complete and forced to disk, to a journal file beside the engine file
 // (its name followed by ".JNL"); then the file is written in place, forced
 // to disk, and the journal deleted. A program killed while the file is

@@ -33,6 +33,14 @@ bool WriteToDisk(RecordFile& f, int32_t n, const void* buffer, uint32_t count) {
     return plat::DosWrite(f.file, buffer, count, done) == plat::kDosOk && done == count;
 }
 
+// The unit in which the system writes a file through its cache.
+constexpr int64_t kWriteBlock = 4096;
+
+bool CrossesBlock(const RecordFile& f, int32_t n) {
+    int64_t start = Offset(f, n);
+    return start / kWriteBlock != (start + f.unit - 1) / kWriteBlock;
+}
+
 const uint8_t* HeldRecord(const RecordFile& f, int32_t n) {
     auto it = f.held.find(n);
     return it == f.held.end() ? nullptr : f.heldBytes.data() + it->second;
@@ -79,9 +87,12 @@ bool FlushHeld(RecordFile& f) {
     }
     std::sort(inPlace.begin(), inPlace.end());
     std::sort(appended.begin(), appended.end());
-    // One record changed in place is written whole or not at all; more need
-    // the journal, so that a program killed among them leaves no mixture.
-    bool journal = inPlace.size() >= 2;
+    // One record changed in place is written whole or not at all when it lies
+    // inside one block of the system's file cache: a write is cut short, by a
+    // kill or a power cut, only between blocks. More records, or one that
+    // crosses a block boundary, need the journal, so that a program killed
+    // among them leaves no mixture.
+    bool journal = inPlace.size() >= 2 || (inPlace.size() == 1 && CrossesBlock(f, inPlace.front()));
     if (journal) {
         std::vector<JournalRecord> records;
         records.reserve(inPlace.size() + appended.size());
