@@ -161,7 +161,12 @@ bool ReadHeaderValues(const std::vector<uint8_t>& image, int unit, HeaderValues&
     }
     header.RecordTotal = static_cast<int32_t>(image.size() / unit);
     report.records = header.RecordTotal;
-    if (image.size() % unit != 0) report.faults.push_back("file length " + Str(image.size()) + " not whole records");
+    // A kill can stop the write of a new record at the end of the file
+    // halfway; nothing reaches such a record yet.
+    if (image.size() % unit != 0)
+        report.notes.push_back("the last " + Str(image.size() % unit) +
+                               " bytes are part of a record whose write was cut short; Tendril drops them at its "
+                               "next open");
     size_t headerEnd = std::min(image.size(), static_cast<size_t>(unit));
     for (size_t i = kHeaderImageSize; i < headerEnd; ++i)
         if (image[i] != 0) {

@@ -215,6 +215,14 @@ void ReadHeader(RecordFile& f, int expectedSize, int16_t mismatchCode) {
     f.RecordSize = GetUint16(WorkBuffer + 12);
 }
 
+void DropPartialRecord(RecordFile& f) {
+    int64_t length = 0;
+    if (f.unit <= 0 || plat::DosFileSize(f.file, length) != plat::kDosOk || length % f.unit == 0) return;
+    // Read as the file's length in whole records either way; a file that
+    // cannot be cut (read-only media) keeps its tail.
+    plat::DosTruncate(f.file, length - length % f.unit);
+}
+
 void CheckHeaderAndFreeChain(RecordFile& f, bool indexFile) {
     // A reference past the end of the file is a read past the end (the read
     // error); any other value out of range is damage.
@@ -271,6 +279,7 @@ void OpenRecordFile(RecordFile& f, const std::string& name, int size) {
     ReportDbError();
     detail::ReadHeader(f, size, kDbRecordSizeMismatch);
     if (f.RecordSize != size) FailDb(kDbRecordSizeMismatch);
+    detail::DropPartialRecord(f);
     detail::CheckHeaderAndFreeChain(f, false);
 }
 
