@@ -122,8 +122,19 @@ void ApplyJournal(const std::string& fileName, int unit, std::vector<uint8_t>& i
     case JournalState::Complete:
         break;
     }
+    int64_t lowest = INT32_MAX, highest = -1;
+    for (const auto& record : records) {
+        lowest = std::min<int64_t>(lowest, record.first);
+        highest = std::max<int64_t>(highest, record.first);
+    }
+    if (!JournalFitsFile(static_cast<int64_t>(image.size() / unit), static_cast<int64_t>(records.size()), lowest,
+                         highest)) {
+        // The open refuses it too, with the engine's error: it is not applied.
+        report.faults.push_back("a commit journal naming record " + Str(lowest < 0 ? lowest : highest) +
+                                ", which no commit of this file can have written");
+        return;
+    }
     for (const auto& [n, bytes] : records) {
-        if (n < 0) continue;
         size_t at = static_cast<size_t>(n) * unit;
         if (image.size() < at + unit) image.resize(at + unit, 0);
         std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<long>(at));

@@ -41,4 +41,12 @@ enum class JournalState { None, Complete, CutShort, OtherUnit };
 JournalState ReadJournal(const std::string& fileName, int unit,
                          const std::function<void(int32_t number, const uint8_t* bytes)>& apply);
 
+// A complete journal of count records, numbered lowest to highest, that a
+// commit of a file holding recordsOnDisk whole records can have written: none
+// below 0, none past the records the commit adds at the end. Any other is
+// damage, never applied.
+inline bool JournalFitsFile(int64_t recordsOnDisk, int64_t count, int64_t lowest, int64_t highest) {
+    return count == 0 || (lowest >= 0 && highest < recordsOnDisk + count);
+}
+
 }  // namespace db

@@ -132,16 +132,15 @@ int64_t RecordsOnDisk(RecordFile& f) {
 // complete journal naming a record the commit cannot have written (below 0,
 // or past the records it adds at the end) is damage, and stays for a look.
 void RecoverJournal(RecordFile& f) {
-    int64_t records = RecordsOnDisk(f), count = 0, highest = -1;
-    bool inRange = true;
+    int64_t records = RecordsOnDisk(f), count = 0, lowest = INT32_MAX, highest = -1;
     JournalState state = ReadJournal(f.name, f.unit, [&](int32_t n, const uint8_t*) {
         ++count;
+        lowest = std::min<int64_t>(lowest, n);
         highest = std::max<int64_t>(highest, n);
-        inRange = inRange && n >= 0;
     });
     if (state == JournalState::None || state == JournalState::OtherUnit) return;
     if (state == JournalState::Complete) {
-        if (!inRange || highest >= records + count) FailDb(kDbDamagedFile);
+        if (!JournalFitsFile(records, count, lowest, highest)) FailDb(kDbDamagedFile);
         bool failed = false;
         ReadJournal(f.name, f.unit, [&](int32_t n, const uint8_t* bytes) {
             if (!WriteToDisk(f, n, bytes, f.unit)) failed = true;
