@@ -158,15 +158,16 @@ namespace detail {
 
 int CreateFileWithUnit(RecordFile& f, const std::string& name, int size) {
     ClearRecordFile(f);
+    // A journal left beside a file of that name belongs to the file about to
+    // be emptied: it goes first, so that no moment leaves it beside the new
+    // file, to which the next open would apply it.
+    plat::DosDelete(JournalName(CutName(name)));
     plat::DosHandle h = -1;
     int rc = plat::DosCreate(CutName(name), h);
     if (rc != plat::kDosOk) return rc;
     f.file = h;
     f.unit = size;
     f.name = CutName(name);
-    // A journal left beside a file of that name belongs to the file just
-    // emptied: it must not be applied to the new one.
-    plat::DosDelete(JournalName(f.name));
     return plat::kDosOk;
 }
 

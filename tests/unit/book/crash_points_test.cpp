@@ -18,10 +18,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "book/book_check.h"
 #include "book/replace_plant.h"
+#include "db/journal.h"
+#include "db/record_file.h"
 #include "support/book_fixture.h"
 
 using testing_support::BookTest;
@@ -64,6 +67,58 @@ bool ChangesAFile(const user_regs_struct& regs) {
     default:
         return false;
     }
+}
+#endif
+
+#if defined(__x86_64__)
+// Runs work in a traced child and kills it at the entry of its stopAt-th
+// system call that changes a file, before that call runs. True when it was
+// killed; false when the work ran to its end first.
+bool RunStoppedAt(int stopAt, const std::function<void()>& work) {
+    pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "fork";
+        return false;
+    }
+    if (child == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        raise(SIGSTOP);
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFSTOPPED(status)) {
+        ADD_FAILURE() << "the child did not stop for its tracer";
+        return false;
+    }
+    ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    int seen = 0, deliver = 0;
+    bool entering = true;
+    while (true) {
+        if (ptrace(PTRACE_SYSCALL, child, nullptr, deliver) != 0 || waitpid(child, &status, 0) != child) {
+            ADD_FAILURE() << "tracing failed";
+            return false;
+        }
+        deliver = 0;
+        if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            deliver = WSTOPSIG(status);  // the child's own signal, passed on
+            continue;
+        }
+        if (entering) {
+            user_regs_struct regs{};
+            ptrace(PTRACE_GETREGS, child, nullptr, &regs);
+            if (ChangesAFile(regs) && ++seen == stopAt) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                return true;
+            }
+        }
+        entering = !entering;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the work ran to its end";
+    return false;
 }
 #endif
 
@@ -172,47 +227,13 @@ TEST_F(CrashPointTest, AKillBetweenAnyTwoWritesLeavesEachChangeWholeOrNotAtAll) 
         for (const fs::directory_entry& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
         for (const std::string& f : files) fs::copy_file(base + "/" + f, HostFile(f));
 
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-            raise(SIGSTOP);
+        bool killed = RunStoppedAt(stopAt, [this] {
             int32_t ignored = 0;
             OpenBook(1, ignored);
             Changes();
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSTOPPED(status));
-        ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-        int seen = 0, deliver = 0;
-        bool entering = true, killed = false;
-        while (true) {
-            ASSERT_EQ(ptrace(PTRACE_SYSCALL, child, nullptr, deliver), 0);
-            deliver = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            if (WIFEXITED(status) || WIFSIGNALED(status)) break;
-            if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-                deliver = WSTOPSIG(status);  // the child's own signal, passed on
-                continue;
-            }
-            if (entering) {
-                user_regs_struct regs{};
-                ptrace(PTRACE_GETREGS, child, nullptr, &regs);
-                if (ChangesAFile(regs) && ++seen == stopAt) {
-                    kill(child, SIGKILL);
-                    waitpid(child, &status, 0);
-                    killed = true;
-                    break;
-                }
-            }
-            entering = !entering;
-        }
-        if (!killed) {
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the changes ran to their end";
-            points = stopAt - 1;
-        }
+        });
+        if (HasFatalFailure()) return;
+        if (!killed) points = stopAt - 1;
 
         auto [rc, said] = RunCheck();
         EXPECT_EQ(rc, 0) << said;
@@ -253,5 +274,48 @@ TEST_F(CrashPointTest, AKillBetweenAnyTwoWritesLeavesEachChangeWholeOrNotAtAll) 
     EXPECT_GT(points, 50) << "the changes reach the disk through many writes";
     for (int s = 0; s <= 5; ++s) EXPECT_GT(states[s], 0) << s << " of the five changes done: never stopped there";
     std::printf("%d change points, each stopped at once\n", points);
+#endif
+}
+
+// A journal left beside a file by a commit cut short belongs to that file as
+// it was: a file created anew under its name must never receive it, wherever
+// the creation is stopped. Each stop leaves either the old file with its
+// journal (the next open completes the old commit) or a file already emptied
+// without any journal.
+TEST_F(CrashPointTest, AFileCreatedAnewNeverReceivesTheJournalOfTheOldOne) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the system calls are read from x86-64 registers";
+#else
+    CloseBook(1);
+    namespace fs = std::filesystem;
+    db::RecordFile f;
+    db::CreateRecordFile(f, "C:\\DATA.DB2", 59);
+    std::vector<uint8_t> record(59, 4);
+    int32_t n = 0;
+    for (int i = 0; i < 6; ++i) db::AddRecord(f, n, record.data());
+    db::CloseRecordFile(f);
+    const auto old = std::filesystem::file_size(HostFile("DATA.DB2"));
+    std::vector<uint8_t> header(59, 0), changed(59, 8);
+    header[0] = header[1] = header[2] = header[3] = 0xFF;
+    header[12] = 59;
+    bool stoppedWithTheFileEmptied = false;
+    for (int stopAt = 1;; ++stopAt) {
+        SCOPED_TRACE("stopped at the change point " + std::to_string(stopAt));
+        fs::remove(HostFile("DATA.DB2.JNL"));
+        ASSERT_TRUE(db::WriteJournal("C:\\DATA.DB2", 59, {{0, header.data()}, {1, changed.data()}}));
+        bool killed = RunStoppedAt(stopAt, [] {
+            db::RecordFile g;
+            db::CreateRecordFile(g, "C:\\DATA.DB2", 59);
+        });
+        const bool emptied = fs::file_size(HostFile("DATA.DB2")) != old;
+        stoppedWithTheFileEmptied = stoppedWithTheFileEmptied || (killed && emptied);
+        if (emptied) EXPECT_FALSE(fs::exists(HostFile("DATA.DB2.JNL"))) << "the old file's journal beside the new one";
+        if (!killed || HasFailure()) break;
+        // Put the old file back for the next stop.
+        db::CreateRecordFile(f, "C:\\DATA.DB2", 59);
+        for (int i = 0; i < 6; ++i) db::AddRecord(f, n, record.data());
+        db::CloseRecordFile(f);
+    }
+    EXPECT_TRUE(stoppedWithTheFileEmptied) << "a stop fell after the file was emptied";
 #endif
 }
