@@ -57,6 +57,10 @@ BookExportResult ExportBook(bool csv, const std::function<bool(const std::string
                 result.Problems.push_back("plant \"" + TrimTrailingBlanks(plant.PlantName) +
                                           "\": a category holds a \";\", which the CSV row cannot tell from the "
                                           "separator; it comes back as two categories");
+            if (!CsvKeepsTexts(workTask, reference))
+                result.Problems.push_back("plant \"" + TrimTrailingBlanks(plant.PlantName) +
+                                          "\": a text line holds a line feed character, which the CSV row cannot "
+                                          "tell from a line break; it comes back as two lines");
         } else {
             for (const std::string& line : TaggedPlantLines(plant, workTask, reference)) piece += line + "\r\n";
         }

@@ -37,10 +37,13 @@ std::vector<std::string> SplitTextLines(const std::string& text) {
     std::string line;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (c == '\r' || c == '\n') {
+        // A line ends with LF or CR LF; a lone CR is a character of the line
+        // (a plant's text may hold one).
+        const bool crlf = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        if (c == '\n' || crlf) {
             lines.push_back(line);
             line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (crlf) ++i;
         } else {
             line += c;
         }
@@ -284,6 +287,13 @@ std::string CsvHeaderRow() {
 bool CsvKeepsCategories(const PlantRecord& plant) {
     for (const std::string& c : plant.Categories)
         if (c > BlankCategory && c.find(';') != std::string::npos) return false;
+    return true;
+}
+
+bool CsvKeepsTexts(const std::vector<std::string>& workTask, const std::vector<std::string>& reference) {
+    for (const auto* lines : {&workTask, &reference})
+        for (const std::string& l : *lines)
+            if (l.find('\n') != std::string::npos) return false;
     return true;
 }
 

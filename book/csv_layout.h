@@ -23,6 +23,9 @@ std::string CsvPlantRow(const PlantRecord& plant, const std::vector<std::string>
 // Whether a plant's categories can be told apart again in its row (none holds
 // a ";").
 bool CsvKeepsCategories(const PlantRecord& plant);
+// Whether the text lines can be told apart again in the row (none holds a
+// line feed byte, which the row takes for a line break; a lone CR is kept).
+bool CsvKeepsTexts(const std::vector<std::string>& workTask, const std::vector<std::string>& reference);
 
 // Reads the plants of a CSV input one at a time (a first row of the six field
 // names, in any case, is skipped; a leading byte order mark too). Rows that cannot be stored as they

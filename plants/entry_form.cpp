@@ -256,21 +256,20 @@ int32_t PlantEntryForm(int32_t alterRecord, int32_t currentRecord) {
         HelpLine("Press R or W to explode text windows, P to enter Plant Name");
         KeyCode key = KeyUpper(ReadKey());
         if (key == Key::Click) key = ClickedLetter(f);
-        if (key >= 'A' && key <= 'Z') {
-            const int n = FirstEntryWithLetter(f.Bar.Entries, static_cast<char>(key));
-            if (n == 0) continue;
-            f.Bar.Selected = n;
-            key = Key::Enter;
-        }
-        switch (key) {
-            case Key::Tab:
-            case Key::Down:
-            case Key::Right: StepBar(f.Bar, +1); break;
-            case Key::Up:
-            case Key::Left: StepBar(f.Bar, -1); break;
-            case Key::Enter: RunEntry(f, f.Bar.Selected); break;
-            case Key::Esc: f.Leave = true; break;
-            default: break;
+        switch (BarKey(f.Bar, key, {Key::Tab, Key::Down, Key::Right}, {Key::Up, Key::Left})) {
+            case BarKeyAction::Run:
+                // A letter runs its entry before the bar is drawn again: its
+                // context first, so the panes it opens carry that entry's.
+                // Help keeps the entry selected when the key came, the one
+                // asked about.
+                if (f.Bar.Selected != kHelp) {
+                    ScreenStep = static_cast<uint8_t>(f.Bar.Selected + (f.Alter ? kAlterStepOffset : 0));
+                    HelpContext = HelpTopicNumber();
+                }
+                RunEntry(f, f.Bar.Selected);
+                break;
+            case BarKeyAction::Leave: f.Leave = true; break;
+            case BarKeyAction::None: break;
         }
     }
     KeepForm(f);

@@ -157,21 +157,10 @@ void HandleKey(ListState& list, KeyCode key) {
     if (key == Key::Click || key == Key::Held) key = MouseKey(list, key);
     if (key == Key::Up || key == Key::PgUp) key = 'F';
     if (key == Key::Down || key == Key::PgDn) key = 'B';
-    if (key >= 'A' && key <= 'Z') {
-        int n = FirstEntryWithLetter(list.Bar.Entries, static_cast<char>(key));
-        if (n == 0) return;
-        list.Bar.Selected = n;
-        Run(list, n);
-        return;
-    }
-    switch (key) {
-        case Key::Tab:
-        case Key::Right: StepBar(list.Bar, 1); break;
-        case Key::ShiftTab:
-        case Key::Left: StepBar(list.Bar, -1); break;
-        case Key::Enter: Run(list, list.Bar.Selected); break;
-        case Key::Esc: list.Leave = true; break;
-        default: break;
+    switch (BarKey(list.Bar, key, {Key::Tab, Key::Right}, {Key::ShiftTab, Key::Left})) {
+        case BarKeyAction::Run: Run(list, list.Bar.Selected); break;
+        case BarKeyAction::Leave: list.Leave = true; break;
+        case BarKeyAction::None: break;
     }
 }
 

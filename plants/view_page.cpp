@@ -178,23 +178,10 @@ void HandleKey(PageState& page, KeyCode key) {
     if (key == Key::Click) key = static_cast<KeyCode>(BarLetterUnderMouse(page.Bar));
     if (key == Key::PgUp) key = 'F';
     if (key == Key::PgDn) key = 'B';
-    if (key >= 'A' && key <= 'Z') {
-        int n = FirstEntryWithLetter(page.Bar.Entries, static_cast<char>(key));
-        if (n == 0) return;
-        page.Bar.Selected = n;
-        Run(page, n);
-        return;
-    }
-    switch (key) {
-        case Key::Tab:
-        case Key::Down:
-        case Key::Right: StepBar(page.Bar, 1); break;
-        case Key::ShiftTab:
-        case Key::Up:
-        case Key::Left: StepBar(page.Bar, -1); break;
-        case Key::Enter: Run(page, page.Bar.Selected); break;
-        case Key::Esc: page.Leave = true; break;
-        default: break;
+    switch (BarKey(page.Bar, key, {Key::Tab, Key::Down, Key::Right}, {Key::ShiftTab, Key::Up, Key::Left})) {
+        case BarKeyAction::Run: Run(page, page.Bar.Selected); break;
+        case BarKeyAction::Leave: page.Leave = true; break;
+        case BarKeyAction::None: break;
     }
 }
 

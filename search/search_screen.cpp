@@ -63,6 +63,14 @@ void BlankFieldList() {
         WriteAbsolute(kListLeft, r, 0, std::string(kListRight - kListLeft + 1, ' '));
 }
 
+// The help context of the selected entry (and the chosen field while the
+// field list shows).
+void SetScreenContext(const ScreenState& s) {
+    ScreenStep = static_cast<uint8_t>(s.bar.Selected);
+    HelpContext = HelpTopicNumber();
+    if (ListShown(s)) HelpContext = (HelpContext + FieldLetter(SearchState.ChosenField)).substr(0, kHelpContextMax);
+}
+
 void DrawScreenState(ScreenState& s) {
     SelectWholeScreen();
     DrawBar(s.bar);
@@ -70,9 +78,7 @@ void DrawScreenState(ScreenState& s) {
         DrawFieldList();
     else
         BlankFieldList();
-    ScreenStep = static_cast<uint8_t>(s.bar.Selected);
-    HelpContext = HelpTopicNumber();
-    if (ListShown(s)) HelpContext = (HelpContext + FieldLetter(SearchState.ChosenField)).substr(0, kHelpContextMax);
+    SetScreenContext(s);
 }
 
 // The [ OK ] button on a dialog's bottom frame line, where a mouse can press it.
@@ -190,6 +196,10 @@ void SwitchOnOff() {
 }
 
 void RunEntry(ScreenState& s) {
+    // A letter or a click runs an entry before the bar is drawn again: its
+    // context first, so the boxes it opens carry that entry's. Help keeps
+    // the entry selected when the key came, the one asked about.
+    if (s.bar.Selected != kHelp) SetScreenContext(s);
     switch (s.bar.Selected) {
         case kNotePad: EditNotePad(); break;
         case kChoose:

@@ -1,5 +1,7 @@
 #include "ui/bar.h"
 
+#include <algorithm>
+
 #include "ui/keys.h"
 #include "ui/screen.h"
 
@@ -80,4 +82,21 @@ char BarLetterUnderMouse(const BarRecord& bar) {
 char SelectedLetter(const BarRecord& bar) {
     if (bar.Selected < 1 || bar.Selected > bar.Count()) return '\0';
     return HotLetter(bar.Entries[bar.Selected - 1]);
+}
+
+BarKeyAction BarKey(BarRecord& bar, KeyCode key, std::initializer_list<KeyCode> forward,
+                    std::initializer_list<KeyCode> backward) {
+    if (key >= 'A' && key <= 'Z') {
+        const int n = FirstEntryWithLetter(bar.Entries, static_cast<char>(key));
+        if (n == 0) return BarKeyAction::None;
+        bar.Selected = n;
+        return BarKeyAction::Run;
+    }
+    if (key == Key::Enter) return BarKeyAction::Run;
+    if (key == Key::Esc) return BarKeyAction::Leave;
+    if (std::find(forward.begin(), forward.end(), key) != forward.end())
+        StepBar(bar, 1);
+    else if (std::find(backward.begin(), backward.end(), key) != backward.end())
+        StepBar(bar, -1);
+    return BarKeyAction::None;
 }

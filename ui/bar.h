@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/keys.h"
+
 // One bar entry or pulldown item. The hot letter is the second character of
 // the label (the first after its leading blank).
 struct MenuBarEntry {
@@ -63,3 +65,11 @@ void StepBar(BarRecord& bar, int delta);
 // is on none; the screens turn a click on their bar into that letter.
 char BarLetterUnderMouse(const BarRecord& bar);
 char SelectedLetter(const BarRecord& bar);
+
+// What a key does to a feature screen's bar: a hot letter selects the first
+// entry with it and runs it (a letter no entry has does nothing), Enter runs
+// the selected entry, Esc leaves, and the screen's stepping keys select the
+// next or previous entry.
+enum class BarKeyAction : uint8_t { None, Run, Leave };
+BarKeyAction BarKey(BarRecord& bar, KeyCode key, std::initializer_list<KeyCode> forward,
+                    std::initializer_list<KeyCode> backward);

@@ -8,6 +8,9 @@
 #   e2e_wait_for TEXT [SECS]   polls the screen until TEXT shows (fails on timeout)
 #   e2e_wait_gone TEXT [SECS]  polls until TEXT is no longer on screen
 #   e2e_screen                 the screen as text; e2e_screen_escapes with colours
+#   e2e_row ROW                one row (1-based) as text
+#   e2e_cells ROW A B          columns A to B of a row, the glyph E2E_POINTER (the mouse
+#                              pointer, when a script sets it) shown as a blank
 #   e2e_row_escapes ROW        one row (1-based) with the colours it is drawn in
 #   e2e_expect TEXT / e2e_expect_not TEXT
 #   e2e_resize COLS ROWS; e2e_pane FORMAT (a tmux format, e.g. '#{alternate_on}')
@@ -18,6 +21,12 @@
 #   e2e_equal VALUE WANTED [WHAT]
 #   e2e_pass                   ends the test successfully
 #   e2e_make_home              a home of the program's own in a temporary directory (below)
+#   e2e_run_tendril [ARGS...]  the program started in E2E_HOME; EXIT=n shows when it ends
+#   e2e_pass_welcome           waits for the welcome box and passes it with Space
+#   e2e_start_tendril          both, then waits for the main screen's menu bar
+#   e2e_quit                   Alt Q and Yes; waits for EXIT=0
+#   e2e_check_book PATTERN     tendril-checkbook on E2E_HOME succeeds and its report matches
+#                              the grep pattern
 #
 # Every test has its own tmux server (socket), so tests run in parallel, and the
 # server is killed when the script ends.
@@ -32,6 +41,7 @@ E2E_SRC="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pw
 E2E_BIN="${TENDRIL_BINARY_DIR:-$E2E_SRC/build}"
 E2E_TENDRIL="$E2E_BIN/tendril"
 E2E_WORK=""
+E2E_POINTER=""
 
 e2e_cleanup() { "${E2E_TMUX[@]}" kill-server >/dev/null 2>&1 || true; }
 e2e_exit() {
@@ -80,6 +90,13 @@ e2e_click() {
     e2e_type $'\e'"[<0;$1;$2m"
 }
 e2e_screen() { "${E2E_TMUX[@]}" capture-pane -p -t "$E2E_TARGET"; }
+e2e_row() { e2e_screen | sed -n "${1}p"; }
+e2e_cells() {
+    local text
+    text="$(e2e_row "$1")"
+    if [ -n "$E2E_POINTER" ]; then text="$(sed "s/$E2E_POINTER/ /g" <<<"$text")"; fi
+    echo "${text:$(($2 - 1)):$(($3 - $2 + 1))}"
+}
 e2e_screen_escapes() { "${E2E_TMUX[@]}" capture-pane -p -e -t "$E2E_TARGET"; }
 # A row captured alone starts from the default colours, so every colour its
 # cells are drawn in shows as an escape sequence.
@@ -171,4 +188,37 @@ e2e_make_home() {
     E2E_WORK="$(mktemp -d)"
     E2E_HOME="$E2E_WORK/home"
     TENDRIL_BINARY_DIR="$E2E_BIN" bash "$E2E_SRC/scripts/make-home.sh" "$E2E_HOME" >/dev/null
+}
+
+# The program started in the home with the arguments given; when it ends, the
+# pane shows its exit status as EXIT=n.
+e2e_run_tendril() {
+    local args=""
+    if [ $# -gt 0 ]; then printf -v args ' %q' "$@"; fi
+    e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'$args; echo \"EXIT=\$?\"; sleep 60"
+}
+
+e2e_pass_welcome() {
+    e2e_wait_for "Press any key to start using Tendril"
+    e2e_send Space
+    e2e_wait_gone "Welcome to Tendril"
+}
+
+e2e_start_tendril() {
+    e2e_run_tendril
+    e2e_pass_welcome
+    e2e_wait_for "NotePad"
+}
+
+e2e_quit() {
+    e2e_send M-q
+    e2e_wait_for "Do you want to quit ?"
+    e2e_send y
+    e2e_wait_for "EXIT=0"
+}
+
+e2e_check_book() {
+    local report
+    report="$("$E2E_BIN/tendril-checkbook" "$E2E_HOME")" || e2e_fail "tendril-checkbook found faults: $report"
+    grep -q -- "$1" <<<"$report" || e2e_fail "unexpected book check: $report"
 }

@@ -23,10 +23,8 @@ send_broken() {
     e2e_type $'\e[?2004;1$y'
 }
 
-e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
-e2e_wait_for "Press any key to start using Tendril"
-e2e_send Space
-e2e_wait_gone "Welcome to Tendril"
+e2e_run_tendril
+e2e_pass_welcome
 main_screen="$(e2e_screen | sed 's/█/ /g')"
 
 # On the main screen: then the NotePad opens and closes over an unchanged screen.

@@ -17,11 +17,11 @@ expect_plain_exit_line() {
 # An engine error met after full-screen mode has started (the name index's
 # root page lies past the end of its file).
 printf '\x00\x10\x00\x00' | dd of="$E2E_HOME/TENDRIL.DX2" bs=1 seek=8 conv=notrunc 2>/dev/null
-e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
+e2e_run_tendril
 expect_plain_exit_line "Critical error has occured!"
 
 # The critical file error of a missing book file.
 rm "$E2E_HOME/TENDRIL.DX1"
-e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
+e2e_run_tendril
 expect_plain_exit_line "Can not open or find file: TENDRIL.DX1"
 e2e_pass

@@ -5,14 +5,10 @@
 # program at once without saving.
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
-tendril="$E2E_TENDRIL"
-src="$E2E_SRC"
-work="$E2E_WORK"
-home="$E2E_HOME"
-made="$(LC_ALL=C date -r "$home/TENDRIL.DB1" '+%B %-d,%Y')"
-cp "$home/TENDRIL.NPD" "$work/shipped.npd"
+made="$(LC_ALL=C date -r "$E2E_HOME/TENDRIL.DB1" '+%B %-d,%Y')"
+cp "$E2E_HOME/TENDRIL.NPD" "$E2E_WORK/shipped.npd"
 
-e2e_start -d "$home" -- bash -c "'$tendril' debug; echo \"EXIT=\$?\"; sleep 60"
+e2e_run_tendril debug
 e2e_wait_for "Press any key ..."
 e2e_expect "Open Configuration"
 e2e_expect "Init DbEngine 68248"
@@ -38,5 +34,5 @@ e2e_wait_gone "Edit NotePad"
 e2e_send M-f
 e2e_wait_for "EXIT=0"
 e2e_equal "$(e2e_pane '#{alternate_on} #{cursor_flag}')" "0 1" "terminal modes after Alt F"
-cmp -s "$home/TENDRIL.NPD" "$work/shipped.npd" || e2e_fail "Alt F saved the NotePad"
+cmp -s "$E2E_HOME/TENDRIL.NPD" "$E2E_WORK/shipped.npd" || e2e_fail "Alt F saved the NotePad"
 e2e_pass

@@ -6,9 +6,8 @@
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
 
-row() { e2e_screen | sed -n "${1}p"; }
 
-e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL' -NPD; echo \"EXIT=\$?\"; sleep 60"
+e2e_run_tendril -NPD
 e2e_wait_for "Press any key to start using Tendril"
 e2e_send Space
 e2e_wait_for "How to use the Help feature"
@@ -18,7 +17,7 @@ e2e_send F12
 e2e_wait_for "Hot Keys"
 e2e_expect "Alt H : Help                       [F1]"
 e2e_expect "  ESC : I am done with this ...    [F10]"
-r6="$(row 6)"
+r6="$(e2e_row 6)"
 e2e_equal "${r6:14:51}" "╔══ Hot Keys ═════════════════════════════════════╗" "Hot Keys frame"
 e2e_send Escape
 e2e_wait_gone "Hot Keys"
@@ -27,7 +26,7 @@ e2e_expect "How to use the Help feature"
 # With -NPD, Alt N shows message 10 in the Error box; a key closes it.
 e2e_send M-n
 e2e_wait_for "NotePad feature has been turned OFF"
-r7="$(row 7)"
+r7="$(e2e_row 7)"
 e2e_equal "${r7:19:9}" "╔══ Error" "message box frame"
 e2e_send Space
 e2e_wait_gone "NotePad feature has been turned OFF"
@@ -37,7 +36,7 @@ e2e_wait_gone "NotePad feature has been turned OFF"
 e2e_send M-s
 e2e_wait_for "Save files to disk ?"
 e2e_expect "Please Respond"
-r14="$(row 14)"
+r14="$(e2e_row 14)"
 e2e_equal "${r14:30:16}" "   Yes    « No »" "answers with No selected"
 e2e_click 31 14
 e2e_wait_for "« Yes »"
@@ -56,8 +55,5 @@ e2e_send M-x
 e2e_wait_for "Do you want to quit ?"
 e2e_send n
 e2e_wait_gone "Do you want to quit ?"
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 e2e_pass

@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_make_home
 
 printf '\x00\x10\x00\x00' | dd of="$E2E_HOME/TENDRIL.DX2" bs=1 seek=8 conv=notrunc 2>/dev/null
-e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
+e2e_run_tendril
 e2e_wait_for "EXIT=0"
 e2e_equal "$(e2e_pane '#{alternate_on}')" 0 "alternate screen after the exit"
 e2e_screen | sed -n 3p | grep -qx "     Critical error has occured!" || e2e_fail "the heading is not in row 3"

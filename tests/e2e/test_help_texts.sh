@@ -10,16 +10,7 @@ e2e_make_home
 
 start_tendril() {
     e2e_start -d "$1" -- bash -c "'$E2E_TENDRIL'; echo; echo \"EXIT=\$?\"; sleep 60"
-    e2e_wait_for "Press any key to start using Tendril"
-    e2e_send Space
-    e2e_wait_gone "Welcome to Tendril"
-}
-
-quit_tendril() {
-    e2e_send M-q
-    e2e_wait_for "Do you want to quit ?"
-    e2e_send y
-    e2e_wait_for "EXIT=0"
+    e2e_pass_welcome
 }
 
 # The Help box of a topic: its title on the top frame line, then a line of it.
@@ -96,7 +87,7 @@ e2e_wait_for "The current book does not have Tips & Hints"
 e2e_send Space
 e2e_wait_gone "does not have Tips & Hints"
 e2e_send Escape
-quit_tendril
+e2e_quit
 
 # A home whose Main Book is the Sample Book, with its Tips & Hints.
 sample="$E2E_WORK/sample-home"
@@ -127,5 +118,5 @@ e2e_send F10
 e2e_wait_gone "Water deeply and seldom"
 e2e_expect "Pests without panic"
 e2e_send Escape
-quit_tendril
+e2e_quit
 e2e_pass

@@ -65,10 +65,7 @@ run_installed() {
 quit_installed() {
     e2e_send Space
     e2e_wait_gone "Welcome to Tendril"
-    e2e_send M-q
-    e2e_wait_for "Do you want to quit ?"
-    e2e_send y
-    e2e_wait_for "EXIT=0"
+    e2e_quit
 }
 run_installed
 for f in TENDRIL.CFG TENDRIL.DB1 SAMPLE/TENDRIL.DB1 TENDRIL.M02; do

@@ -58,40 +58,39 @@ today="$(LC_ALL=C date '+%B %-d,%Y')"
 [[ "$out" == *$'\n\nEXIT=0' ]] || e2e_fail "version block end: $out"
 
 # The program in a terminal.
-e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
+e2e_run_tendril
 e2e_wait_for "Welcome to Tendril, the Garden Record Keeper"
 e2e_expect "Press any key to start using Tendril"
 e2e_expect '"Tendril Sample Book"'
 e2e_send Space
 e2e_wait_gone "Welcome to Tendril"
 
-row() { e2e_screen | sed -n "${1}p"; }
 e2e_wait_for "How to use the Help feature"
-e2e_equal "$(row 2)" "│ NotePad │  Plants    Tips & Hints    Work List    Misc Stuff    Quit  │ Help │" "menu bar"
+e2e_equal "$(e2e_row 2)" "│ NotePad │  Plants    Tips & Hints    Work List    Misc Stuff    Quit  │ Help │" "menu bar"
 # Colours: labels cyan with the hot letter grey; Help selected, black on grey
 # with a red hot letter.
 bar="$(e2e_screen_escapes | sed -n 2p)"
 [[ "$bar" == *$'\e[36m \e[37mN\e[36motePad'* ]] || e2e_fail "bar colours: $bar"
 [[ "$bar" == *$'\e[30m\e[47m \e[31mH\e[30melp'* ]] || e2e_fail "selected entry colours: $bar"
-r1="$(row 1)"
+r1="$(e2e_row 1)"
 e2e_equal "${r1:0:11}" "┌─────────┬" "top left box"
 e2e_equal "${r1:20:41}" "──────────────── Tendril ────────────────" "title bar at column 21"
 e2e_equal "${r1:72:8}" "┬──────┐" "top right box"
-e2e_equal "$(row 3)" "└─────────┴$(printf '─%.0s' $(seq 61))┴──────┘" "row 3"
-e2e_equal "$(row 23)" "┌$(printf '─%.0s' $(seq 78))┐" "row 23"
-e2e_equal "$(row 24)" "│                         How to use the Help feature                          │" "help line"
+e2e_equal "$(e2e_row 3)" "└─────────┴$(printf '─%.0s' $(seq 61))┴──────┘" "row 3"
+e2e_equal "$(e2e_row 23)" "┌$(printf '─%.0s' $(seq 78))┐" "row 23"
+e2e_equal "$(e2e_row 24)" "│                         How to use the Help feature                          │" "help line"
 line="$(printf '─%.0s' $(seq 34))"
-e2e_equal "$(row 25)" "└${line:0:33} Main Book ${line}┘" "book title centred in row 25"
+e2e_equal "$(e2e_row 25)" "└${line:0:33} Main Book ${line}┘" "book title centred in row 25"
 marks=""
 for r in $(seq 4 22); do   # blank but for the mouse pointer
-    marks+="$(row "$r" | tr -d ' ')"
+    marks+="$(e2e_row "$r" | tr -d ' ')"
 done
 [ "${#marks}" -le 1 ] || e2e_fail "rows 4 to 22 are not blank: $marks"
 
 # Left to Quit, Enter opens its pulldown; Down moves; Esc closes.
 e2e_send Left Enter
 e2e_wait_for "Return to DOS"
-r4="$(row 4)"
+r4="$(e2e_row 4)"
 e2e_equal "${r4:59:19}" "┌─────────────────┐" "Quit pulldown frame"
 e2e_expect "Save files to disk and leave Tendril"
 e2e_send Down
@@ -129,10 +128,7 @@ e2e_send Escape
 e2e_wait_gone "Quick Guide"
 
 # Alt Q asks; Yes ends the program with exit code 0 on a clean terminal.
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 e2e_equal "$(e2e_pane '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}')" "0 1 0 0" \
     "terminal modes after quitting"
 # Quitting saved the Tag List and the configuration.

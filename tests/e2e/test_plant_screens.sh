@@ -9,28 +9,14 @@
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
 
-row() { e2e_screen | sed -n "${1}p"; }
-# Columns a to b (1-based) of a screen row, the mouse pointer taken out.
-cells() {
-    local text
-    text="$(row "$1" | sed 's/♦/ /g')"
-    echo "${text:$(($2 - 1)):$(($3 - $2 + 1))}"
-}
-expect_cells() { e2e_equal "$(cells "$1" "$2" "$3")" "$4" "${5:-row $1}"; }
+E2E_POINTER=♦  # the mouse pointer, blank in the cells read
+expect_cells() { e2e_equal "$(e2e_cells "$1" "$2" "$3")" "$4" "${5:-row $1}"; }
 # The 50 cells of a field in display form: the text, then middle dots.
 dotted() {
     local text="$1" width="$2"
     local pad=$((width - ${#text}))
     printf '%s' "${text// /·}"
     printf '·%.0s' $(seq 1 "$pad")
-}
-
-start_tendril() {
-    e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
-    e2e_wait_for "Press any key to start using Tendril"
-    e2e_send Space
-    e2e_wait_gone "Welcome to Tendril"
-    e2e_wait_for "NotePad"
 }
 
 save_form() {
@@ -41,7 +27,7 @@ save_form() {
     e2e_wait_gone "Updating Tendril ..."
 }
 
-start_tendril
+e2e_start_tendril
 
 # A first plant, only a name.
 e2e_send p n
@@ -149,13 +135,10 @@ expect_cells 4 21 29 "Sweet Pea" "the page shows the plant left"
 e2e_send Escape
 e2e_wait_gone "Select Plant to Remove"
 
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 
 # After a restart: one plant, altered, with its texts.
-start_tendril
+e2e_start_tendril
 e2e_send p v
 e2e_wait_for "View Complete Plant"
 expect_cells 4 21 29 "Sweet Pea" "after the restart"
@@ -171,11 +154,7 @@ expect_cells 5 8 30 "          --> Sweet Pea" "the only plant left"
 expect_cells 6 8 30 "                       "
 e2e_send Escape
 e2e_wait_gone "List of Plants"
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 
-report="$("$E2E_BIN/tendril-checkbook" "$E2E_HOME")" || e2e_fail "tendril-checkbook: $report"
-grep -q '^1 plants, .* 0 faults$' <<<"$report" || e2e_fail "tendril-checkbook: $report"
+e2e_check_book '^1 plants, .* 0 faults$'
 e2e_pass

@@ -10,35 +10,21 @@ e2e_make_home
 cp "$E2E_HOME"/SAMPLE/TENDRIL.DB1 "$E2E_HOME"/SAMPLE/TENDRIL.DB2 "$E2E_HOME"/SAMPLE/TENDRIL.DX1 \
     "$E2E_HOME"/SAMPLE/TENDRIL.DX2 "$E2E_HOME"/
 
-row() { e2e_screen | sed -n "${1}p"; }
-# Columns a to b (1-based) of a screen row, the mouse pointer taken out.
-cells() {
-    local text
-    text="$(row "$1" | sed 's/♦/ /g')"
-    echo "${text:$(($2 - 1)):$(($3 - $2 + 1))}"
-}
-expect_cells() { e2e_equal "$(cells "$1" "$2" "$3")" "$4" "${5:-row $1}"; }
+E2E_POINTER=♦  # the mouse pointer, blank in the cells read
+expect_cells() { e2e_equal "$(e2e_cells "$1" "$2" "$3")" "$4" "${5:-row $1}"; }
 # The screen without the mouse pointer.
 plain_screen() { e2e_screen | sed 's/♦/ /g'; }
 # Polls until columns a to b of a row read the text.
 wait_cells() {
     local i
     for ((i = 0; i < 250; i++)); do
-        [ "$(cells "$1" "$2" "$3")" = "$4" ] && return 0
+        [ "$(e2e_cells "$1" "$2" "$3")" = "$4" ] && return 0
         sleep 0.02
     done
-    e2e_fail "row $1, columns $2 to $3: expected '$4', got '$(cells "$1" "$2" "$3")'"
+    e2e_fail "row $1, columns $2 to $3: expected '$4', got '$(e2e_cells "$1" "$2" "$3")'"
 }
 
-start_tendril() {
-    e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
-    e2e_wait_for "Press any key to start using Tendril"
-    e2e_send Space
-    e2e_wait_gone "Welcome to Tendril"
-    e2e_wait_for "NotePad"
-}
-
-start_tendril
+e2e_start_tendril
 
 # The view page opens on the first plant; Forward by a click on its label.
 e2e_send p v
@@ -75,22 +61,15 @@ e2e_equal "$(plain_screen)" "$before" "the list after the Expand window"
 e2e_send Escape
 e2e_wait_gone "List of Plants"
 
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 
 # The tag was saved with the book.
-start_tendril
+e2e_start_tendril
 e2e_send M-t
 e2e_wait_for "List of Tagged Plants"
 e2e_expect "Asiatic Lily"
 e2e_send Space
 e2e_wait_gone "List of Tagged Plants"
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
-report="$("$E2E_BIN/tendril-checkbook" "$E2E_HOME")" || e2e_fail "tendril-checkbook: $report"
-grep -q ' 0 faults$' <<<"$report" || e2e_fail "tendril-checkbook: $report"
+e2e_quit
+e2e_check_book ' 0 faults$'
 e2e_pass

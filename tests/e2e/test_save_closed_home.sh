@@ -19,9 +19,7 @@ trap 'chmod -R u+w "$E2E_WORK"; e2e_exit' EXIT
 
 start_tendril() {
     e2e_start -d "$E2E_HOME" -- "${as_user[@]}" bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
-    e2e_wait_for "Press any key to start using Tendril"
-    e2e_send Space
-    e2e_wait_gone "Welcome to Tendril"
+    e2e_pass_welcome
 }
 
 save_files() {
@@ -49,10 +47,7 @@ e2e_equal "$(stat -c %s "$E2E_HOME/TENDRIL.CFG")" 2533 "size of the saved TENDRI
 e2e_equal "$(od -An -tx1 -N 283 "$E2E_HOME/TENDRIL.CFG")" "$cfg_before" "settings kept by the save"
 [ -z "$(find "$E2E_HOME" -name '.tendril-new-*')" ] || e2e_fail "a temporary file was left"
 
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 e2e_expect_not "Error writing to file"
 head -c 23 "$E2E_HOME/TENDRIL.NPD" | grep -qx "$note" || e2e_fail "Return to DOS lost the NotePad"
 

@@ -4,23 +4,19 @@
 # a home that the next start opens as usual, with what was saved before.
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
-tendril="$E2E_TENDRIL"
-src="$E2E_SRC"
-work="$E2E_WORK"
-home="$E2E_HOME"
 # Without script(1) the test is reported as skipped (77), not as passed.
 command -v script >/dev/null || { echo "SKIP: script(1) is not installed"; exit 77; }
 # The help box setting (byte 7 of the configuration) off: no welcome box.
-printf '\000' | dd of="$home/TENDRIL.CFG" bs=1 seek=7 conv=notrunc 2>/dev/null
+printf '\000' | dd of="$E2E_HOME/TENDRIL.CFG" bs=1 seek=7 conv=notrunc 2>/dev/null
 
 # A program killed outright cannot give the terminal its modes back: the
 # wrapper does, and starts a line of its own, so that the exit code is read
 # whole wherever the cursor was left.
 start_tendril() {
-    e2e_start -d "$home" -- bash -c "'$tendril'; rc=\$?; stty sane; echo; echo \"EXIT=\$rc\"; sleep 60"
+    e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; rc=\$?; stty sane; echo; echo \"EXIT=\$rc\"; sleep 60"
     e2e_wait_for "Tips & Hints"
 }
-sums() { (cd "$home" && md5sum TENDRIL.* SAMPLE/TENDRIL.*); }
+sums() { (cd "$E2E_HOME" && md5sum TENDRIL.* SAMPLE/TENDRIL.*); }
 
 start_tendril
 e2e_send F2
@@ -28,10 +24,7 @@ e2e_wait_for "── Note Pad ──"
 e2e_type "Saved before the kill"
 e2e_send Escape
 e2e_wait_gone "── Note Pad ──"
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 
 start_tendril
 e2e_send F2
@@ -43,7 +36,7 @@ e2e_wait_gone "── Note Pad ──"
 # The second program, in a terminal of its own.
 before="$(sums)"
 set +e
-second="$(cd "$home" && timeout 20 script -qec "'$tendril'" /dev/null </dev/null 2>&1)"
+second="$(cd "$E2E_HOME" && timeout 20 script -qec "'$E2E_TENDRIL'" /dev/null </dev/null 2>&1)"
 rc=$?
 set -e
 e2e_equal "$rc" 0 "exit code of the second Tendril"
@@ -54,7 +47,7 @@ e2e_equal "$(sums)" "$before" "files after the second Tendril"
 
 kill -KILL "$(e2e_child_pid)"
 e2e_wait_for "EXIT=137"
-"$E2E_BIN/tendril-check" "$home" >/dev/null || e2e_fail "tendril-check finds faults after the kill"
+"$E2E_BIN/tendril-check" "$E2E_HOME" >/dev/null || e2e_fail "tendril-check finds faults after the kill"
 
 start_tendril
 e2e_send F2
@@ -63,8 +56,5 @@ e2e_expect "Saved before the kill"
 e2e_expect_not "and lost with it"
 e2e_send Escape
 e2e_wait_gone "── Note Pad ──"
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 e2e_pass

@@ -16,7 +16,7 @@ rm "$E2E_HOME/TENDRIL.TAG"
 # empty; only a save gives them their Ctrl Z line.
 rm "$E2E_HOME/TENDRIL.NPD" "$E2E_HOME/TENDRIL.WLT"
 
-e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
+e2e_run_tendril
 e2e_wait_for "Press any key to start using Tendril"
 e2e_screen | sed -n 25p | grep -q " Main Book " || e2e_fail "row 25 does not show the Main Book's title"
 for f in TENDRIL.NPD TENDRIL.WLT; do
@@ -40,10 +40,7 @@ for f in TENDRIL.NPD TENDRIL.WLT; do
 done
 cp "$E2E_HOME/TENDRIL.CFG" "$E2E_WORK/saved.cfg"
 
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 [ "$(tail_bytes "$E2E_HOME/TENDRIL.CFG" 199)" != "$(tail_bytes "$E2E_WORK/saved.cfg" 199)" ] ||
     e2e_fail "Return to DOS did not write the configuration"
 [ "$(stat -c %s "$E2E_HOME/TENDRIL.CFG")" -eq 2533 ] || e2e_fail "the configuration is not 2533 bytes"
@@ -52,7 +49,7 @@ e2e_equal "$(od -An -tx1 "$E2E_HOME/TENDRIL.NPD")" " 1a 0d 0a" "the empty NotePa
 
 # A configuration one byte short stops the start.
 head -c 2532 "$E2E_WORK/saved.cfg" > "$E2E_HOME/TENDRIL.CFG"
-e2e_start -d "$E2E_HOME" -- bash -c "'$E2E_TENDRIL'; echo \"EXIT=\$?\"; sleep 60"
+e2e_run_tendril
 e2e_wait_for "EXIT=0"
 e2e_expect "Critical File Error #100"
 e2e_expect "Can not open or find file: TENDRIL.CFG"

@@ -5,14 +5,10 @@
 # once the screen is back.
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
-tendril="$E2E_TENDRIL"
-src="$E2E_SRC"
-work="$E2E_WORK"
-home="$E2E_HOME"
 # The help box setting (byte 7 of the configuration) off: no welcome box.
-printf '\000' | dd of="$home/TENDRIL.CFG" bs=1 seek=7 conv=notrunc 2>/dev/null
+printf '\000' | dd of="$E2E_HOME/TENDRIL.CFG" bs=1 seek=7 conv=notrunc 2>/dev/null
 
-e2e_start -d "$home" -- bash -c "'$tendril'; echo \"EXIT=\$?\"; sleep 60"
+e2e_run_tendril
 e2e_wait_for "Tips & Hints"
 main_screen="$(e2e_screen)"
 
@@ -36,8 +32,5 @@ e2e_expect_not "View Plants"
 e2e_resize 80 25
 e2e_wait_for "View Plants"
 
-e2e_send M-q
-e2e_wait_for "Do you want to quit ?"
-e2e_send y
-e2e_wait_for "EXIT=0"
+e2e_quit
 e2e_pass

@@ -39,11 +39,6 @@ void WriteHostFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void SetLines(EditorBuffer& b, const std::vector<std::string>& lines) {
-    for (std::string& l : b.Lines) l = BlankLine;
-    for (size_t i = 0; i < lines.size(); ++i) SetLine(b, static_cast<int>(i + 1), lines[i]);
-}
-
 void AddSample(const std::string& name, const std::string& category, int lines) {
     PlantRecord p;
     p.PlantName = name;
@@ -52,15 +47,14 @@ void AddSample(const std::string& name, const std::string& category, int lines) 
     p.Categories[0] = category;
     std::vector<std::string> text;
     for (int i = 0; i < lines; ++i) text.push_back("Line " + std::to_string(i) + " about " + name);
-    SetLines(NewReferenceBuffer, text);
-    SetLines(NewWorkTaskBuffer, {"Jan: plan", "Feb:", "Mar: sow"});
+    testing_support::SetBufferLines(NewReferenceBuffer, text);
+    testing_support::SetBufferLines(NewWorkTaskBuffer, {"Jan: plan", "Feb:", "Mar: sow"});
     int32_t r = AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
     TagPlant(r, name);
 }
 
 void MakeTemplate() {
-    char pattern[] = "/tmp/tendril-fuzz-book-XXXXXX";
-    directory = mkdtemp(pattern);
+    directory = testing_support::MakeTempDirectory("fuzz-book");
     testing_support::MakeScratchBook(directory, "Fuzz Book");
     int32_t first = 0;
     OpenBook(1, first);

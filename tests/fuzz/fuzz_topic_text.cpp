@@ -8,14 +8,11 @@
 #include <string>
 
 #include "fuzz_home_support.h"
-#include "shell/config.h"
 #include "shell/menu.h"
+#include "support/ui_records.h"
 #include "texts/topic_text.h"
 #include "texts/topic_viewers.h"
-#include "ui/dialogs.h"
 #include "ui/hooks.h"
-#include "ui/keys.h"
-#include "ui/screen.h"
 
 namespace {
 
@@ -45,14 +42,8 @@ void CheckTables(const TopicText& t) {
 void StartScreen() {
     plat::HeadlessBackend& backend = fuzz_home::Start();
     backend.SetIdleLimitMs(20000);
-    ResetUiHooks();
-    Config = ConfigRecord{};
-    Config.BeeperTone = 0;
-    ResetScreenState();
-    ResetMouse();
-    ResetDialogs();
     ResetMenu();
-    InitVideo();
+    testing_support::ResetUiRecords();
     UiHooks.UnloadOptionalTexts = &DropOptionalTexts;
     UiHooks.HelpTextLoaded = &HelpTextInMemory;
 }

@@ -86,18 +86,9 @@ protected:
         recorder.SetIdleLimitMs(1000);
         dir = testing_support::MakeTempDirectory("menu");
         ASSERT_FALSE(dir.empty());
-        plat::SetDriveC(dir);
-        HomePath = "C:\\";
         ResetMenu();
-        db::ResetEngine();
-        db::InitEngine();
-        ResetBookState();
-        ResetEditorBuffers();
-        BookInfo info;
-        info.BookTitle = "Menu Test Book";
-        info.DirectoryName = "MENU";
-        CreateBookAt("C:\\", info);
-        BookSlot[1].Path = "C:\\";
+        testing_support::StartBookEngine(dir);
+        testing_support::CreateSlotOneBook("Menu Test Book", "MENU");
         Config.HelpBox = true;
         InitMouse();
         InstallShellHooks();
@@ -107,10 +98,7 @@ protected:
     }
     void TearDown() override {
         if (dir.empty()) return;
-        if (BookSlot[1].Open) CloseBook(1);
-        ResetBookState();
-        ResetEditorBuffers();
-        db::ResetEngine();
+        testing_support::EndBookEngine();
         std::filesystem::remove_all(dir);
         dir.clear();
     }
@@ -124,12 +112,7 @@ protected:
     }
 
     // Whether some presented screen showed the text anywhere in the row.
-    bool Shown(int row, const std::string& text) const {
-        for (const auto& snapshot : recorder.snapshots)
-            if (ui_testing::ScreenRowText(snapshot.screen, row).find(text) != std::string::npos)
-                return true;
-        return false;
-    }
+    bool Shown(int row, const std::string& text) const { return recorder.ShownInRow(row, text); }
 
     // Runs the menu loop until the script is used up.
     void RunMenu() {

@@ -144,10 +144,7 @@ TEST_F(StartupTest, WelcomeBoxWhenTheHelpBoxIsOn) {
     ASSERT_EQ(SaveConfiguration(), 0);
     term->Char(' ', 2000);
     ASSERT_EQ(Start({}), -1);
-    bool welcomed = false;
-    for (const auto& snapshot : recorder.snapshots)
-        welcomed |= ui_testing::ScreenRowText(snapshot.screen, 6).find("Welcome to Tendril") != std::string::npos;
-    EXPECT_TRUE(welcomed);
+    EXPECT_TRUE(recorder.ShownInRow(6, "Welcome to Tendril"));
     EXPECT_EQ(SavedScreenCount(), 0);
 }
 
@@ -170,11 +167,8 @@ TEST_F(StartupTest, TheLoadedSettingsTakeEffect) {
     bool beeped = false;
     for (const plat::SoundEvent& sound : term->Sounds()) beeped |= sound.hertz == 880;
     EXPECT_TRUE(beeped);
-    bool dated = false;  // the help box is off: the help line shows the date and time
-    for (const auto& snapshot : recorder.snapshots)
-        dated |= ui_testing::ScreenRowText(snapshot.screen, 24).find("Wednseday        March 4,2026") !=
-                 std::string::npos;
-    EXPECT_TRUE(dated);
+    // The help box is off: the help line shows the date and time.
+    EXPECT_TRUE(recorder.ShownInRow(24, "Wednseday        March 4,2026"));
     EXPECT_TRUE(term->CursorVisible());
     EXPECT_EQ(term->CursorStartLine(), 1);
     EXPECT_EQ(term->CursorEndLine(), 12);
@@ -261,12 +255,7 @@ protected:
         StartupTest::TearDown();
     }
     // Presented screens whose row holds the text anywhere.
-    int ScreensShowing(int row, const std::string& text) const {
-        int n = 0;
-        for (const ui_testing::Snapshot& shot : recorder.snapshots)
-            if (ui_testing::ScreenRowText(shot.screen, row).find(text) != std::string::npos) ++n;
-        return n;
-    }
+    int ScreensShowing(int row, const std::string& text) const { return recorder.ScreensShowingInRow(row, text); }
     bool ErrorBoxShown() const {
         for (int row = 9; row <= 20; ++row)
             if (ScreensShowing(row, "Error writing to file") > 0) return true;

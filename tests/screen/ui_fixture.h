@@ -11,6 +11,7 @@
 #include "shell/config.h"
 #include "shell/globals.h"
 #include "support/headless_fixture.h"
+#include "support/ui_records.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 #include "ui/keys.h"
@@ -45,6 +46,28 @@ public:
         Screen now = CurrentScreen();
         if (snapshots.empty() || snapshots.back().screen != now) snapshots.push_back({now, NowMs()});
     }
+
+    // The presented screens whose row holds the text somewhere.
+    int ScreensShowingInRow(int row, const std::string& text) const {
+        int n = 0;
+        for (const Snapshot& s : snapshots)
+            if (ScreenRowText(s.screen, row).find(text) != std::string::npos) ++n;
+        return n;
+    }
+    bool ShownInRow(int row, const std::string& text) const { return ScreensShowingInRow(row, text) > 0; }
+    // Whether some presented screen held the text on any row.
+    bool ShownAnywhere(const std::string& text) const {
+        for (int row = 1; row <= plat::kRows; ++row)
+            if (ShownInRow(row, text)) return true;
+        return false;
+    }
+    // The first presented screen whose row holds the text at the column, or null.
+    const Snapshot* FindShown(int row, int column, const std::string& text) const {
+        for (const Snapshot& s : snapshots)
+            if (ScreenRowText(s.screen, row, column, column + static_cast<int>(text.size()) - 1) == text) return &s;
+        return nullptr;
+    }
+
     std::vector<Snapshot> snapshots;
 };
 
@@ -63,21 +86,12 @@ protected:
         plat::Install(&recorder);
         term = &recorder;
         ResetShellGlobals();
-        ResetUiHooks();
-        Config = ConfigRecord{};
-        Config.BeeperTone = 0;
-        ResetScreenState();
-        ResetMouse();
-        ResetDialogs();
-        InitVideo();
+        testing_support::ResetUiRecords();
     }
 
     // The first presented screen whose row holds the text at the column, or null.
     const Snapshot* FindShown(int row, int column, const std::string& text) const {
-        for (const Snapshot& s : recorder.snapshots)
-            if (ScreenRowText(s.screen, row, column, column + static_cast<int>(text.size()) - 1) == text)
-                return &s;
-        return nullptr;
+        return recorder.FindShown(row, column, text);
     }
 
     RecordingHeadless recorder;

@@ -15,16 +15,47 @@
 #include "platform/dosfs.h"
 #include "shell/globals.h"
 #include "support/headless_fixture.h"
+#include "support/scratch_book.h"
 #include "texts/editor_buffer.h"
 
 namespace testing_support {
 
-inline std::string MakeTempDirectory(const std::string& tag) {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("tendril-" + tag + "-XXXXXX")).string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    const char* made = mkdtemp(buf.data());
-    return made ? std::string(made) : std::string();
+// Drive C: mapped to the host directory as the home "C:\", and the engine,
+// the book records and the editor buffers started clean.
+inline void StartBookEngine(const std::string& dir) {
+    plat::SetDriveC(dir);
+    HomePath = "C:\\";
+    db::ResetEngine();
+    db::InitEngine();
+    ResetBookState();
+    ResetEditorBuffers();
+}
+
+// The six editor buffers filled in with the colours and allocated.
+inline void AllocateEditorBuffers(uint8_t attribute) {
+    FillInEditorBuffers(attribute);
+    for (EditorBuffer* b : {&NotePadBuffer, &WorkListBuffer, &ReferenceViewBuffer, &WorkTaskViewBuffer,
+                            &NewReferenceBuffer, &NewWorkTaskBuffer})
+        AllocateBuffer(*b);
+}
+
+// A new empty book in C:\ as the book of slot 1, not yet opened.
+inline void CreateSlotOneBook(const std::string& title, const std::string& directoryName) {
+    BookInfo info;
+    info.BookTitle = title;
+    info.DirectoryName = directoryName;
+    CreateBookAt("C:\\", info);
+    BookSlot[1].Path = "C:\\";
+}
+
+// Closes the open books and leaves the engine, the book records and the
+// editor buffers clean.
+inline void EndBookEngine() {
+    if (BookSlot[1].Open) CloseBook(1);
+    if (BookSlot[2].Open) CloseBook(2);
+    ResetBookState();
+    ResetEditorBuffers();
+    db::ResetEngine();
 }
 
 class BookTest : public HeadlessTest {
@@ -33,30 +64,14 @@ protected:
         HeadlessTest::SetUp();
         dir = MakeTempDirectory("book");
         ASSERT_FALSE(dir.empty());
-        plat::SetDriveC(dir);
         ResetShellGlobals();
-        HomePath = "C:\\";
-        db::ResetEngine();
-        db::InitEngine();
-        ResetBookState();
-        ResetEditorBuffers();
-        FillInEditorBuffers(0x1F);
-        for (EditorBuffer* b : {&NotePadBuffer, &WorkListBuffer, &ReferenceViewBuffer, &WorkTaskViewBuffer,
-                                &NewReferenceBuffer, &NewWorkTaskBuffer})
-            AllocateBuffer(*b);
-        BookInfo info;
-        info.BookTitle = "Test Book";
-        info.DirectoryName = "TEST";
-        CreateBookAt("C:\\", info);
-        BookSlot[1].Path = "C:\\";
+        StartBookEngine(dir);
+        AllocateEditorBuffers(0x1F);
+        CreateSlotOneBook("Test Book", "TEST");
         OpenBook(1, first);
     }
     void TearDown() override {
-        if (BookSlot[1].Open) CloseBook(1);
-        if (BookSlot[2].Open) CloseBook(2);
-        ResetBookState();
-        ResetEditorBuffers();
-        db::ResetEngine();
+        EndBookEngine();
         std::filesystem::remove_all(dir);
     }
     // Adds a plant with the given name and optional text lines; returns its record number.
@@ -71,10 +86,7 @@ protected:
         SetLines(NewWorkTaskBuffer, workTask);
         return AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
     }
-    static void SetLines(EditorBuffer& b, const std::vector<std::string>& lines) {
-        for (std::string& l : b.Lines) l = BlankLine;
-        for (size_t i = 0; i < lines.size(); ++i) SetLine(b, static_cast<int>(i + 1), lines[i]);
-    }
+    static void SetLines(EditorBuffer& b, const std::vector<std::string>& lines) { SetBufferLines(b, lines); }
     std::string HostFile(const std::string& name) const { return dir + "/" + name; }
 
     std::string dir;

@@ -13,6 +13,7 @@
 #include "screen/ui_fixture.h"
 #include "shell/menu.h"
 #include "support/book_fixture.h"
+#include "support/ui_records.h"
 #include "ui/field_input.h"
 
 namespace entry_testing {
@@ -32,13 +33,7 @@ protected:
         plat::Install(&recorder);
         term = &recorder;
         recorder.SetIdleLimitMs(10000);
-        ResetUiHooks();
-        Config = ConfigRecord{};
-        Config.BeeperTone = 0;
-        ResetScreenState();
-        ResetMouse();
-        ResetDialogs();
-        InitVideo();
+        testing_support::ResetUiRecords();
         InitMouse();
         ResetMenu();
         ResetPaneState();
@@ -82,18 +77,11 @@ protected:
 
     // The first presented screen whose row holds the text at the column, or null.
     const ui_testing::Snapshot* FindShown(int row, int column, const std::string& text) const {
-        for (const ui_testing::Snapshot& s : recorder.snapshots)
-            if (ui_testing::ScreenRowText(s.screen, row, column, column + static_cast<int>(text.size()) - 1) == text)
-                return &s;
-        return nullptr;
+        return recorder.FindShown(row, column, text);
     }
 
     // Whether any presented screen held the text somewhere in the row.
-    bool ShownInRow(int row, const std::string& text) const {
-        for (const ui_testing::Snapshot& s : recorder.snapshots)
-            if (ui_testing::ScreenRowText(s.screen, row).find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool ShownInRow(int row, const std::string& text) const { return recorder.ShownInRow(row, text); }
 
     ui_testing::RecordingHeadless recorder;
 };

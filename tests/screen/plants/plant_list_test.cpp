@@ -281,15 +281,11 @@ TEST_F(PlantListTest, ExpandShowsThePlantAndItsTexts) {
     Open(aster);
     EXPECT_EQ(HelpContext, "Expand");
     const uint8_t frame = ColourSlot(17);
-    struct Piece { int column, row; FramePiece piece; };
-    for (Piece p : {Piece{1, 1, TopLeft}, Piece{80, 1, TopRight}, Piece{1, 22, BottomLeft},
-                    Piece{80, 22, BottomRight}, Piece{1, 7, TeeRight}, Piece{80, 7, TeeLeft}, Piece{51, 7, TeeDown},
-                    Piece{51, 22, TeeUp}, Piece{40, 1, Horizontal}, Piece{40, 22, Horizontal},
-                    Piece{30, 7, Horizontal}, Piece{1, 12, Vertical}, Piece{80, 2, Vertical},
-                    Piece{51, 8, Vertical}}) {
-        EXPECT_EQ(CharAt(p.column, p.row), FrameChar(p.piece, 2)) << p.column << "," << p.row;
-        EXPECT_EQ(AttrAt(p.column, p.row), frame) << p.column << "," << p.row;
-    }
+    ExpectFramePieces({{1, 1, TopLeft}, {80, 1, TopRight}, {1, 22, BottomLeft}, {80, 22, BottomRight},
+                       {1, 7, TeeRight}, {80, 7, TeeLeft}, {51, 7, TeeDown}, {51, 22, TeeUp}, {40, 1, Horizontal},
+                       {40, 22, Horizontal}, {30, 7, Horizontal}, {1, 12, Vertical}, {80, 2, Vertical},
+                       {51, 8, Vertical}},
+                      2, frame);
     EXPECT_EQ(Row(2, 5, 20), "  Recipe Name : ");
     EXPECT_EQ(Row(3, 5, 20), "  Description : ");
     EXPECT_EQ(Row(4, 5, 20), "         Zone : ");

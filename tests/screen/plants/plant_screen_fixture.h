@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,22 +36,10 @@ protected:
         recorder.SetIdleLimitMs(1000);
         dir = testing_support::MakeTempDirectory("plants");
         ASSERT_FALSE(dir.empty());
-        plat::SetDriveC(dir);
-        HomePath = "C:\\";
         ResetMenu();
-        db::ResetEngine();
-        db::InitEngine();
-        ResetBookState();
-        ResetEditorBuffers();
-        FillInEditorBuffers(ColourSlot(17));
-        for (EditorBuffer* b : {&NotePadBuffer, &WorkListBuffer, &ReferenceViewBuffer, &WorkTaskViewBuffer,
-                                &NewReferenceBuffer, &NewWorkTaskBuffer})
-            AllocateBuffer(*b);
-        BookInfo info;
-        info.BookTitle = "Plant Screens";
-        info.DirectoryName = "PLANTS";
-        CreateBookAt("C:\\", info);
-        BookSlot[1].Path = "C:\\";
+        testing_support::StartBookEngine(dir);
+        testing_support::AllocateEditorBuffers(ColourSlot(17));
+        testing_support::CreateSlotOneBook("Plant Screens", "PLANTS");
         int32_t first = 0;
         OpenBook(1, first);
         InstallBookHooks();
@@ -60,10 +49,7 @@ protected:
         Menu.PulldownOpen = true;
     }
     void TearDown() override {
-        if (BookSlot[1].Open) CloseBook(1);
-        ResetBookState();
-        ResetEditorBuffers();
-        db::ResetEngine();
+        testing_support::EndBookEngine();
         ResetMenu();
         std::filesystem::remove_all(dir);
     }
@@ -84,8 +70,7 @@ protected:
         return AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
     }
     static void SetLines(EditorBuffer& b, const std::vector<std::string>& lines) {
-        for (std::string& l : b.Lines) l = BlankLine;
-        for (size_t i = 0; i < lines.size(); ++i) SetLine(b, static_cast<int>(i + 1), lines[i]);
+        testing_support::SetBufferLines(b, lines);
     }
     // Plants named by the list, added in that order; their record numbers.
     std::vector<int32_t> AddAll(const std::vector<std::string>& names) {
@@ -118,13 +103,20 @@ protected:
     }
 
     std::string Row(int row, int c1 = 1, int c2 = 80) const { return testing_support::RowText(row, c1, c2); }
-    // Whether any presented screen showed the text on any row.
-    bool Shown(const std::string& text) const {
-        for (const ui_testing::Snapshot& s : recorder.snapshots)
-            for (int row = 1; row <= plat::kRows; ++row)
-                if (ui_testing::ScreenRowText(s.screen, row).find(text) != std::string::npos) return true;
-        return false;
+
+    // Each piece of a frame drawn in the line style at its cell, in the colours.
+    struct PieceAt {
+        int column, row;
+        FramePiece piece;
+    };
+    static void ExpectFramePieces(std::initializer_list<PieceAt> pieces, int style, uint8_t attribute) {
+        for (const PieceAt& p : pieces) {
+            EXPECT_EQ(testing_support::CharAt(p.column, p.row), FrameChar(p.piece, style)) << p.column << "," << p.row;
+            EXPECT_EQ(testing_support::AttrAt(p.column, p.row), attribute) << p.column << "," << p.row;
+        }
     }
+    // Whether any presented screen showed the text on any row.
+    bool Shown(const std::string& text) const { return recorder.ShownAnywhere(text); }
     // Whether the screen shows the text on any row now.
     bool OnScreen(const std::string& text) const {
         for (int row = 1; row <= plat::kRows; ++row)

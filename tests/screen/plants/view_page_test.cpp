@@ -41,13 +41,10 @@ TEST_F(ViewPageTest, LayoutOfTheViewMode) {
     EXPECT_NE(Row(1).find(" View Complete Plant "), std::string::npos) << ScreenDump();
     // Frame pieces of the page in slot 14.
     const uint8_t page = ColourSlot(14);
-    struct Piece { int column, row; FramePiece piece; };
-    for (Piece p : {Piece{1, 3, TeeRight}, Piece{1, 9, TeeRight}, Piece{1, 23, TeeRight}, Piece{80, 3, TeeLeft},
-                    Piece{80, 9, TeeLeft}, Piece{80, 23, TeeLeft}, Piece{51, 9, TeeDown}, Piece{51, 23, TeeUp},
-                    Piece{1, 4, Vertical}, Piece{80, 22, Vertical}, Piece{51, 15, Vertical}, Piece{20, 9, Horizontal}}) {
-        EXPECT_EQ(CharAt(p.column, p.row), FrameChar(p.piece, 1)) << p.column << "," << p.row;
-        EXPECT_EQ(AttrAt(p.column, p.row), page) << p.column << "," << p.row;
-    }
+    ExpectFramePieces({{1, 3, TeeRight}, {1, 9, TeeRight}, {1, 23, TeeRight}, {80, 3, TeeLeft}, {80, 9, TeeLeft},
+                       {80, 23, TeeLeft}, {51, 9, TeeDown}, {51, 23, TeeUp}, {1, 4, Vertical}, {80, 22, Vertical},
+                       {51, 15, Vertical}, {20, 9, Horizontal}},
+                      1, page);
     EXPECT_EQ(Row(4, 5, 20), "   Plant Name : ");
     EXPECT_EQ(Row(5, 5, 20), "  Description : ");
     EXPECT_EQ(Row(6, 5, 20), "         Zone : ");

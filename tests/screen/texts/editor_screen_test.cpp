@@ -68,12 +68,7 @@ protected:
     const ui_testing::Snapshot& Last() const { return recorder.snapshots.back(); }
 
     // Whether any presented screen held the text in some row.
-    bool ShownAnywhere(const std::string& text) const {
-        for (const ui_testing::Snapshot& s : recorder.snapshots)
-            for (int r = 1; r <= plat::kRows; ++r)
-                if (ui_testing::ScreenRowText(s.screen, r).find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool ShownAnywhere(const std::string& text) const { return recorder.ShownAnywhere(text); }
 
     // Script steps with a little time before each, so every screen the program
     // waits on is presented (and recorded).

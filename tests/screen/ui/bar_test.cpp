@@ -41,6 +41,30 @@ TEST(BarTest, LettersFirstAndLastAndSteppingWraps) {
     EXPECT_EQ(SelectedLetter(bar), 'W');
 }
 
+TEST(BarTest, KeysSelectRunStepAndLeave) {
+    BarRecord bar = RemoveBar();
+    const auto key = [&bar](KeyCode k) { return BarKey(bar, k, {Key::Tab, Key::Right}, {Key::ShiftTab, Key::Left}); };
+    EXPECT_EQ(key('R'), BarKeyAction::Run);  // the first entry with R: Remove
+    EXPECT_EQ(bar.Selected, 4);
+    EXPECT_EQ(key('Z'), BarKeyAction::None);  // no entry has Z: nothing changes
+    EXPECT_EQ(bar.Selected, 4);
+    EXPECT_EQ(key(Key::Tab), BarKeyAction::None);
+    EXPECT_EQ(bar.Selected, 5);
+    EXPECT_EQ(key(Key::Left), BarKeyAction::None);
+    EXPECT_EQ(key(Key::Left), BarKeyAction::None);
+    EXPECT_EQ(bar.Selected, 3);
+    EXPECT_EQ(key(Key::Down), BarKeyAction::None);  // not one of this bar's stepping keys
+    EXPECT_EQ(bar.Selected, 3);
+    EXPECT_EQ(key(Key::Enter), BarKeyAction::Run);
+    EXPECT_EQ(bar.Selected, 3);
+    EXPECT_EQ(key(Key::Esc), BarKeyAction::Leave);
+    bar.Selected = 9;
+    EXPECT_EQ(key(Key::Right), BarKeyAction::None);  // wraps to the first entry
+    EXPECT_EQ(bar.Selected, 1);
+    EXPECT_EQ(key(Key::ShiftTab), BarKeyAction::None);
+    EXPECT_EQ(bar.Selected, 9);
+}
+
 TEST_F(UiTest, BarDrawsLabelsAndHotLettersInTheirSlots) {
     BarRecord bar = RemoveBar();
     SelectWholeScreen();

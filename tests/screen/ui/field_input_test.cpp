@@ -279,11 +279,7 @@ TEST_F(FieldInputTest, PickKeyWithAnEmptyCategoryListShowsMessage6) {
         EXPECT_EQ(FieldInput(field, 3, 2, 16, 4, Key::AltC), kNextPaneEsc);
         EXPECT_TRUE(quickPickGot.empty());
         EXPECT_EQ(field, ToDisplayForm("her", 16));
-        bool shown = false;
-        for (const ui_testing::Snapshot& s : recorder.snapshots)
-            if (ui_testing::ScreenRowText(s.screen, 9).find("Category List is empty") != std::string::npos)
-                shown = true;
-        EXPECT_TRUE(shown) << (empty ? "empty list" : "no hook");
+        EXPECT_TRUE(recorder.ShownInRow(9, "Category List is empty")) << (empty ? "empty list" : "no hook");
     }
 }
 

@@ -6,21 +6,15 @@
 // TENDRIL_CRASH_ROUNDS sets the number of rounds; the suite runs a few.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <map>
 #include <random>
 #include <sstream>
 
-#include "book/book_check.h"
 #include "book/replace_plant.h"
-#include "db/check.h"
-#include "support/book_fixture.h"
+#include "support/kill_harness.h"
 
-using testing_support::BookTest;
+using testing_support::KillTest;
+using testing_support::LogLine;
 
 namespace {
 
@@ -44,24 +38,12 @@ std::vector<std::string> WorkTaskOf(int id, int version) {
     return lines;
 }
 
-int Rounds() {
-    const char* env = std::getenv("TENDRIL_CRASH_ROUNDS");
-    int n = env ? std::atoi(env) : 0;
-    return n > 0 ? n : 12;
-}
-
-void Report(int fd, const std::string& line) {
-    std::string l = line + "\n";
-    ssize_t done = write(fd, l.data(), l.size());
-    (void)done;
-}
-
 struct Version {
     int32_t Record = 0;
     int Number = 0;
 };
 
-class AlterCrashTest : public BookTest {
+class AlterCrashTest : public KillTest {
 protected:
     // The plant of an id in a version, as the entry form hands it over.
     PlantRecord Load(int id, int version) {
@@ -82,36 +64,22 @@ protected:
         while (true) {
             if (alive.size() < 6 || rng() % 4 == 0) {
                 int id = nextId++;
-                Report(fd, "a " + std::to_string(id));
+                LogLine(fd, "a " + std::to_string(id));
                 PlantRecord p = Load(id, 0);
                 int32_t r = AddPlant(1, p, ReferenceViewBuffer, WorkTaskViewBuffer);
-                Report(fd, "A " + std::to_string(id) + " " + std::to_string(r));
+                LogLine(fd, "A " + std::to_string(id) + " " + std::to_string(r));
                 alive[id] = Version{r, 0};
             } else {
                 auto it = alive.begin();
                 std::advance(it, static_cast<long>(rng() % alive.size()));
                 auto& [id, v] = *it;
-                Report(fd, "x " + std::to_string(id));
+                LogLine(fd, "x " + std::to_string(id));
                 PlantRecord p = Load(id, v.Number + 1);
                 int32_t r = ReplacePlant(v.Record, p, ReferenceViewBuffer, WorkTaskViewBuffer);
-                Report(fd, "X " + std::to_string(id) + " " + std::to_string(r));
+                LogLine(fd, "X " + std::to_string(id) + " " + std::to_string(r));
                 v = Version{r, v.Number + 1};
             }
         }
-    }
-
-    std::multimap<int, int32_t> NameEntries() {
-        db::IndexFile& names = BookSlot[1].Names;
-        std::multimap<int, int32_t> all;
-        db::ResetPosition(names);
-        int32_t ref = 0;
-        std::string key;
-        while (true) {
-            db::NextEntry(names, ref, key);
-            if (!db::DbOk) break;
-            if (key.rfind("Plant ", 0) == 0) all.emplace(std::atoi(key.c_str() + 6), ref);
-        }
-        return all;
     }
 
     // The version the plant at r holds, after checking that it is whole; -1
@@ -135,7 +103,7 @@ protected:
     // book holds. An alteration cut after its add leaves the old plant too,
     // which the user would remove; the test removes it the same way.
     void Settle(int round, const std::string& log) {
-        std::istringstream in(log.substr(0, log.rfind('\n') + 1));
+        std::istringstream in(testing_support::WholeLines(log));
         std::string line, kind;
         int pendingAdd = -1, pendingAlter = -1;
         while (std::getline(in, line)) {
@@ -195,39 +163,13 @@ protected:
 TEST_F(AlterCrashTest, AnAlteredPlantSurvivesAKillAtAnyMoment) {
     CloseBook(1);
     std::mt19937 rng(20261221);
-    const int rounds = Rounds();
+    const int rounds = testing_support::KillRounds();
     for (int round = 0; round < rounds; ++round) {
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeFds[0]);
-            ChildLoop(pipeFds[1], rng());
-        }
-        close(pipeFds[1]);
-        usleep(2000 + rng() % 60000);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
         std::string log;
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(pipeFds[0], buf, sizeof buf)) > 0) log.append(buf, static_cast<size_t>(n));
-        close(pipeFds[0]);
-
-        BookCheckReport files = CheckBook("C:\\");
-        for (const std::string& f : files.Faults) ADD_FAILURE() << "round " << round << ": " << f;
-        try {
-            OpenBook(1, first);
-        } catch (const plat::ProgramExited&) {
-            FAIL() << "round " << round << ": the book did not open:\n" << term->Console();
-        }
-        for (db::IndexFile* x : {&BookSlot[1].Names, &BookSlot[1].Categories}) {
-            db::FileReport report;
-            db::CheckOpenIndex(*x, report);
-            for (const std::string& f : report.faults) ADD_FAILURE() << "round " << round << ": index fault: " << f;
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            testing_support::RunUntilKilled(rng, [this](int fd, unsigned seed) { ChildLoop(fd, seed); }, log));
+        BookCheckReport files;
+        ASSERT_NO_FATAL_FAILURE(ReopenAfterKill(round, files));
         Settle(round, log);
         if (HasFatalFailure()) return;
         std::multimap<int, int32_t> entries = NameEntries();

@@ -226,3 +226,58 @@ TEST_F(BookExportTest, TaggedLayoutOfTheToolHoldsTheStoredLinesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every byte of the PC character set in a plant's fields and texts: the
+// description takes all bytes but the field fill character (250, a blank in
+// a field), the texts all but the line feed, a lone CR among them. A text
+// line holding a line feed is named as a problem.
+TEST_F(BookExportTest, EveryPcCharacterComesBackThroughCsv) {
+    std::vector<std::string> workTask, reference;
+    std::string line;
+    for (int b = 0; b < 256; ++b) {
+        if (b == ' ' || b == '\n') continue;
+        line += static_cast<char>(b);
+        if (line.size() == 40) {
+            (workTask.size() < 4 ? workTask : reference).push_back(line);
+            line.clear();
+        }
+    }
+    reference.push_back(line);
+    Add("Bytes", reference, workTask);
+    for (int from = 1; from < 256; from += 40) {
+        std::string description;
+        for (int b = from; b < from + 40 && b < 256; ++b)
+            if (b != ' ' && b != 250) description += static_cast<char>(b);
+        PlantRecord p;
+        p.PlantName = "Desc " + std::to_string(from);
+        p.Description = description;
+        p.Zone = "z\x01\x7f\xff";
+        SetLines(NewReferenceBuffer, {});
+        SetLines(NewWorkTaskBuffer, {});
+        ASSERT_GT(AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer), 0);
+    }
+    const std::vector<StoredPlant> original = Snapshot();
+    BookExportResult csv = ExportBook(true);
+    EXPECT_TRUE(csv.Problems.empty()) << Joined(csv.Problems);
+
+    OpenNewBook("CSV");
+    std::istringstream csvInput(csv.Text);
+    ImportResult back = ImportPlants(*CsvPlantSource(csvInput));
+    EXPECT_TRUE(back.Problems.empty()) << Joined(back.Problems);
+    const std::vector<StoredPlant> c = Snapshot();
+    ASSERT_EQ(c.size(), original.size());
+    for (size_t i = 0; i < original.size(); ++i)
+        EXPECT_TRUE(c[i] == original[i]) << "csv: " << original[i].plant.PlantName;
+}
+
+TEST_F(BookExportTest, ATextLineWithALineFeedIsNamedAsAProblem) {
+    Add("Split", {"one\ntwo"});
+    BookExportResult r = ExportBook(true);
+    ASSERT_EQ(r.Problems.size(), 1u);
+    EXPECT_NE(r.Problems[0].find("\"Split\""), std::string::npos);
+    EXPECT_NE(r.Problems[0].find("line feed"), std::string::npos);
+}
+
+}  // namespace

@@ -8,23 +8,15 @@
 // many); the test suite runs a few.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
 
-#include "book/book_check.h"
-#include "db/check.h"
-#include "support/book_fixture.h"
+#include "support/kill_harness.h"
 
-using testing_support::BookTest;
+using testing_support::KillTest;
+using testing_support::LogLine;
 
 namespace {
 
@@ -42,19 +34,7 @@ std::vector<std::string> WorkTaskOf(int id) {
     return lines;
 }
 
-int Rounds() {
-    const char* env = std::getenv("TENDRIL_CRASH_ROUNDS");
-    int n = env ? std::atoi(env) : 0;
-    return n > 0 ? n : 12;
-}
-
-void Report(int fd, const std::string& line) {
-    std::string l = line + "\n";
-    ssize_t done = write(fd, l.data(), l.size());
-    (void)done;
-}
-
-class CrashTest : public BookTest {
+class CrashTest : public KillTest {
 protected:
     // The child: opens the book and changes it until it is killed.
     [[noreturn]] void ChildLoop(int fd, unsigned seed) {
@@ -65,34 +45,19 @@ protected:
         while (true) {
             if (alive.empty() || rng() % 10 < 6) {
                 int id = nextId++;
-                Report(fd, "a " + std::to_string(id));
+                LogLine(fd, "a " + std::to_string(id));
                 int32_t r = Add(NameOf(id), ReferenceOf(id), WorkTaskOf(id));
-                Report(fd, "A " + std::to_string(id) + " " + std::to_string(r));
+                LogLine(fd, "A " + std::to_string(id) + " " + std::to_string(r));
                 alive.emplace_back(id, r);
             } else {
                 size_t i = rng() % alive.size();
                 auto [id, r] = alive[i];
-                Report(fd, "r " + std::to_string(id));
+                LogLine(fd, "r " + std::to_string(id));
                 RemovePlant(r);
-                Report(fd, "R " + std::to_string(id));
+                LogLine(fd, "R " + std::to_string(id));
                 alive.erase(alive.begin() + static_cast<long>(i));
             }
         }
-    }
-
-    // Every name entry, as id to record number.
-    std::multimap<int, int32_t> NameEntries() {
-        db::IndexFile& names = BookSlot[1].Names;
-        std::multimap<int, int32_t> all;
-        db::ResetPosition(names);
-        int32_t ref = 0;
-        std::string key;
-        while (true) {
-            db::NextEntry(names, ref, key);
-            if (!db::DbOk) break;
-            if (key.rfind("Plant ", 0) == 0) all.emplace(std::atoi(key.c_str() + 6), ref);
-        }
-        return all;
     }
 
     void ExpectIntact(int id, int32_t r) {
@@ -107,20 +72,11 @@ protected:
         for (size_t k = 0; k < wt.size(); ++k) ASSERT_EQ(LineOf(WorkTaskViewBuffer, k + 1), FitLine(wt[k]));
     }
 
-    void CheckIndexes() {
-        for (db::IndexFile* x : {&BookSlot[1].Names, &BookSlot[1].Categories}) {
-            db::FileReport report;
-            db::CheckOpenIndex(*x, report);
-            for (const std::string& f : report.faults) ADD_FAILURE() << "index fault: " << f;
-        }
-    }
-
     // Reads the child's log and settles the expected plants: completed adds
     // join, completed removals leave; a change in flight is settled by
     // whether its name entry is there.
     void Settle(const std::string& log, const std::multimap<int, int32_t>& entries) {
-        // A line cut by the kill carries no event.
-        std::istringstream in(log.substr(0, log.rfind('\n') + 1));
+        std::istringstream in(testing_support::WholeLines(log));
         std::string kind;
         int pendingAdd = -1, pendingRemove = -1;
         std::string line;
@@ -155,20 +111,11 @@ protected:
 
     // The engine's checker program, as a user would run it on the book.
     void ExpectToolFindsNoFault(int round, bool indexFilesOnly) {
-        // The programs are built next to the tests' own directory; a check
-        // that cannot find the tool fails rather than passing unchecked.
-        const char* bin = std::getenv("TENDRIL_BINARY_DIR");
-        std::string tool = bin ? std::string(bin) + "/tendril-check"
-                               : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
-                                  "tendril-check")
-                                     .string();
-        ASSERT_EQ(access(tool.c_str(), X_OK), 0) << "tendril-check is not built: " << tool;
-        std::string out = dir + "/../" + std::filesystem::path(dir).filename().string() + ".check";
-        std::string command = tool + " '" + dir + "' >'" + out + "' 2>&1";
-        int rc = std::system(command.c_str());
-        std::ifstream in(out);
-        std::string said((std::istreambuf_iterator<char>(in)), {});
-        std::filesystem::remove(out);
+        testing_support::CheckToolRun run;
+        testing_support::RunCheckTool(dir, run);
+        if (HasFatalFailure()) return;
+        const int rc = run.status;
+        const std::string& said = run.said;
         if (indexFilesOnly) {
             // Right after a kill the data files may hold records that the cut
             // change left unreached; the next open gives them back.
@@ -190,37 +137,16 @@ protected:
 TEST_F(CrashTest, BookSurvivesKillsDuringChanges) {
     CloseBook(1);
     std::mt19937 rng(20261220);
-    int rounds = Rounds();
+    int rounds = testing_support::KillRounds();
     for (int round = 0; round < rounds; ++round) {
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeFds[0]);
-            ChildLoop(pipeFds[1], rng());
-        }
-        close(pipeFds[1]);
-        usleep(2000 + rng() % 60000);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
         std::string log;
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(pipeFds[0], buf, sizeof buf)) > 0) log.append(buf, static_cast<size_t>(n));
-        close(pipeFds[0]);
+        ASSERT_NO_FATAL_FAILURE(
+            testing_support::RunUntilKilled(rng, [this](int fd, unsigned seed) { ChildLoop(fd, seed); }, log));
 
         ExpectToolFindsNoFault(round, true);
-        BookCheckReport files = CheckBook("C:\\");
-        for (const std::string& f : files.Faults) ADD_FAILURE() << "round " << round << ": " << f;
+        BookCheckReport files;
+        ASSERT_NO_FATAL_FAILURE(ReopenAfterKill(round, files));
         if (files.UnreachedRecords > 0) ++roundsWithUnreached;
-        try {
-            OpenBook(1, first);
-        } catch (const plat::ProgramExited&) {
-            FAIL() << "round " << round << ": the book did not open:\n" << term->Console();
-        }
-        CheckIndexes();
         std::multimap<int, int32_t> entries = NameEntries();
         Settle(log, entries);
         for (auto [id, r] : expected) {
