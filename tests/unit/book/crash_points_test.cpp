@@ -219,6 +219,10 @@ TEST_F(CrashPointTest, AKillBetweenAnyTwoWritesLeavesEachChangeWholeOrNotAtAll) 
     namespace fs = std::filesystem;
     const std::string base = dir + ".base";
     fs::create_directories(base);
+    struct RemoveBase {
+        std::string path;
+        ~RemoveBase() { std::filesystem::remove_all(path); }
+    } removeBase{base};
     for (const std::string& f : files) fs::copy_file(HostFile(f), base + "/" + f, fs::copy_options::overwrite_existing);
 
     int points = 0, states[6] = {};
@@ -270,7 +274,6 @@ TEST_F(CrashPointTest, AKillBetweenAnyTwoWritesLeavesEachChangeWholeOrNotAtAll) 
         EXPECT_EQ(CheckBook("C:\\").UnreachedRecords, 0);
         if (HasFailure() || !killed) break;
     }
-    fs::remove_all(base);
     EXPECT_GT(points, 50) << "the changes reach the disk through many writes";
     for (int s = 0; s <= 5; ++s) EXPECT_GT(states[s], 0) << s << " of the five changes done: never stopped there";
     std::printf("%d change points, each stopped at once\n", points);
