@@ -54,15 +54,19 @@ BookExportResult ExportBook(bool csv, const std::function<bool(const std::string
         if (csv) {
             piece = CsvPlantRow(plant, workTask, reference);
             if (!CsvKeepsCategories(plant))
-                result.Problems.push_back("plant \"" + TrimTrailingBlanks(plant.PlantName) +
-                                          "\": a category holds a \";\", which the CSV row cannot tell from the "
-                                          "separator; it comes back as two categories");
+                result.Problems.push_back("plant \"" + ShownText(TrimTrailingBlanks(plant.PlantName), true) +
+                                          "\": a category holds a \";\" or begins with a blank, which the CSV row "
+                                          "does not keep; it does not come back as it is");
             if (!CsvKeepsTexts(workTask, reference))
-                result.Problems.push_back("plant \"" + TrimTrailingBlanks(plant.PlantName) +
+                result.Problems.push_back("plant \"" + ShownText(TrimTrailingBlanks(plant.PlantName), true) +
                                           "\": a text line holds a line feed character, which the CSV row cannot "
                                           "tell from a line break; it comes back as two lines");
         } else {
             for (const std::string& line : TaggedPlantLines(plant, workTask, reference)) piece += line + "\r\n";
+            const std::string loss = TaggedLayoutLoss(plant, workTask, reference);
+            if (!loss.empty())
+                result.Problems.push_back("plant \"" + ShownText(TrimTrailingBlanks(plant.PlantName), true) + "\": " + loss +
+                                          "; it does not come back as it is");
         }
         if (!write(piece)) {
             result.WriteFailed = true;

@@ -200,7 +200,8 @@ std::string PlantOfRow(const std::vector<std::string>& utf8, TaggedPlant& p) {
     }
     if (cats.size() > static_cast<size_t>(kCategoryCount)) return "it has more than 6 categories";
     for (size_t i = 0; i < cats.size(); ++i) {
-        if (cats[i].size() > kCategoryWidth) return "its category \"" + cats[i] + "\" is longer than 16 characters";
+        if (cats[i].size() > kCategoryWidth)
+            return "its category \"" + ShownText(cats[i], true) + "\" is longer than 16 characters";
         p.Plant.Categories[i] = cats[i];
     }
     p.WorkTask = SplitTextLines(f[4]);
@@ -220,7 +221,7 @@ std::string PlantOfRow(const std::vector<std::string>& utf8, TaggedPlant& p) {
                ", which no name may begin with";
     for (const std::string& c : p.Plant.Categories)
         if (!c.empty() && !KeyStartSortable(c))
-            return "the category \"" + c + "\" begins with a character no category may begin with";
+            return "the category \"" + ShownText(c, true) + "\" begins with a character no category may begin with";
     return "";
 }
 
@@ -286,7 +287,7 @@ std::string CsvHeaderRow() {
 
 bool CsvKeepsCategories(const PlantRecord& plant) {
     for (const std::string& c : plant.Categories)
-        if (c > BlankCategory && c.find(';') != std::string::npos) return false;
+        if (c > BlankCategory && (c.find(';') != std::string::npos || c[0] == ' ')) return false;
     return true;
 }
 
@@ -342,7 +343,7 @@ public:
             std::string problem = broken ? "its quotes are not set as CSV sets them" : PlantOfRow(fields, plant);
             if (problem.empty()) return true;
             std::string name = fields.empty() ? std::string() : fields[0].substr(0, 60);
-            problems.push_back("Line " + std::to_string(rowLine) + ": plant \"" + TrimTrailingBlanks(name) +
+            problems.push_back("Line " + std::to_string(rowLine) + ": plant \"" + ShownText(TrimTrailingBlanks(name), false) +
                                "\" refused: " + problem);
         }
     }

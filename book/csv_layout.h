@@ -20,8 +20,8 @@ std::string CsvHeaderRow();
 // non-blank line).
 std::string CsvPlantRow(const PlantRecord& plant, const std::vector<std::string>& workTask,
                         const std::vector<std::string>& reference);
-// Whether a plant's categories can be told apart again in its row (none holds
-// a ";").
+// Whether a plant's categories come back as they are from its row (none holds
+// a ";", which parts them, nor begins with a blank, which the reader trims).
 bool CsvKeepsCategories(const PlantRecord& plant);
 // Whether the text lines can be told apart again in the row (none holds a
 // line feed byte, which the row takes for a line break; a lone CR is kept).

@@ -7,6 +7,7 @@
 #include "book/book.h"
 #include "book/import.h"
 #include "book/text_chain.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void DropTrailingBlankLines(std::vector<std::string>& lines) {
     while (!lines.empty() && TrimTrailingBlanks(lines.back()).empty()) lines.pop_back();
 }
 
-std::string Quoted(const std::string& s) { return "\"" + TrimTrailingBlanks(s) + "\""; }
+std::string Quoted(const std::string& s) { return "\"" + ShownText(TrimTrailingBlanks(s), true) + "\""; }
 
 // Why a plant cannot be stored, or empty when it can.
 std::string ProblemOf(const TaggedPlant& p, size_t categoryCount) {
@@ -58,6 +59,32 @@ std::string ProblemOf(const TaggedPlant& p, size_t categoryCount) {
 }
 
 }  // namespace
+
+std::string ShownText(const std::string& text, bool cp437) {
+    std::string out;
+    auto escaped = [&out](unsigned char c) {
+        static const char kHex[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 32 || c == 127) {
+            escaped(c);
+        } else if (c < 128) {
+            out += static_cast<char>(c);
+        } else if (cp437) {
+            plat::AppendUtf8(out, plat::Cp437ToUnicode(c));
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            escaped(static_cast<unsigned char>(text[++i]));
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
 
 void PadPlantFields(PlantRecord& plant) {
     auto pad = [](std::string& s, size_t w) {
@@ -242,4 +269,19 @@ std::vector<std::string> TaggedPlantLines(const PlantRecord& plant, const std::v
     for (const std::string& l : reference) out.push_back(l);
     out.push_back("");
     return out;
+}
+
+std::string TaggedLayoutLoss(const PlantRecord& plant, const std::vector<std::string>& workTask,
+                             const std::vector<std::string>& reference) {
+    for (const std::string& c : plant.Categories)
+        if (c > BlankCategory && c.find(':') != std::string::npos)
+            return "a category holds a \":\", which the category line cannot tell from the separator";
+    auto breaks = [](const std::string& line) {
+        return line.find('\n') != std::string::npos;
+    };
+    bool broken = breaks(plant.PlantName) || breaks(plant.Description) || breaks(plant.Zone);
+    for (const auto* lines : {&workTask, &reference})
+        for (const std::string& l : *lines) broken = broken || breaks(l);
+    if (broken) return "a field or text line holds a line feed, which the layout takes for a line end";
+    return "";
 }

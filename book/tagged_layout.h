@@ -32,5 +32,17 @@ TaggedParseResult ParseTaggedPlants(const std::string& text);
 std::vector<std::string> TaggedPlantLines(const PlantRecord& plant, const std::vector<std::string>& workTask,
                                           const std::vector<std::string>& reference);
 
+// Why the tagged lines of a plant would not read back as the same plant (a
+// field or text line holding a line feed, a category holding ":"), or empty
+// when they do.
+std::string TaggedLayoutLoss(const PlantRecord& plant, const std::vector<std::string>& workTask,
+                             const std::vector<std::string>& reference);
+
+// A name or text from a book or a file as a problem line shows it: control
+// characters as "\xNN", so that none reaches a terminal raw, and with cp437
+// the PC characters as their Unicode glyphs in UTF-8 (otherwise the text is
+// UTF-8 and its C1 control characters are shown as "\xNN" too).
+std::string ShownText(const std::string& text, bool cp437);
+
 // The plant padded to its field widths, as the entry form hands it over.
 void PadPlantFields(PlantRecord& plant);

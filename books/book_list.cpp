@@ -6,6 +6,7 @@
 #include "book/book.h"
 #include "book/book_files.h"
 #include "books/book_probe.h"
+#include "books/change_book.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"
 #include "shell/config.h"
@@ -197,26 +198,78 @@ bool SameDirectory(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(ha, hb, ec) && !ec;
 }
 
-void ReleaseBookLock(int& lockHandle) {
-    plat::DosUnlockDirectory(lockHandle);
+namespace {
+
+// The home's lock while no slot is open there (-1: none kept), and the host
+// directory it was taken on.
+int homeLock = -1;
+std::string homeLockHost;
+
+bool IsHome(const std::string& path) { return path == HomePath; }
+
+std::string HostOf(const std::string& path) {
+    std::string host;
+    return plat::HostPath(path, host) == plat::kDosOk ? host : std::string();
+}
+
+// The directory lock for a book about to be opened: the kept one for the home.
+bool TakeBookLock(const std::string& path, int& lockHandle) {
+    // A kept lock of another directory (drive C: mapped elsewhere since) is stale.
+    if (homeLock >= 0 && IsHome(path) && HostOf(path) != homeLockHost) ReleaseHomeLock();
+    if (IsHome(path) && homeLock >= 0) {
+        lockHandle = homeLock;
+        homeLock = -1;
+        return true;
+    }
+    if (plat::DosLockDirectory(path, lockHandle)) return true;
     lockHandle = -1;
+    return false;
+}
+
+}  // namespace
+
+void ReleaseBookLock(const std::string& path, int& lockHandle) {
+    if (IsHome(path) && lockHandle >= 0 && homeLock < 0) {
+        homeLock = lockHandle;
+        homeLockHost = HostOf(path);
+    } else
+        plat::DosUnlockDirectory(lockHandle);
+    lockHandle = -1;
+}
+
+void ReleaseHomeLock() {
+    plat::DosUnlockDirectory(homeLock);
+    homeLock = -1;
+}
+
+void CloseCurrentBookKeepingHome() {
+    const std::string path = BookSlot[1].Path;
+    int lock = BookSlot[1].LockHandle;
+    BookSlot[1].LockHandle = -1;
+    CloseCurrentBookTellingUser();
+    ReleaseBookLock(path, lock);
+}
+
+void CloseTargetBookKeepingHome() {
+    const std::string path = BookSlot[2].Path;
+    int lock = BookSlot[2].LockHandle;
+    BookSlot[2].LockHandle = -1;
+    CloseBook(2);
+    ReleaseBookLock(path, lock);
 }
 
 BookReadiness PrepareBook(const std::string& path, int& lockHandle) {
     lockHandle = -1;
     if (BookSlot[1].Open && SameDirectory(path, BookSlot[1].Path)) return BookReadiness::SameAsCurrent;
-    if (!plat::DosLockDirectory(path, lockHandle)) {
-        lockHandle = -1;
-        return BookReadiness::InUse;
-    }
+    if (!TakeBookLock(path, lockHandle)) return BookReadiness::InUse;
     if (!BookFilesExist(path)) {
-        ReleaseBookLock(lockHandle);
+        ReleaseBookLock(path, lockHandle);
         return BookReadiness::NoBook;
     }
     // Files that are short or damaged would end the program when the engine
     // opens them; they are read here without the engine first.
     if (!BookOpenFaults(path).empty()) {
-        ReleaseBookLock(lockHandle);
+        ReleaseBookLock(path, lockHandle);
         return BookReadiness::Damaged;
     }
     return BookReadiness::Ready;

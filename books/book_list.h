@@ -62,7 +62,18 @@ enum class BookReadiness { Ready, InUse, SameAsCurrent, NoBook, Damaged };
 // directory, the four files, and their soundness (a damaged book would end
 // the program at open). On any answer but Ready no lock is held.
 BookReadiness PrepareBook(const std::string& path, int& lockHandle);
-void ReleaseBookLock(int& lockHandle);
+// Gives back a lock PrepareBook took; the home's lock is kept (below).
+void ReleaseBookLock(const std::string& path, int& lockHandle);
+
+// The program's home (the Main Book's directory, which also holds the
+// configuration and the editor texts) stays locked for the whole run, also
+// while another book is current, so that a second Tendril started there ends
+// at once instead of writing the same files. These close a slot, keeping the
+// home's lock when the slot was open there; PrepareBook hands it out again.
+void CloseCurrentBookKeepingHome();
+void CloseTargetBookKeepingHome();
+// Releases a kept home lock (tests start clean).
+void ReleaseHomeLock();
 
 // Two DOS paths name the same host directory.
 bool SameDirectory(const std::string& a, const std::string& b);

@@ -75,7 +75,7 @@ void CloseCurrentBookTellingUser() {
 }
 
 int32_t SwitchCurrentBook(const std::string& path, int lockHandle) {
-    CloseCurrentBookTellingUser();
+    CloseCurrentBookKeepingHome();
     ClearSearchList();
     SearchList.On = false;
     BookSlot[1].Path = path;
@@ -95,7 +95,7 @@ int32_t ChangeBook(int32_t currentPlant) {
         return currentPlant;
     }
     if (!AskYesNo("Change book to \"" + entry.BookTitle + "\" ?")) {
-        ReleaseBookLock(lock);
+        ReleaseBookLock(path, lock);
         return currentPlant;
     }
     return SwitchCurrentBook(path, lock);

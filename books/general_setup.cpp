@@ -205,7 +205,10 @@ void BeeperToneDialog() {
         if (k == Key::Up || k == Key::Left) {
             if (tone + kToneStep <= kMaxTone) tone += kToneStep;
         } else if (k == Key::Right || k == Key::Down) {
+            // A tone that is no whole number of steps (such as the shipped
+            // 880) ends its way down at 0, so that the sound can be turned off.
             if (tone >= kToneStep) tone -= kToneStep;
+            else if (tone > 0) tone = 0;
         } else if (k == ' ') {
             sounding = !sounding;
         } else if (k == Key::Enter) {

@@ -305,7 +305,7 @@ int32_t TransferPlants(int32_t currentPlant) {
         outcome.OutOfSpace = true;
     }
     if (!DiskSpaceOk) ShowMessage(kMsgNoSpace);
-    CloseBook(2);
+    CloseTargetBookKeepingHome();
     PopWindow();
     // The flag is the current book's again (the entry form relies on it).
     MeasureDiskSpace(BookSlot[1].Path);

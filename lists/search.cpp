@@ -225,6 +225,36 @@ SearchResult WalkByName(Matcher& matcher, PlantScanRecord& scan,
     return result;
 }
 
+// The plants that matched, taken in name order as the walk testing each plant
+// in turn takes them, for the first `plants` plants of the walk (all of them
+// when it is -1). A plant whose record the tests in record order have not
+// reached (at or past untestedFrom) is tested here.
+void TakeInNameOrder(Matcher& matcher, PlantScanRecord& scan, const std::vector<uint8_t>& state,
+                     int32_t untestedFrom, int32_t plants, SearchResult& result) {
+    int32_t searched = 0, selected = 0;
+    int32_t recordNumber = 0;
+    std::string name;
+    FirstPlant(recordNumber, name);
+    const int32_t first = recordNumber;
+    do {
+        if (plants >= 0 && searched == plants) break;
+        CheckWalkLength(scan, ++searched);
+        bool known = recordNumber > 0 && recordNumber < scan.Records && state[recordNumber] != 0;
+        bool match = recordNumber < untestedFrom ? known && state[recordNumber] == 2
+                                                 : known && matcher.Matches(recordNumber, name);
+        if (match) {
+            ++selected;
+            if (AddToSearchList(recordNumber, name) == ListOutcome::SearchListFull) {
+                result.End = SearchEnd::Full;
+                break;
+            }
+        }
+        StepPlant(kStepForward, recordNumber, name);
+    } while (recordNumber != first);
+    result.Searched = searched;
+    result.Selected = selected;
+}
+
 // The tests that read plants, made in record order, so that the book's files
 // are read front to back in large pieces; then the plants that matched are
 // taken in name order, as the walk testing each plant in turn takes them.
@@ -233,7 +263,8 @@ SearchResult TestInRecordOrder(Matcher& matcher, PlantScanRecord& scan, SearchWa
     SearchResult result;
     std::vector<uint8_t> state = PlantRecordsInUse(scan);
     std::vector<int32_t> matched;
-    for (int32_t r = 0; r < scan.Records; ++r) {
+    int32_t r = 0;
+    for (; r < scan.Records; ++r) {
         if (state[r] == 0) continue;
         ++result.Searched;
         if (matcher.Matches(r, std::string())) {
@@ -246,14 +277,21 @@ SearchResult TestInRecordOrder(Matcher& matcher, PlantScanRecord& scan, SearchWa
             break;
         }
     }
+    if (result.End == SearchEnd::Stopped) {
+        // The walk in name order stopped after as many plants as were tested:
+        // it keeps what it found among its first plants, testing those the
+        // tests in record order had not reached yet.
+        TakeInNameOrder(matcher, scan, state, r + 1, result.Searched, result);
+        return result;
+    }
     if (result.Selected < kSearchListSize) {
         // Name order is the name index's: names, then record numbers (the
         // index holds each plant under the name its record holds).
         std::vector<PlantListEntry> found;
-        for (int32_t r : matched) {
+        for (int32_t m : matched) {
             char name[kNameWidth];
-            size_t n = UnmaskField(ScanPlantImage(scan, r) + plant_layout::Name, kNameWidth, name);
-            found.push_back(PlantListEntry{r, std::string(name, n)});
+            size_t n = UnmaskField(ScanPlantImage(scan, m) + plant_layout::Name, kNameWidth, name);
+            found.push_back(PlantListEntry{m, std::string(name, n)});
         }
         std::sort(found.begin(), found.end(), [](const PlantListEntry& a, const PlantListEntry& b) {
             return a.Name != b.Name ? a.Name < b.Name : a.RecordNumber < b.RecordNumber;
@@ -263,24 +301,7 @@ SearchResult TestInRecordOrder(Matcher& matcher, PlantScanRecord& scan, SearchWa
     }
     // More than the Search List holds: the walk in name order takes the first
     // 300, and the counts are where it stopped.
-    int32_t searched = 0, selected = 0;
-    int32_t recordNumber = 0;
-    std::string name;
-    FirstPlant(recordNumber, name);
-    const int32_t first = recordNumber;
-    do {
-        CheckWalkLength(scan, ++searched);
-        if (recordNumber > 0 && recordNumber < scan.Records && state[recordNumber] == 2) {
-            ++selected;
-            if (AddToSearchList(recordNumber, name) == ListOutcome::SearchListFull) {
-                result.End = SearchEnd::Full;
-                result.Searched = searched;
-                result.Selected = selected;
-                break;
-            }
-        }
-        StepPlant(kStepForward, recordNumber, name);
-    } while (recordNumber != first);
+    TakeInNameOrder(matcher, scan, state, scan.Records, -1, result);
     return result;
 }
 

@@ -118,7 +118,11 @@ bool CompileWorkList(EditorBuffer& workList, PlantSet set, int month, CompileWat
     AppendMonthHeading(c.cursor, month);
     StartPlantScan(c.scan);
     bool going = true;
-    if (set == PlantSet::AllPlants && PlantCount() > 0) {
+    if (set == PlantSet::AllPlants) {
+        if (PlantCount() == 0) {
+            EndPlantScan(c.scan);
+            return true;
+        }
         int32_t recordNumber = 0;
         std::string name;
         FirstPlant(recordNumber, name);

@@ -14,7 +14,7 @@ constexpr size_t kExportLineMax = 79;
 // The Misc Stuff item: name, Append or Replace, the set of plants, the file.
 void SoftCopy();
 // Upper-cases the name, adds ".TXT" when it has no point, and checks it: no
-// blank, a base name of at most 9 characters before its point, a file name of
+// blank, a base name of at most 8 characters before its point, a file name of
 // at most 12, a file that can be opened or created (and is not a directory or
 // device). Changes the name in place.
 bool CheckExportName(std::string& name);

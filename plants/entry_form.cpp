@@ -135,6 +135,11 @@ void SaveNewPlant(EntryFormState& f) {
     PleaseWaitOpen("Updating Tendril ...");
     PlantRecord plant = f.Plant;
     f.ReturnRecord = AddPlant(1, plant, *f.Reference, *f.WorkTask);
+    // The plant is in the book: the working plant is emptied at once, so that
+    // files saved while the box stands (a hangup) do not keep it for the
+    // next New Plant as well. The form is drawn empty once the box is gone.
+    EmptyWorkingPlant();
+    f.Plant = WorkingPlant();
     PleaseWaitClose(kPleaseWaitSeconds);
     ResetForm(f);
 }

@@ -440,12 +440,10 @@ int DosDiskSpace(int drive, uint64_t& freeBytes, uint64_t& totalBytes) {
 }
 
 int DisketteDriveCount() {
-    int count = 0;
-    for (const char* var : {"TENDRIL_DRIVE_A", "TENDRIL_DRIVE_B"}) {
-        const char* value = std::getenv(var);
-        if (value && *value) ++count;
-    }
-    return std::max(count, 1);
+    // As on a PC, a drive B: means two drives: with B: mapped alone, A: is
+    // offered (not ready) and B: is still reached.
+    const char* b = std::getenv("TENDRIL_DRIVE_B");
+    return b && *b ? 2 : 1;
 }
 
 namespace {
@@ -549,11 +547,16 @@ int DosReplaceFile(const std::string& path, const void* data, uint32_t size) {
     return SyncDirectory(dir);
 }
 
-bool DosLockDirectory(const std::string& path, int& lockHandle) {
+namespace {
+
+// Takes the flock on the lock file of that name in the directory; the host
+// directory in hostDir. False only when another holder has it.
+bool TakeDirectoryLock(const std::string& path, const char* lockName, int& lockHandle, std::string& hostDir) {
     lockHandle = -1;
     Resolved r;
     if (Resolve(path, r) != kDosOk || r.parentMissing || !IsDirectory(r.host)) return true;
-    std::string lockFile = r.host + "/" + kDosLockFileName;
+    hostDir = r.host;
+    std::string lockFile = r.host + "/" + lockName;
     int fd = ::open(lockFile.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0) return true;  // read-only media: nothing to guard against writes
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -563,10 +566,23 @@ bool DosLockDirectory(const std::string& path, int& lockHandle) {
         return !held;
     }
     lockHandle = fd;
+    return true;
+}
+
+}  // namespace
+
+bool DosLockDirectory(const std::string& path, int& lockHandle) {
+    std::string hostDir;
+    if (!TakeDirectoryLock(path, kDosLockFileName, lockHandle, hostDir)) return false;
     // Nothing else replaces files here while the lock is held, so any
     // temporary file of a replace is one an interrupted save left behind.
-    RemoveStaleReplacements(r.host);
+    if (lockHandle >= 0) RemoveStaleReplacements(hostDir);
     return true;
+}
+
+bool DosLockHome(const std::string& path, int& lockHandle) {
+    std::string hostDir;
+    return TakeDirectoryLock(path, kDosHomeLockFileName, lockHandle, hostDir);
 }
 
 void DosUnlockDirectory(int lockHandle) {

@@ -70,7 +70,7 @@ int DosDiskSpace(int drive, uint64_t& freeBytes, uint64_t& totalBytes);
 // a given disk this way); an empty function gives the real figures back.
 using DiskSpaceSource = std::function<int(int drive, uint64_t& freeBytes, uint64_t& totalBytes)>;
 void SetDiskSpaceSource(DiskSpaceSource source);
-// Number of mapped diskette drives, at least 1.
+// Number of diskette drives: 2 when B: is mapped, else 1.
 int DisketteDriveCount();
 
 // Writes a whole file atomically: a new file is written and forced to disk,
@@ -107,9 +107,16 @@ int DosRemoveDirectory(const std::string& path);  // the directory must be empty
 bool DosLockDirectory(const std::string& path, int& lockHandle);
 void DosUnlockDirectory(int lockHandle);
 
-// Host name of the lock file. It starts with a dot, so no DOS name can equal
-// it, and directory listings leave it out.
+// Advisory lock on the program's home, held for the whole run: the settings
+// and the editor texts there belong to one Tendril at a time, whichever book
+// it has open. Same rules as DosLockDirectory, on its own lock file; it
+// removes nothing.
+bool DosLockHome(const std::string& path, int& lockHandle);
+
+// Host names of the lock files. They start with a dot, so no DOS name can
+// equal them, and directory listings leave them out.
 inline constexpr const char* kDosLockFileName = ".tendril-lock";
+inline constexpr const char* kDosHomeLockFileName = ".tendril-home-lock";
 
 // The host error code (errno) mapped to the nearest DOS error code.
 int DosErrorFromErrno(int hostError);

@@ -15,6 +15,8 @@ ExitHandler exitHandler = nullptr;
 void SetExitHandler(ExitHandler handler) { exitHandler = handler; }
 
 void ExitProgram(int code) {
+    // Ending now: a hangup from here on has nothing left to wait for.
+    SetEndWork(nullptr);
     Current().Stop();
     if (exitHandler) exitHandler(code);
     std::exit(code);

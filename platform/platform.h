@@ -119,4 +119,10 @@ void ResetMemoryAccount();
 // Ends the program with the given exit code, restoring the terminal first.
 [[noreturn]] void ExitProgram(int code);
 
+// Work to do when the terminal hangs up or the program is asked to end
+// (SIGHUP, SIGTERM): the terminal backend runs it at its next wait for input,
+// between operations, and then ends the program with exit code 0. Without it
+// (nullptr) those signals end the program at once.
+void SetEndWork(void (*work)());
+
 }  // namespace plat

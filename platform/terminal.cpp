@@ -77,10 +77,36 @@ void RestoreFromSignal() {
     if (gConsoleSpeaker) ioctl(gInFd, KIOCSOUND, 0);
 }
 
+// The program's work before a hangup or a request to end (SIGHUP, SIGTERM)
+// ends it: run at the next wait for input, where no operation is half done.
+void (*gEndWork)() = nullptr;
+volatile sig_atomic_t gEndWorkSet = 0;
+volatile sig_atomic_t gEndAsked = 0;
+
+void WakeInputWait(char reason);
+
 // SIGINT, SIGTERM, SIGHUP: leave as the program always does, with exit code 0.
-void OnEndSignal(int) {
+// A hangup (the terminal window closed) or a request to end first lets the
+// program save what Return to DOS would save; a second one ends it at once.
+void OnEndSignal(int sig) {
+    if ((sig == SIGHUP || sig == SIGTERM) && gEndWorkSet && !gEndAsked) {
+        int saved = errno;
+        gEndAsked = 1;
+        WakeInputWait('e');
+        errno = saved;
+        return;
+    }
     RestoreFromSignal();
     _exit(0);
+}
+
+[[noreturn]] void EndWithWork() {
+    void (*work)() = gEndWork;
+    gEndWork = nullptr;
+    gEndWorkSet = 0;
+    gEndAsked = 1;
+    if (work) work();
+    ExitProgram(0);
 }
 
 // A fault: restore the terminal, then let the signal end the program as usual.
@@ -711,6 +737,7 @@ void TerminalBackend::PumpInput(uint32_t waitMs) {
     // Undecoded bytes shorten the wait to the escape delay, unless they wait
     // only for room in the key buffer: that comes from the program, not the
     // terminal, and waiting for it in a busy loop would only burn time.
+    if (gEndAsked && gEndWorkSet) EndWithWork();
     if (!pending_.empty() && keys_.size() < kKeyBufferMax) {
         uint64_t since = NowMs() - lastByteMs_;
         uint32_t left = since >= escDelayMs_ ? 0 : static_cast<uint32_t>(escDelayMs_ - since);
@@ -734,9 +761,11 @@ void TerminalBackend::PumpInput(uint32_t waitMs) {
             lastByteMs_ = NowMs();
         } else if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
             // The terminal has gone: nothing more can be shown or read.
+            if (gEndWorkSet) EndWithWork();
             ExitProgram(0);
         }
     }
+    if (gEndAsked && gEndWorkSet) EndWithWork();
     if (gContinued) TakeTerminalBack();
     if (gResized) CheckSize(false);
     DecodePending();
@@ -852,6 +881,10 @@ MouseDriverState TerminalBackend::MouseState() {
     while (!mouseEvents_.empty()) {
         InputEvent e = mouseEvents_.front();
         mouseEvents_.pop_front();
+        // A press beside or below the program's screen, on a terminal larger
+        // than it, points at no cell: taken as one on the nearest edge cell it
+        // would run what is there (the Help box right of the bar, say).
+        if (e.kind == InputEvent::MousePress && (e.column > kColumns || e.row > kRows)) continue;
         mouse_.x = (std::clamp(e.column, 1, kColumns) - 1) * 8;
         mouse_.y = (std::clamp(e.row, 1, kRows) - 1) * 8;
         KeepPointerInRange();
@@ -965,6 +998,11 @@ void RestoreAtExit() {
 }
 
 }  // namespace
+
+void SetEndWork(void (*work)()) {
+    gEndWork = work;
+    gEndWorkSet = work != nullptr;
+}
 
 bool InstallTerminal(const TerminalOptions& options) {
     static bool atExitRegistered = false;

@@ -226,7 +226,14 @@ void Click(ScreenState& s) {
         bool inside = Mouse.Column >= kListLeft && Mouse.Column <= kListRight && Mouse.Row >= kListTop &&
                       Mouse.Row <= kListBottom - 1;
         if (!inside) {
+            // As Esc; a click on another bar entry also selects and runs it
+            // (one on " Choose " only closes the list).
             s.listOpen = false;
+            int entry = BarEntryAt(s.bar.Entries, Mouse.Column, Mouse.Row);
+            if (entry != 0 && entry != kChoose) {
+                s.bar.Selected = entry;
+                RunEntry(s);
+            }
             return;
         }
         int field = Mouse.Row - kFirstFieldRow + 1;

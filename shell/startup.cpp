@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dosfs.h"
 #include "platform/platform.h"
 #include "shell/cmdline.h"
 #include "shell/config.h"
@@ -55,6 +56,21 @@ void ReadHomePath() {
     HomePath = NormalisedPathStep(directory);
     if (Debug()) ConsoleLine(HomePath);
     SetBookSlotPathsStep();
+}
+
+// One Tendril to a home at a time: the settings and the editor texts there
+// are saved whole by whichever ends last, so a second Tendril on the same
+// home, with another book open, would throw away what the first one saved.
+// Taken again at each start (the lock of an earlier start is let go first).
+void LockHome() {
+    static int handle = -1;
+    plat::DosUnlockDirectory(handle);
+    handle = -1;
+    if (plat::DosLockHome(HomePath, handle)) return;
+    plat::Backend& console = plat::Current();
+    console.Stop();
+    console.ConsoleWrite("Tendril: the home " + HomePath + " is in use by another Tendril; close it there first.\n");
+    plat::ExitProgram(0);
 }
 
 uint32_t StartDbEngine() {
@@ -158,6 +174,8 @@ void QuitProgram() {
     CloseCurrentBookStep(unsaved);
     SaveEditorTextsStep(unsaved);
     SaveConfigurationStep(unsaved);
+    // Saved: a hangup from here on need not save again.
+    plat::SetEndWork(nullptr);
     // The user learns what was not saved before the program ends.
     ShowWriteErrors(unsaved);
     plat::DelayMs(kQuitPauseMs);
@@ -167,6 +185,16 @@ void QuitProgram() {
     GotoXY(1, 20);
     CursorOn();
     plat::ExitProgram(0);
+}
+
+// The terminal window closed, or the system ending the program: what Return
+// to DOS saves is saved, with nothing shown, as the terminal may be gone. A
+// book closed at that moment (a book being changed) keeps its Tag List file.
+void SaveForEnd() {
+    std::vector<std::string> unsaved;
+    if (CurrentBookOpenStep()) CloseCurrentBookStep(unsaved);
+    SaveEditorTextsStep(unsaved);
+    SaveConfigurationStep(unsaved);
 }
 
 void InstallShellHooks() {
@@ -180,6 +208,7 @@ void StartTendril() {
     StartTerminal();
     InitVideo();
     ReadHomePath();
+    LockHome();
     DebugLine("Open Configuration");
     LoadConfigurationStep();
     uint32_t memoryStart = StartDbEngine();
@@ -195,6 +224,8 @@ void StartTendril() {
     DefaultExportName = HomePath + "TENDRIL.TXT";
     if (Debug()) MemoryReport(memoryStart);
     ClearSearchListStep();
+    // From here the texts and the book are loaded, so a save keeps them.
+    plat::SetEndWork(&SaveForEnd);
     EnterMainScreen();
 }
 

@@ -31,6 +31,9 @@ void SaveAllFiles();
 // the texts and the configuration and ends the program with exit code 0,
 // after naming in a message box any file that could not be written.
 void QuitProgram();
+// Saves what QuitProgram saves, showing nothing: the work done when the
+// terminal hangs up or the program is asked to end.
+void SaveForEnd();
 
 // Puts the shell's own entries into UiHooks.
 void InstallShellHooks();

@@ -72,6 +72,8 @@ void CloseCurrentBookStep(std::vector<std::string>& unsaved) {
     if (CloseBook(1) != plat::kDosOk) unsaved.push_back(tagFile);
 }
 
+bool CurrentBookOpenStep() { return BookSlot[1].Open; }
+
 void SaveTagListStep(std::vector<std::string>& unsaved) {
     if (SaveTagList() != plat::kDosOk) unsaved.push_back(TagListFileName());
 }

@@ -13,6 +13,7 @@ void InitDbEngineStep();
 // Opens the current book into slot 1; returns its first plant.
 int32_t OpenCurrentBookStep();
 void CloseCurrentBookStep(std::vector<std::string>& unsaved);
+bool CurrentBookOpenStep();
 void SaveTagListStep(std::vector<std::string>& unsaved);
 void SetupEditorTextsStep();
 void SaveEditorTextsStep(std::vector<std::string>& unsaved);

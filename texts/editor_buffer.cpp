@@ -25,7 +25,9 @@ const std::array<EditorBufferSetting, 6> EditorBufferTable = {{
      "TENDRIL.M02"},
     {&NewReferenceBuffer, " Reference ", 4, 7, 14, 1, "Enter Reference Text    press F10 to exit",
      "TENDRIL.M01"},
-    {&NewWorkTaskBuffer, " Work Task ", 31, 7, 14, 1, "Enter Work List  press F10 to exit",
+    // Column 6 as in every month-layout buffer: in column 1 the first task
+    // typed pushed "Jan:" aside and January lost its month line.
+    {&NewWorkTaskBuffer, " Work Task ", 31, 7, 14, 6, "Enter Work List  press F10 to exit",
      "TENDRIL.M02"},
 }};
 

@@ -2,6 +2,7 @@
 // BOOKDIR to FILE, in the tagged layout that Soft Copy writes with the EXPORT
 // switch, or with --csv as CSV (UTF-8). FILE takes its new content whole or
 // not at all.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,10 +24,13 @@
 
 namespace {
 
-// The file being written beside its destination, renamed into place when whole.
+// The file being written beside its destination, renamed into place when
+// whole. A destination that is no regular file (a pipe, a terminal, a device)
+// is written straight into: putting a file in its place would remove it.
 struct Replacement {
     std::string path, temp, why;
     int fd = -1;
+    bool direct = false;
 };
 
 bool Fail(Replacement& r, int error) {
@@ -42,6 +46,18 @@ bool Begin(Replacement& r) {
         r.why = "it is a directory";
         return false;
     }
+    struct stat st;
+    if (::stat(r.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        r.direct = true;
+        r.fd = ::open(r.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        return r.fd >= 0 || Fail(r, errno);
+    }
+    // A link keeps pointing at its file: the file it names is replaced.
+    if (fs::is_symlink(target, ec)) {
+        fs::path real = fs::canonical(target, ec);
+        if (!ec) target = real;
+    }
+    r.path = target.string();
     fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     r.temp = (dir / ".tendril-export-XXXXXX").string();
     r.fd = ::mkstemp(r.temp.data());
@@ -69,6 +85,10 @@ bool Write(Replacement& r, const std::string& text) {
 }
 
 bool Finish(Replacement& r, bool ok) {
+    if (r.direct) {
+        if (::close(r.fd) != 0 && ok) ok = Fail(r, errno);
+        return ok;
+    }
     if (ok && ::fsync(r.fd) != 0) ok = Fail(r, errno);
     if (::close(r.fd) != 0 && ok) ok = Fail(r, errno);
     if (ok && ::rename(r.temp.c_str(), r.path.c_str()) != 0) ok = Fail(r, errno);
@@ -124,6 +144,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tendril-export: cannot write %s: %s\n", args[1].c_str(), file.why.c_str());
         return 1;
     }
-    std::printf("%d plants written to %s\n", result.Plants, args[1].c_str());
+    // Written into a pipe or device (standard output among them), the
+    // summary goes to standard error, so that it does not join the plants.
+    std::fprintf(file.direct ? stderr : stdout, "%d plants written to %s\n", result.Plants, args[1].c_str());
     return result.Problems.empty() ? 0 : 1;
 }

@@ -43,7 +43,38 @@ E2E_TENDRIL="$E2E_BIN/tendril"
 E2E_WORK=""
 E2E_POINTER=""
 
-e2e_cleanup() { "${E2E_TMUX[@]}" kill-server >/dev/null 2>&1 || true; }
+# The processes below the given ones (their children, grandchildren, ...).
+e2e_descendants() {
+    local stat pid ppid found=1 all=" $* "
+    while [ "$found" = 1 ]; do
+        found=0
+        for stat in /proc/[0-9]*/stat; do
+            pid="${stat#/proc/}"; pid="${pid%/stat}"
+            read -r _ _ _ ppid _ 2>/dev/null < "$stat" || continue
+            if [[ "$all" == *" $ppid "* && "$all" != *" $pid "* ]]; then all+="$pid "; found=1; fi
+        done
+    done
+    echo $all
+}
+# Ends the server. A program hung up by it may still be saving its files:
+# the next start in the same home, or the removal of the work directory,
+# waits until it has ended (at most 10 s).
+e2e_cleanup() {
+    local panes pids pid i alive
+    panes="$("${E2E_TMUX[@]}" list-panes -a -F '#{pane_pid}' 2>/dev/null || true)"
+    pids=""
+    if [ -n "$panes" ]; then pids="$(e2e_descendants $panes)"; fi
+    "${E2E_TMUX[@]}" kill-server >/dev/null 2>&1 || true
+    for ((i = 0; i < 500; i++)); do
+        alive=0
+        for pid in $pids; do
+            if [ -d "/proc/$pid" ] && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" != Z ]; then alive=1; break; fi
+        done
+        [ "$alive" = 0 ] && return 0
+        sleep 0.02
+    done
+    return 0
+}
 e2e_exit() {
     e2e_cleanup
     if [ -n "$E2E_WORK" ]; then rm -rf "$E2E_WORK"; fi
@@ -161,7 +192,7 @@ e2e_child_pid() {
     parent="$(e2e_pid)"
     for stat in /proc/[0-9]*/stat; do
         pid="${stat#/proc/}"; pid="${pid%/stat}"
-        read -r _ _ _ ppid _ < "$stat" 2>/dev/null || continue
+        read -r _ _ _ ppid _ 2>/dev/null < "$stat" || continue
         [ "$ppid" = "$parent" ] && { echo "$pid"; return 0; }
     done
     return 1

@@ -22,7 +22,7 @@ rc=$?
 set -e
 [ $rc = 1 ] || fail "the importer should report the refused plant (exit code $rc)"
 grep -q '2 plants added' <<<"$out" || fail "expected 2 plants added: $out"
-grep -q 'plant "'$'\001''Bad name" refused' <<<"$out" || fail "the refused plant is not named: $out"
+grep -qF 'plant "\x01Bad name" refused' <<<"$out" || fail "the refused plant is not named (its control character spelt out): $out"
 
 "$bin/tendril-checkbook" "$work" | grep -q '^2 plants, .* 0 faults$' || fail "tendril-checkbook: $("$bin/tendril-checkbook" "$work")"
 if [ -x "$bin/tendril-check" ]; then

@@ -71,6 +71,23 @@ if [ "$(id -u)" != 0 ]; then
 fi
 chmod 755 "$work/empty"
 
+# A link stays a link to its replaced file; a pipe is written into, not
+# replaced by a file.
+printf 'old' >"$work/real.txt"
+ln -s real.txt "$work/link.txt"
+"$bin/tendril-export" "$work/sample" "$work/link.txt" >/dev/null || fail "export through a link"
+[ -L "$work/link.txt" ] || fail "the link was replaced by a file"
+cmp -s "$work/real.txt" "$work/sample.txt" || fail "the linked file does not hold the export"
+mkfifo "$work/pipe"
+timeout 20 cat "$work/pipe" >"$work/from-pipe.txt" &
+reader=$!
+"$bin/tendril-export" "$work/sample" "$work/pipe" >/dev/null || fail "export into a pipe"
+wait "$reader"
+[ -p "$work/pipe" ] || fail "the pipe was replaced by a file"
+cmp -s "$work/from-pipe.txt" "$work/sample.txt" || fail "the pipe did not carry the export"
+"$bin/tendril-export" "$work/sample" /dev/stdout 2>/dev/null >"$work/stdout.txt" || fail "export to standard output"
+cmp -s "$work/stdout.txt" "$work/sample.txt" || fail "standard output holds more than the export"
+
 printf '"Name","Description","Zone","Categories","Work Task","Reference"\r\n"Good",,,,,\r\n"Bad","' >"$work/bad.csv"
 printf '%050d' 0 >>"$work/bad.csv"
 printf '1",,,,\r\n' >>"$work/bad.csv"

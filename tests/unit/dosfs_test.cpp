@@ -332,6 +332,25 @@ TEST_F(DosFsTest, RemovingADirectoryLeavesTheLockOfABookOpenThere) {
     EXPECT_FALSE(fs::exists(C() / "ROSES"));
 }
 
+// The home lock is apart from the book lock of the same directory (the Main
+// Book's): a Tendril holds both, another gets neither.
+TEST_F(DosFsTest, HomeLockIsApartFromTheBookLockOfTheSameDirectory) {
+    int home = -1, book = -1, second = -1;
+    ASSERT_TRUE(DosLockHome("C:\\", home));
+    EXPECT_GE(home, 0);
+    EXPECT_TRUE(fs::exists(C() / kDosHomeLockFileName));
+    ASSERT_TRUE(DosLockDirectory("C:\\", book));
+    EXPECT_FALSE(DosLockHome("C:\\", second));
+    DosUnlockDirectory(book);
+    EXPECT_FALSE(DosLockHome("C:\\", second));  // the book let go, the home still held
+    DosUnlockDirectory(home);
+    ASSERT_TRUE(DosLockHome("C:\\", second));
+    DosUnlockDirectory(second);
+    std::vector<std::string> names;
+    ASSERT_EQ(DosListDirectory("C:\\", false, names), kDosOk);
+    EXPECT_TRUE(names.empty());  // no DOS name for the lock files
+}
+
 TEST_F(DosFsTest, DirectoryLockExcludesASecondHolderUntilReleased) {
     int first = -1, second = -1;
     ASSERT_TRUE(DosLockDirectory("C:\\", first));

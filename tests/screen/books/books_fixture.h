@@ -14,6 +14,7 @@
 #include "book/book.h"
 #include "book/book_check.h"
 #include "book/book_files.h"
+#include "books/book_list.h"
 #include "db/engine.h"
 #include "lists/plant_lists.h"
 #include "platform/dosfs.h"
@@ -65,6 +66,7 @@ protected:
     void TearDown() override {
         if (BookSlot[1].Open) CloseBook(1);
         if (BookSlot[2].Open) CloseBook(2);
+        ReleaseHomeLock();
         ResetBookState();
         ResetEditorBuffers();
         db::ResetEngine();

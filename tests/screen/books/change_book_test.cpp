@@ -12,6 +12,7 @@
 
 #include "books/book_list.h"
 #include "books/change_book.h"
+#include "books/transfer.h"
 #include "screen/books/books_fixture.h"
 
 using books_testing::BooksTest;
@@ -66,6 +67,11 @@ TEST_F(ChangeBookTest, PickerListsBooksAndDrivesButNotTheCurrentBook) {
     setenv("TENDRIL_DRIVE_B", dir.c_str(), 1);
     EXPECT_EQ(Titles(BuildBookList()),
               (std::vector<std::string>{"Old Roses", "Kitchen Herbs", "Floppy Drive A:", "Floppy Drive B:"}));
+    // Drive B: mapped alone is still offered.
+    unsetenv("TENDRIL_DRIVE_A");
+    EXPECT_EQ(Titles(BuildBookList()),
+              (std::vector<std::string>{"Old Roses", "Kitchen Herbs", "Floppy Drive A:", "Floppy Drive B:"}));
+    setenv("TENDRIL_DRIVE_A", dir.c_str(), 1);
 
     // Another book current: the Main Book comes first, the current one is left out.
     CloseBook(1);
@@ -171,6 +177,50 @@ TEST_F(ChangeBookTest, RoundTripKeepsEachBooksTagList) {
     ReadPlant(p, first, true);
     EXPECT_EQ(TrimTrailingBlanks(p.PlantName), "Aster");
     EXPECT_EQ(NamesIn("C:\\GARDEN2\\"), (std::vector<std::string>{"Mint"}));
+}
+
+// The home holds the configuration and the texts as well as the Main Book:
+// it stays locked while another book is current, so a second Tendril started
+// there ends instead of saving over the same files; the program itself still
+// reaches the Main Book.
+TEST_F(ChangeBookTest, TheHomeStaysLockedWhileAnotherBookIsCurrent) {
+    auto homeFree = [] {
+        int lock = -1;
+        bool free = plat::DosLockDirectory("C:\\", lock);
+        plat::DosUnlockDirectory(lock);
+        return free;
+    };
+    MakeBook("GARDEN2", "Second Garden", 1);
+    Enter();
+    Key('y');
+    RunChangeBook();
+    ASSERT_EQ(BookSlot[1].Path, "C:\\GARDEN2\\");
+    EXPECT_FALSE(homeFree()) << "the home was given free by the change of book";
+
+    // A copy into the Main Book reaches it and leaves it locked.
+    int32_t mint = Add("Mint");
+    TagPlant(mint, "Mint");
+    Enter();      // Main Book
+    Key('T');     // Tag List
+    Enter();
+    Key('C');     // Copy
+    Key(' ');     // Transfer complete
+    TransferPlants(mint);
+    EXPECT_FALSE(Shown(9, "Requested book can not be found"));
+    EXPECT_FALSE(homeFree());
+
+    // Back to the Main Book: it opens, with the plant copied.
+    Enter();
+    Key('y');
+    RunChangeBook();
+    EXPECT_EQ(BookSlot[1].Path, "C:\\");
+    EXPECT_FALSE(Shown(9, "Requested book can not be found"));
+    EXPECT_EQ(PlantCount(), 1);
+    EXPECT_FALSE(homeFree());
+    // Another book's lock is given free when it is left.
+    int lock = -1;
+    EXPECT_TRUE(plat::DosLockDirectory("C:\\GARDEN2\\", lock));
+    plat::DosUnlockDirectory(lock);
 }
 
 TEST_F(ChangeBookTest, ATagListThatCannotBeWrittenIsNamedToTheUser) {

@@ -178,9 +178,12 @@ TEST_F(SetupTest, BeeperToneStepsWithinItsBoundsAndSoundsOnlyWhenAsked) {
         uint8_t scan;
         int presses;
         int32_t result;
-    } cases[] = {{880, kScanUp, 3, 1180}, {880, kScanLeft, 1, 980},   {880, kScanDown, 2, 680},
-                 {880, kScanRight, 9, 80}, {6950, kScanUp, 1, 6950},  {6900, kScanUp, 2, 7000},
-                 {50, kScanDown, 1, 50},  {0, kScanRight, 1, 0},     {0, kScanUp, 1, 100}};
+    } cases[] = {{880, kScanUp, 3, 1180},  {880, kScanLeft, 1, 980},  {880, kScanDown, 2, 680},
+                 {880, kScanRight, 8, 80},  {6950, kScanUp, 1, 6950}, {6900, kScanUp, 2, 7000},
+                 {0, kScanRight, 1, 0},     {0, kScanUp, 1, 100},
+                 // Below one step the way down ends at 0: the shipped 880 can
+                 // be silenced with the keys.
+                 {880, kScanRight, 9, 0},   {880, kScanDown, 12, 0},  {50, kScanDown, 1, 0}};
     for (const Case& c : cases) {
         Config.BeeperTone = c.stored;
         for (int i = 0; i < c.presses; ++i) Ext(c.scan);

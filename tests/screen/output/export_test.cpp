@@ -93,6 +93,10 @@ TEST_F(ExportTest, NameChecks) {
         {"PIPE.TXT", false, "PIPE.TXT"},                   // not a file
         {"con", false, "CON.TXT"},                         // a DOS device
         {"lpt1.txt", false, "LPT1.TXT"},
+        {"/tmp/x.txt", false, "/TMP/X.TXT"},              // C:\\TMP, not the host's
+        {"c:/sub/x.txt", true, "C:/SUB/X.TXT"},           // "/" parts a path, as in DOS
+        {"..\\..\\up.txt", true, "..\\..\\UP.TXT"},      // ".." stops at the drive's root
+        {"nul", false, "NUL.TXT"},
     };
     for (const Case& c : cases) {
         std::string name = c.typed;
@@ -102,6 +106,8 @@ TEST_F(ExportTest, NameChecks) {
     // A name that passes leaves no file behind; an existing one is kept.
     EXPECT_FALSE(fs::exists(HostFile("TENDRIL.TXT")));
     EXPECT_FALSE(fs::exists(HostFile("SUB/NOTES.DOC")));
+    EXPECT_FALSE(fs::exists(HostFile("../UP.TXT")) || fs::exists(HostFile("SUB/X.TXT")));
+    EXPECT_FALSE(fs::exists("/tmp/X.TXT") || fs::exists("/tmp/x.txt"));
     EXPECT_TRUE(fs::is_fifo(HostFile("PIPE.TXT")));
     WriteHost("KEEP.TXT", "kept");
     std::string keep = "keep.txt";

@@ -511,6 +511,21 @@ TEST_F(EntryFormTest, WorkTaskEditTidiesTheMonthLines) {
     EXPECT_EQ(RowText(11, 53, 62), "Jan: Prune");
 }
 
+// As the program starts, the New Plant form's Work Task cursor stands where
+// January's task goes: it stood in column 1, so the first task typed pushed
+// "Jan:" aside, and the tidy then made the line an indented line of no month.
+TEST_F(EntryFormTest, AtStartTheWorkTaskCursorStandsAfterTheJanuaryLabel) {
+    SaveEditorTexts();
+    SetupEditorTexts();
+    ASSERT_EQ(LineOf(NewWorkTaskBuffer, 1), Padded("Jan:", 47));
+    Type("w");
+    Type("Prune");
+    PressExtended(kScanF10);
+    RunUntilIdle();
+    EXPECT_EQ(LineOf(NewWorkTaskBuffer, 1), Padded("Jan: Prune", 47));
+    EXPECT_EQ(RowText(11, 53, 62), "Jan: Prune");
+}
+
 class AlterFormTest : public EntryFormTest {
 protected:
     void SetUp() override {

@@ -176,6 +176,30 @@ TEST_F(SearchScreenTest, ADescriptionSearchSwitchesTheListOnAndLeavingGivesItsFi
     EXPECT_NE(ScreenRowText(done, 24).find("Search complete.   Press any to continue."), std::string::npos);
 }
 
+// A search started while the Search List is ON searches the whole book, for
+// every field: the list is switched OFF first and replaced.
+TEST_F(SearchScreenTest, ASearchWhileTheListIsOnSearchesTheWholeBook) {
+    Garden();
+    for (const char* field : {"P", "D"}) {
+        ClearSearchList();
+        (void)AddToSearchList(oak, "Oak");
+        SearchList.On = true;
+        recorder.snapshots.clear();
+        Keys(field);
+        Keys(field[0] == 'P' ? "a" : "tree");  // Ash, Oak, Tansy / Ash, Birch, Oak
+        Enter();
+        Keys("Y");
+        Keys(" ", kLater);
+        Esc();
+        Esc();
+        EXPECT_EQ(SearchPlants(7), ash) << field;
+        ASSERT_EQ(SearchList.Count, 3) << field;
+        EXPECT_EQ(SearchList.Entries[1].RecordNumber, field[0] == 'P' ? oak : birch) << field;
+        EXPECT_NE(FindShown(6, 45, " Plants searched :     5"), nullptr) << field;
+        ResetSearch();
+    }
+}
+
 TEST_F(SearchScreenTest, EscInTheDialogStillAsksAndAnEmptyTextFindsNothing) {
     Garden();
     Keys("P");
@@ -327,6 +351,35 @@ TEST_F(SearchScreenTest, TheMouseChoosesRunsAndCloses) {
     EXPECT_EQ(SearchPlants(7), 7);
     EXPECT_EQ(SearchState.ChosenField, kSearchZone);
     EXPECT_TRUE(ShownAnywhere("Fill in the blank"));
+    EXPECT_TRUE(term->ScriptDone());
+}
+
+// While the field list shows, a click on a bar entry runs that entry at once;
+// one on " Choose " closes the list (and a second one opens it again).
+TEST_F(SearchScreenTest, ABarClickOverTheFieldListRunsTheEntry) {
+    Garden();
+    ClickAt(22, 2);  // Choose: the list closes
+    ClickAt(22, 2);  // and opens again
+    ClickAt(40, 2);  // On/Off, at once
+    Esc();           // leaves the options as they were
+    ClickAt(60, 2);  // Main Menu
+    EXPECT_EQ(SearchPlants(7), 7);
+    EXPECT_TRUE(term->ScriptDone());
+    EXPECT_TRUE(ShownAnywhere("Search List is OFF"));
+    // The list was blanked after the first click and drawn after the second.
+    int blanked = -1, again = -1;
+    for (size_t i = 0; i < recorder.snapshots.size(); ++i) {
+        std::string row = ScreenRowText(recorder.snapshots[i].screen, 5, 14, 30);
+        if (blanked < 0 && row == std::string(17, ' ')) blanked = static_cast<int>(i);
+        if (blanked >= 0 && again < 0 && row == " Plant Name      ") again = static_cast<int>(i);
+    }
+    EXPECT_GE(blanked, 0);
+    EXPECT_GT(again, blanked);
+
+    // Main Menu straight from the shown list leaves the screen.
+    recorder.snapshots.clear();
+    ClickAt(60, 2);
+    EXPECT_EQ(SearchPlants(9), 9);
     EXPECT_TRUE(term->ScriptDone());
 }
 

@@ -215,6 +215,16 @@ TEST_F(BookExportTest, ACategoryWithASemicolonIsNamedAsAProblem) {
     EXPECT_TRUE(ExportBook(false).Problems.empty());
 }
 
+TEST_F(BookExportTest, ACategoryBeginningWithABlankIsNamedAsAProblem) {
+    // The reader trims the blanks around each category, as spreadsheets
+    // write them; a stored leading blank would be lost without a word.
+    Add("Odd", {}, {}, {" herbs"});
+    BookExportResult r = ExportBook(true);
+    ASSERT_EQ(r.Problems.size(), 1u);
+    EXPECT_NE(r.Problems[0].find("begins with a blank"), std::string::npos) << r.Problems[0];
+    EXPECT_TRUE(ExportBook(false).Problems.empty());
+}
+
 TEST_F(BookExportTest, TaggedLayoutOfTheToolHoldsTheStoredLinesOnly) {
     // A Work Task text of two lines comes out as two lines, without the
     // month labels the view page shows below them.
@@ -272,12 +282,60 @@ TEST_F(BookExportTest, EveryPcCharacterComesBackThroughCsv) {
         EXPECT_TRUE(c[i] == original[i]) << "csv: " << original[i].plant.PlantName;
 }
 
+TEST_F(BookExportTest, WhatTheTaggedLayoutCannotGiveBackIsNamedAsAProblem) {
+    struct Case {
+        std::vector<std::string> reference, categories;
+        const char* why;
+    } cases[] = {
+        {{}, {"bulbs:spring"}, "a category holds a \":\""},
+        {{"one\ntwo"}, {}, "line feed"},
+    };
+    for (const Case& c : cases) {
+        const int32_t rec = Add("Odd", c.reference, {}, c.categories);
+        BookExportResult r = ExportBook(false);
+        ASSERT_EQ(r.Problems.size(), 1u) << c.why;
+        EXPECT_NE(r.Problems[0].find("\"Odd\""), std::string::npos);
+        EXPECT_NE(r.Problems[0].find(c.why), std::string::npos) << r.Problems[0];
+        RemovePlant(rec);
+    }
+    // A lone CR inside a line and a ";" in a category read back as they are.
+    Add("Fine", {"a\rb"}, {}, {"a;b"});
+    EXPECT_TRUE(ExportBook(false).Problems.empty());
+}
+
 TEST_F(BookExportTest, ATextLineWithALineFeedIsNamedAsAProblem) {
     Add("Split", {"one\ntwo"});
     BookExportResult r = ExportBook(true);
     ASSERT_EQ(r.Problems.size(), 1u);
     EXPECT_NE(r.Problems[0].find("\"Split\""), std::string::npos);
     EXPECT_NE(r.Problems[0].find("line feed"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Problem lines go to a terminal: a name with an escape sequence in it is
+// shown with its control characters spelt out, never as the raw bytes.
+TEST_F(BookExportTest, ProblemLinesShowControlCharactersSpeltOut) {
+    auto raw = [](const std::string& s) {
+        return s.find('\x1b') != std::string::npos || s.find("\xC2\x9B") != std::string::npos;
+    };
+    TaggedParseResult csv = ParseCsvPlants("\"Red\x1b[2J\xC2\x9B" "1m\",,,,," + std::string(48, 'x') + "\r\n");
+    ASSERT_EQ(csv.Problems.size(), 1u);
+    EXPECT_FALSE(raw(csv.Problems[0]));
+    EXPECT_NE(csv.Problems[0].find("Red\\x1B[2J\\x9B1m"), std::string::npos) << csv.Problems[0];
+
+    TaggedParseResult tagged = ParseTaggedPlants("<1>\r\nRed\x1b[2J\x82\r\nd\r\nz\r\n\r\n<2>\r\n");
+    ASSERT_EQ(tagged.Problems.size(), 1u);
+    EXPECT_FALSE(raw(tagged.Problems[0]));
+    EXPECT_NE(tagged.Problems[0].find("Red\\x1B[2J\xC3\xA9"), std::string::npos) << tagged.Problems[0];
+
+    Add("Red\x1b[2J", {}, {}, {"a;b"});
+    BookExportResult book = ExportBook(true);
+    ASSERT_EQ(book.Problems.size(), 1u);
+    EXPECT_FALSE(raw(book.Problems[0]));
+    EXPECT_NE(book.Problems[0].find("Red\\x1B[2J"), std::string::npos) << book.Problems[0];
 }
 
 }  // namespace

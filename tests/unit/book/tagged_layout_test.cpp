@@ -80,7 +80,7 @@ TEST(TaggedLayout, RefusesPlantsThatCannotBeStoredAndNamesThem) {
     ASSERT_EQ(r.Plants.size(), 1u);
     EXPECT_EQ(r.Plants[0].Plant.PlantName, "Kept");
     ASSERT_EQ(r.Problems.size(), 4u);
-    EXPECT_NE(r.Problems[0].find("Line 1: plant \"\x01Odd\" refused: the name begins with character 1"),
+    EXPECT_NE(r.Problems[0].find("Line 1: plant \"\\x01Odd\" refused: the name begins with character 1"),
               std::string::npos)
         << r.Problems[0];
     EXPECT_NE(r.Problems[1].find("\"Good\""), std::string::npos);

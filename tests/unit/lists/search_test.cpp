@@ -2,6 +2,7 @@
 // stop), loading the Tag List, and damaged text chains met on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -239,19 +240,90 @@ TEST_F(SearchTest, TheSearchEndsAtThreeHundredPlants) {
     }
 }
 
-TEST_F(SearchTest, AStoppedSearchOfRecordsKeepsWhatItFoundInNameOrder) {
-    int32_t dogwood = Add("Dogwood"), ash = Add("Ash"), cedar = Add("Cedar");
-    Add("Birch");
+// A stop keeps what the walk in name order found among the plants it had
+// searched, whichever order the plants were read in: here the record order
+// (Dogwood, Ash, Cedar, Birch) is not the name order.
+TEST_F(SearchTest, AStoppedSearchOfRecordsKeepsWhatTheNameWalkFound) {
+    Add("Dogwood");
+    int32_t ash = Add("Ash"), cedar = Add("Cedar"), birch = Add("Birch");
     SearchText(kSearchDescription) = Display("called");  // every plant
     Recorder w;
-    w.stopAfter = 3;  // the plants are tested in the order they lie in the book
+    w.stopAfter = 3;
     SearchResult r = RunSearch(PrepareSearch(kSearchDescription), w);
     EXPECT_EQ(r.End, SearchEnd::Stopped);
     EXPECT_EQ(r.Searched, 3);
+    EXPECT_EQ(r.Selected, 3);
     ASSERT_EQ(SearchList.Count, 3);
     EXPECT_EQ(SearchList.Entries[0].RecordNumber, ash);
-    EXPECT_EQ(SearchList.Entries[1].RecordNumber, cedar);
-    EXPECT_EQ(SearchList.Entries[2].RecordNumber, dogwood);
+    EXPECT_EQ(SearchList.Entries[1].RecordNumber, birch);
+    EXPECT_EQ(SearchList.Entries[2].RecordNumber, cedar);
+}
+
+// Stopped anywhere, or run to its end or to the 300 limit, every search gives
+// exactly the Search List and counts of the walk that tests each plant in
+// name order: a book of 700 plants added in shuffled order, some removed and
+// their records reused; some searches find more than 300 plants.
+TEST_F(SearchTest, EveryStopGivesTheNameWalksResult) {
+    std::mt19937 random(11);
+    std::vector<int> order(700);
+    for (int i = 0; i < 700; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    std::vector<int32_t> added;
+    auto plantName = [](int i) { return "Plant " + std::to_string(10000 + i) + (i % 3 == 0 ? " Fern" : ""); };
+    for (int i : order) added.push_back(Add(plantName(i), {i % 7 == 0 ? "a rare word" : "nothing"}));
+    for (int k = 0; k < 40; ++k) RemovePlant(added[static_cast<size_t>(k) * 17]);
+    for (int i = 700; i < 730; ++i) Add(plantName(i), {i % 7 == 0 ? "a RARE word" : "nothing"});
+
+    struct Case {
+        int field;
+        const char* text;
+    } fields[] = {{kSearchReference, "rare"}, {kSearchName, "fern"}, {kSearchDescription, "fern"}};
+    for (const Case& f : fields) {
+        // The walk as the rules give it, plant by plant in name order.
+        std::vector<std::pair<int32_t, std::string>> walk;
+        std::vector<bool> matches;
+        int32_t rec = 0;
+        std::string name;
+        FirstPlant(rec, name);
+        const int32_t start = rec;
+        do {
+            PlantRecord p;
+            ReadPlant(p, rec, true);
+            std::string hay = f.field == kSearchName ? name : f.field == kSearchDescription ? p.Description
+                                                                                              : LineOf(ReferenceViewBuffer, 1);
+            for (char& c : hay) c = SearchUpper(c);
+            std::string needle = f.text;
+            for (char& c : needle) c = SearchUpper(c);
+            walk.emplace_back(rec, name);
+            matches.push_back(hay.find(needle) != std::string::npos);
+            StepPlant(kStepForward, rec, name);
+        } while (rec != start);
+        for (int32_t stop : {1, 2, 57, 300, 333, 450, 689, -1}) {
+            std::vector<std::pair<int32_t, std::string>> expected;
+            SearchEnd end = stop < 0 ? SearchEnd::Complete : SearchEnd::Stopped;
+            int32_t searched = 0;
+            for (size_t i = 0; i < walk.size(); ++i) {
+                ++searched;
+                if (matches[i]) expected.push_back(walk[i]);
+                if (expected.size() == kSearchListSize) {
+                    end = SearchEnd::Full;
+                    break;
+                }
+                if (searched == stop) break;
+            }
+            SearchText(f.field) = Display(f.text);
+            Recorder w;
+            w.stopAfter = stop;
+            SearchResult r = RunSearch(PrepareSearch(f.field), w);
+            std::vector<std::pair<int32_t, std::string>> found;
+            for (int i = 0; i < SearchList.Count; ++i)
+                found.emplace_back(SearchList.Entries[i].RecordNumber, SearchList.Entries[i].Name);
+            EXPECT_EQ(found, expected) << "field " << f.field << " stop " << stop;
+            EXPECT_EQ(r.End, end) << "field " << f.field << " stop " << stop;
+            EXPECT_EQ(r.Searched, searched) << "field " << f.field << " stop " << stop;
+            EXPECT_EQ(r.Selected, static_cast<int32_t>(expected.size())) << "field " << f.field << " stop " << stop;
+        }
+    }
 }
 
 TEST_F(SearchTest, TagListLoadsWithItsEmptyEntries) {
@@ -314,6 +386,51 @@ TEST_F(SearchTest, ScannedTextsEqualLoadedTexts) {
             std::string joined;
             for (int n = 1; n <= text->WholeLines; ++n) joined += std::string(text->Line(n)) + (n < text->WholeLines ? "\r" : "");
             EXPECT_EQ(std::string(text->Whole), joined) << "round " << round;
+        }
+        EndPlantScan(scan);
+    }
+}
+
+// Chains that another writer could have cut otherwise read the same through
+// the scan as through LoadText: chunks of any length from 0 to 50, a length
+// byte above 50, blocks after the end mark, no end mark at all.
+TEST_F(SearchTest, OddChainsScanAsTheyLoad) {
+    std::mt19937 random(23);
+    PlantScanRecord scan;
+    auto text = std::make_unique<ScannedText>();
+    for (int round = 0; round < 120; ++round) {
+        std::string stored;
+        size_t lines = random() % 30;
+        for (size_t l = 0; l < lines; ++l) {
+            size_t n = random() % (round % 4 == 0 ? 260 : 60);
+            for (size_t i = 0; i < n; ++i) stored += static_cast<char>(random() % 6 == 0 ? ' ' : 'a' + random() % 26);
+            stored += kLineEnd;
+        }
+        if (round % 5 != 0) stored += kEndOfText;              // some chains have no end mark
+        if (round % 3 == 0) stored += "after the end\rmark\r";  // and text after it
+        std::vector<std::string> chunks;
+        for (size_t at = 0; at < stored.size();) {
+            size_t n = std::min<size_t>(random() % 51, stored.size() - at);
+            chunks.push_back(stored.substr(at, n));
+            at += n;
+        }
+        int32_t link = EndOfChain;
+        for (size_t i = chunks.size(); i-- > 0;) {
+            int32_t n = 0;
+            BlockImage image = TextBlockImage(TextBlock{chunks[i], link, 1});
+            if (chunks[i].size() == 50 && random() % 4 == 0) image[0] = static_cast<uint8_t>(51 + random() % 200);
+            db::AddRecord(BookSlot[1].Text, n, image.data());
+            link = n;
+        }
+        if (chunks.empty()) continue;
+        StartPlantScan(scan);
+        for (bool months : {false, true}) {
+            EditorBuffer& b = months ? WorkTaskViewBuffer : ReferenceViewBuffer;
+            LoadText(b, link);
+            ScanText(scan, link, months, *text);
+            for (int n = 1; n <= kEditorLineCount; ++n)
+                ASSERT_EQ(FitLine(std::string(text->Line(n))), LineOf(b, n)) << "round " << round << " line " << n;
+            EXPECT_EQ(text->LastUsedLine(), LastUsedLine(b)) << "round " << round;
         }
         EndPlantScan(scan);
     }

@@ -169,6 +169,19 @@ TEST_F(CompileTest, TheSearchListInItsOrderAndAllPlantsFollowItWhileOn) {
     EXPECT_EQ(all.names, (std::vector<std::string>{"Basil", "Aster"}));
 }
 
+// All Plants of an empty book is no plant at all, whatever the Search List
+// (OFF) still holds.
+TEST_F(CompileTest, AllPlantsOfAnEmptyBookCompilesOnlyTheHeading) {
+    ClearSearchList();
+    (void)AddToSearchList(aster, "Aster");
+    for (int32_t r : {aster, basil, canna, dahlia}) RemovePlant(r);
+    ASSERT_EQ(PlantCount(), 0);
+    Watcher w;
+    EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::AllPlants, 3, w));
+    EXPECT_TRUE(w.counts.empty());
+    EXPECT_EQ(LastUsedLine(WorkListBuffer), 2);
+}
+
 TEST_F(CompileTest, AStoppedCompilationKeepsExactlyTheLinesAppended) {
     Watcher w;
     w.stopAfter = 2;

@@ -201,6 +201,27 @@ TEST_F(TerminalPipeTest, PressAndReleaseTogetherAreSeenByTwoPolls) {
     EXPECT_EQ(moved.y, 24 * 8);
 }
 
+// On a terminal larger than the screen a press beside or below it is no press:
+// as one on the edge cell it opened Help from right of the menu bar. Its
+// release changes nothing, and the next press inside counts again.
+TEST_F(TerminalPipeTest, PressesBesideOrBelowTheScreenAreNotClicks) {
+    StartTerminal();
+    ASSERT_TRUE(b->MouseReset());
+    Type("\x1b[<0;20;7M\x1b[<0;20;7m");
+    EXPECT_TRUE(b->MouseState().down);
+    EXPECT_FALSE(b->MouseState().down);
+    for (const char* outside : {"\x1b[<0;95;2M\x1b[<0;95;2m", "\x1b[<0;3;28M\x1b[<0;3;28m",
+                                "\x1b[<0;90;29M\x1b[<32;5;5M\x1b[<0;5;5m"}) {
+        Type(outside);
+        for (int poll = 0; poll < 4; ++poll) EXPECT_FALSE(b->MouseState().down) << outside;
+    }
+    Type("\x1b[<0;74;2M");
+    plat::MouseDriverState inside = b->MouseState();
+    EXPECT_TRUE(inside.down);
+    EXPECT_EQ(inside.x, 73 * 8);
+    EXPECT_EQ(inside.y, 1 * 8);
+}
+
 TEST_F(TerminalPipeTest, PointerIsDrawnOverTheScreenNotIntoIt) {
     StartTerminal();
     ASSERT_TRUE(b->MouseReset());

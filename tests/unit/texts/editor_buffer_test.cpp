@@ -41,7 +41,8 @@ TEST_F(EditorBufferTest, SixBuffersCarryTheirSettings) {
          "C:\\TENDRIL.M02"},
         {&NewReferenceBuffer, " Reference ", 4, 7, 14, 1,
          "Enter Reference Text    press F10 to exit", "C:\\TENDRIL.M01"},
-        {&NewWorkTaskBuffer, " Work Task ", 31, 7, 14, 1, "Enter Work List  press F10 to exit",
+        // Column 6, as the other month-layout buffers (column 1 pushed "Jan:" aside).
+        {&NewWorkTaskBuffer, " Work Task ", 31, 7, 14, 6, "Enter Work List  press F10 to exit",
          "C:\\TENDRIL.M02"},
     };
     for (const Expect& e : table) {
