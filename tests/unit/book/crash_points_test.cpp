@@ -312,7 +312,9 @@ TEST_F(CrashPointTest, AFileCreatedAnewNeverReceivesTheJournalOfTheOldOne) {
         });
         const bool emptied = fs::file_size(HostFile("DATA.DB2")) != old;
         stoppedWithTheFileEmptied = stoppedWithTheFileEmptied || (killed && emptied);
-        if (emptied) EXPECT_FALSE(fs::exists(HostFile("DATA.DB2.JNL"))) << "the old file's journal beside the new one";
+        if (emptied) {
+            EXPECT_FALSE(fs::exists(HostFile("DATA.DB2.JNL"))) << "the old file's journal beside the new one";
+        }
         if (!killed || HasFailure()) break;
         // Put the old file back for the next stop.
         db::CreateRecordFile(f, "C:\\DATA.DB2", 59);
