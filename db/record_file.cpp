@@ -117,7 +117,10 @@ bool FlushHeld(RecordFile& f) {
 }
 
 void EndJournal(RecordFile& f) {
-    int rc = plat::DosDelete(JournalName(f.name));
+    // The removal reaches the disk before any later commit writes in place
+    // without a journal; a journal that came back after a power cut would
+    // otherwise be applied over that commit.
+    int rc = plat::DosDeleteDurably(JournalName(f.name));
     if (rc != plat::kDosOk && rc != plat::kDosFileNotFound) FailDb(kDbWriteFailed);
 }
 
