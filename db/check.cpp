@@ -122,8 +122,19 @@ void ApplyJournal(const std::string& fileName, int unit, std::vector<uint8_t>& i
     case JournalState::Complete:
         break;
     }
+    int64_t lowest = INT32_MAX, highest = -1;
+    for (const auto& record : records) {
+        lowest = std::min<int64_t>(lowest, record.first);
+        highest = std::max<int64_t>(highest, record.first);
+    }
+    if (!JournalFitsFile(static_cast<int64_t>(image.size() / unit), static_cast<int64_t>(records.size()), lowest,
+                         highest)) {
+        // The open refuses it too, with the engine's error: it is not applied.
+        report.faults.push_back("a commit journal naming record " + Str(lowest < 0 ? lowest : highest) +
+                                ", which no commit of this file can have written");
+        return;
+    }
     for (const auto& [n, bytes] : records) {
-        if (n < 0) continue;
         size_t at = static_cast<size_t>(n) * unit;
         if (image.size() < at + unit) image.resize(at + unit, 0);
         std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<long>(at));
@@ -161,7 +172,12 @@ bool ReadHeaderValues(const std::vector<uint8_t>& image, int unit, HeaderValues&
     }
     header.RecordTotal = static_cast<int32_t>(image.size() / unit);
     report.records = header.RecordTotal;
-    if (image.size() % unit != 0) report.faults.push_back("file length " + Str(image.size()) + " not whole records");
+    // A kill can stop the write of a new record at the end of the file
+    // halfway; nothing reaches such a record yet.
+    if (image.size() % unit != 0)
+        report.notes.push_back("the last " + Str(image.size() % unit) +
+                               " bytes are part of a record whose write was cut short; Tendril drops them at its "
+                               "next open");
     size_t headerEnd = std::min(image.size(), static_cast<size_t>(unit));
     for (size_t i = kHeaderImageSize; i < headerEnd; ++i)
         if (image[i] != 0) {

@@ -71,6 +71,7 @@ void OpenIndexFile(IndexFile& x, const std::string& name, int keyLength, bool du
     if (keyLength > kMaxKeyLength || keyLength < 0) FailDb(kDbKeyTooLong);
     detail::ReadHeader(x, size, kDbPageSizeMismatch);
     if (x.RecordSize != size) FailDb(kDbPageSizeMismatch);
+    detail::DropPartialRecord(x);
     detail::CheckHeaderAndFreeChain(x, true);
     x.AllowDuplicates = duplicates;
     x.KeyLength = static_cast<uint8_t>(keyLength);

@@ -1,5 +1,6 @@
 // The commit journal of an engine file: when a commit must change more than
-// one record that is already on disk, the new records are first written,
+// one record that is already on disk, or one that crosses a 4096-byte block
+// of the file (a write can stop between blocks), the new records are first written,
 // complete and forced to disk, to a journal file beside the engine file
 // (its name followed by ".JNL"); then the file is written in place, forced
 // to disk, and the journal deleted. A program killed while the file is
@@ -39,5 +40,13 @@ enum class JournalState { None, Complete, CutShort, OtherUnit };
 // counts as cut short.
 JournalState ReadJournal(const std::string& fileName, int unit,
                          const std::function<void(int32_t number, const uint8_t* bytes)>& apply);
+
+// A complete journal of count records, numbered lowest to highest, that a
+// commit of a file holding recordsOnDisk whole records can have written: none
+// below 0, none past the records the commit adds at the end. Any other is
+// damage, never applied.
+inline bool JournalFitsFile(int64_t recordsOnDisk, int64_t count, int64_t lowest, int64_t highest) {
+    return count == 0 || (lowest >= 0 && highest < recordsOnDisk + count);
+}
 
 }  // namespace db

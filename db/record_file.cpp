@@ -33,6 +33,14 @@ bool WriteToDisk(RecordFile& f, int32_t n, const void* buffer, uint32_t count) {
     return plat::DosWrite(f.file, buffer, count, done) == plat::kDosOk && done == count;
 }
 
+// The unit in which the system writes a file through its cache.
+constexpr int64_t kWriteBlock = 4096;
+
+bool CrossesBlock(const RecordFile& f, int32_t n) {
+    int64_t start = Offset(f, n);
+    return start / kWriteBlock != (start + f.unit - 1) / kWriteBlock;
+}
+
 const uint8_t* HeldRecord(const RecordFile& f, int32_t n) {
     auto it = f.held.find(n);
     return it == f.held.end() ? nullptr : f.heldBytes.data() + it->second;
@@ -79,9 +87,12 @@ bool FlushHeld(RecordFile& f) {
     }
     std::sort(inPlace.begin(), inPlace.end());
     std::sort(appended.begin(), appended.end());
-    // One record changed in place is written whole or not at all; more need
-    // the journal, so that a program killed among them leaves no mixture.
-    bool journal = inPlace.size() >= 2;
+    // One record changed in place is written whole or not at all when it lies
+    // inside one block of the system's file cache: a write is cut short, by a
+    // kill or a power cut, only between blocks. More records, or one that
+    // crosses a block boundary, need the journal, so that a program killed
+    // among them leaves no mixture.
+    bool journal = inPlace.size() >= 2 || (inPlace.size() == 1 && CrossesBlock(f, inPlace.front()));
     if (journal) {
         std::vector<JournalRecord> records;
         records.reserve(inPlace.size() + appended.size());
@@ -106,7 +117,10 @@ bool FlushHeld(RecordFile& f) {
 }
 
 void EndJournal(RecordFile& f) {
-    int rc = plat::DosDelete(JournalName(f.name));
+    // The removal reaches the disk before any later commit writes in place
+    // without a journal; a journal that came back after a power cut would
+    // otherwise be applied over that commit.
+    int rc = plat::DosDeleteDurably(JournalName(f.name));
     if (rc != plat::kDosOk && rc != plat::kDosFileNotFound) FailDb(kDbWriteFailed);
 }
 
@@ -121,16 +135,15 @@ int64_t RecordsOnDisk(RecordFile& f) {
 // complete journal naming a record the commit cannot have written (below 0,
 // or past the records it adds at the end) is damage, and stays for a look.
 void RecoverJournal(RecordFile& f) {
-    int64_t records = RecordsOnDisk(f), count = 0, highest = -1;
-    bool inRange = true;
+    int64_t records = RecordsOnDisk(f), count = 0, lowest = INT32_MAX, highest = -1;
     JournalState state = ReadJournal(f.name, f.unit, [&](int32_t n, const uint8_t*) {
         ++count;
+        lowest = std::min<int64_t>(lowest, n);
         highest = std::max<int64_t>(highest, n);
-        inRange = inRange && n >= 0;
     });
     if (state == JournalState::None || state == JournalState::OtherUnit) return;
     if (state == JournalState::Complete) {
-        if (!inRange || highest >= records + count) FailDb(kDbDamagedFile);
+        if (!JournalFitsFile(records, count, lowest, highest)) FailDb(kDbDamagedFile);
         bool failed = false;
         ReadJournal(f.name, f.unit, [&](int32_t n, const uint8_t* bytes) {
             if (!WriteToDisk(f, n, bytes, f.unit)) failed = true;
@@ -148,15 +161,16 @@ namespace detail {
 
 int CreateFileWithUnit(RecordFile& f, const std::string& name, int size) {
     ClearRecordFile(f);
+    // A journal left beside a file of that name belongs to the file about to
+    // be emptied: it goes first, so that no moment leaves it beside the new
+    // file, to which the next open would apply it.
+    plat::DosDelete(JournalName(CutName(name)));
     plat::DosHandle h = -1;
     int rc = plat::DosCreate(CutName(name), h);
     if (rc != plat::kDosOk) return rc;
     f.file = h;
     f.unit = size;
     f.name = CutName(name);
-    // A journal left beside a file of that name belongs to the file just
-    // emptied: it must not be applied to the new one.
-    plat::DosDelete(JournalName(f.name));
     return plat::kDosOk;
 }
 
@@ -202,6 +216,14 @@ void ReadHeader(RecordFile& f, int expectedSize, int16_t mismatchCode) {
     f.FreeCount = GetInt32(WorkBuffer + 4);
     f.RootRef = GetInt32(WorkBuffer + 8);
     f.RecordSize = GetUint16(WorkBuffer + 12);
+}
+
+void DropPartialRecord(RecordFile& f) {
+    int64_t length = 0;
+    if (f.unit <= 0 || plat::DosFileSize(f.file, length) != plat::kDosOk || length % f.unit == 0) return;
+    // Read as the file's length in whole records either way; a file that
+    // cannot be cut (read-only media) keeps its tail.
+    plat::DosTruncate(f.file, length - length % f.unit);
 }
 
 void CheckHeaderAndFreeChain(RecordFile& f, bool indexFile) {
@@ -260,6 +282,7 @@ void OpenRecordFile(RecordFile& f, const std::string& name, int size) {
     ReportDbError();
     detail::ReadHeader(f, size, kDbRecordSizeMismatch);
     if (f.RecordSize != size) FailDb(kDbRecordSizeMismatch);
+    detail::DropPartialRecord(f);
     detail::CheckHeaderAndFreeChain(f, false);
 }
 

@@ -85,6 +85,9 @@ void WriteHeader(RecordFile& f);
 void ReadHeader(RecordFile& f, int expectedSize, int16_t mismatchCode);
 // Checks the header values and walks the free chain: fatal when damaged.
 void CheckHeaderAndFreeChain(RecordFile& f, bool indexFile);
+// Cuts off bytes past the last whole record: a record whose write a kill
+// stopped halfway at the end of the file, which nothing can reach yet.
+void DropPartialRecord(RecordFile& f);
 }  // namespace detail
 
 }  // namespace db

@@ -352,6 +352,13 @@ int DosDelete(const std::string& path) {
     return kDosOk;
 }
 
+int DosDeleteDurably(const std::string& path) {
+    Resolved r;
+    if (int rc = Resolve(path, r)) return rc;
+    if (int rc = DosDelete(path)) return rc;
+    return SyncDirectory(ParentOf(r.host));
+}
+
 int DosRename(const std::string& from, const std::string& to) {
     Resolved a, b;
     if (int rc = Resolve(from, a)) return rc;

@@ -57,6 +57,9 @@ int DosTruncate(DosHandle handle, int64_t size);
 int DosCommit(DosHandle handle);  // file data and size forced to disk
 
 int DosDelete(const std::string& path);
+// DosDelete, then the directory forced to disk, so that a deleted file cannot
+// come back after a power cut (a commit journal must stay deleted).
+int DosDeleteDurably(const std::string& path);
 int DosRename(const std::string& from, const std::string& to);  // replaces the target
 int DosMakeDirectory(const std::string& path);
 bool DosFileExists(const std::string& path);

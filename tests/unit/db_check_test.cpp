@@ -241,6 +241,73 @@ TEST_F(CheckToolTest, RealFaultsStayFaults) {
     }
 }
 
+// A complete journal that names a record no commit of the file can have
+// written (far past its end, or below 0) is damage: the open refuses it with
+// the engine's error, so the tool must call it a fault, not a commit that
+// the open completes.
+TEST_F(CheckToolTest, AJournalNamingARecordNoCommitWroteIsAFault) {
+    MakeBook();
+    const auto db2 = FileBytes("TENDRIL.DB2");
+    const int32_t records = static_cast<int32_t>(db2.size() / 59);
+    std::vector<uint8_t> block(59, 1);
+    for (int32_t n : {records + 5, -3}) {
+        SCOPED_TRACE("record " + std::to_string(n));
+        ASSERT_TRUE(WriteJournal("C:\\TENDRIL.DB2", 59, {{n, block.data()}}));
+        auto [rc, said] = RunTool();
+        EXPECT_EQ(rc, 1) << said;
+        EXPECT_NE(said.find("TENDRIL.DB2: FAULT a commit journal naming record " + std::to_string(n) +
+                            ", which no commit of this file can have written"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("Tendril completes it"), std::string::npos) << said;
+        RecordFile text;
+        ExpectCriticalError([&] { OpenRecordFile(text, "C:\\TENDRIL.DB2", 59); }, kDbDamagedFile);
+        db::ResetEngine();
+        db::InitEngine();
+        EXPECT_EQ(FileBytes("TENDRIL.DB2"), db2) << "the journal is not applied";
+    }
+    // One record past the end is what a commit adding one record writes.
+    ASSERT_TRUE(WriteJournal("C:\\TENDRIL.DB2", 59, {{records, block.data()}}));
+    auto [rc, said] = RunTool();
+    EXPECT_NE(said.find("TENDRIL.DB2: a commit was cut short after its journal of 1 records was complete"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("DB2: FAULT"), std::string::npos) << said;
+}
+
+// A kill can stop the write of new records at the end of a file halfway
+// (a write stops between blocks of 4096 bytes, inside a record): the part of
+// a record left at the end is a note, no fault, and the next open cuts it off.
+TEST_F(CheckToolTest, ARecordCutShortAtTheEndIsANoteAndTheOpenDropsIt) {
+    MakeBook();
+    const auto db2 = FileBytes("TENDRIL.DB2"), dx2 = FileBytes("TENDRIL.DX2");
+    auto longer = [](std::vector<uint8_t> f, size_t extra) {
+        f.resize(f.size() + extra, 0x5A);
+        return f;
+    };
+    WriteBytes("TENDRIL.DB2", longer(db2, 40));
+    WriteBytes("TENDRIL.DX2", longer(dx2, 1000));
+    auto [rc, said] = RunTool();
+    EXPECT_EQ(rc, 0) << said;
+    EXPECT_NE(said.find("TENDRIL.DB2: the last 40 bytes are part of a record whose write was cut short; Tendril "
+                        "drops them at its next open"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("TENDRIL.DX2: the last 1000 bytes are part of a record"), std::string::npos) << said;
+    EXPECT_EQ(said.find("FAULT"), std::string::npos) << said;
+
+    RecordFile text;
+    IndexFile names;
+    OpenRecordFile(text, "C:\\TENDRIL.DB2", 59);
+    OpenIndexFile(names, "C:\\TENDRIL.DX2", 50, true);
+    EXPECT_EQ(RecordCount(text), static_cast<int32_t>(db2.size() / 59));
+    EXPECT_EQ(RecordCount(names), static_cast<int32_t>(dx2.size() / 2719));
+    CloseRecordFile(text);
+    CloseIndexFile(names);
+    EXPECT_EQ(FileBytes("TENDRIL.DB2"), db2);
+    EXPECT_EQ(FileBytes("TENDRIL.DX2"), dx2);
+}
+
 // A commit killed after its journal was complete: the tool checks the file
 // as the next open will leave it, and says so; a journal cut short is left
 // out, with a note.

@@ -200,6 +200,71 @@ TEST_F(HeldRecordsTest, OpenCompletesAJournalAndDropsOneCutShort) {
     EXPECT_EQ(FileBytes("DATA.DB2"), before);
 }
 
+// A single record changed in place needs no journal while it lies inside one
+// 4096-byte block, where a write cannot stop halfway; one that crosses a
+// block boundary can be left half written by a kill, and is journaled. The
+// journal name is made a link to a file of the test's, so that the journal
+// written and deleted by the commit stays readable there.
+TEST_F(HeldRecordsTest, OneRecordChangedInPlaceAcrossABlockBoundaryIsJournaled) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        int32_t record;  // data record of 242 bytes changed alone; 0: the name index's page 1
+        bool journaled;
+    };
+    const Case cases[] = {
+        {"record 15 (bytes 3630 to 3871)", 15, false},
+        {"record 16 (bytes 3872 to 4113)", 16, true},
+        {"record 1 (bytes 242 to 483)", 1, false},
+        {"index page 1 (bytes 2719 to 5437)", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = c.record ? "DATA.DB1" : "NAMES.DX2";
+        RecordFile f;
+        IndexFile x;
+        std::vector<uint8_t> record(242, 3);
+        if (c.record) {
+            CreateRecordFile(f, "C:\\" + file, 242);
+            int32_t n = 0;
+            for (int i = 0; i < 20; ++i) AddRecord(f, n, record.data());
+            CommitRecordFile(f);
+        } else {
+            CreateIndexFile(x, "C:\\" + file, 50, true);
+            std::string key = "Apple";
+            int32_t ref = 2;
+            InsertKey(x, ref, key);
+            CommitIndexFile(x);
+        }
+        std::ofstream(dir / "captured").close();
+        fs::create_symlink(dir / "captured", dir / (file + ".JNL"));
+        if (c.record) {
+            record.assign(242, 9);
+            WriteRecord(f, c.record, record.data());
+            CommitRecordFile(f);
+        } else {
+            std::string key = "Banana";
+            int32_t ref = 3;
+            InsertKey(x, ref, key);
+            CommitIndexFile(x);
+        }
+        const auto journal = FileBytes("captured");
+        const size_t unit = c.record ? 242 : 2719;
+        if (c.journaled) {
+            ASSERT_EQ(journal.size(), 12 + 4 + unit + 16) << "a journal of the one record";
+            EXPECT_EQ(GetInt32(journal.data() + 12), c.record ? c.record : 1);
+            EXPECT_FALSE(fs::is_symlink(dir / (file + ".JNL"))) << "and deleted after the commit";
+        } else {
+            EXPECT_TRUE(journal.empty()) << "written in place without a journal";
+        }
+        if (c.record)
+            CloseRecordFile(f);
+        else
+            CloseIndexFile(x);
+        for (const std::string& name : {file, file + ".JNL", std::string("captured")}) fs::remove(dir / name);
+    }
+}
+
 // In a directory that takes no new file but whose files may be written,
 // a commit that would want a journal is written in place without one.
 TEST_F(HeldRecordsTest, ACommitWithoutRoomForItsJournalIsWrittenInPlace) {

@@ -374,3 +374,15 @@ TEST_F(DosFsTest, DirectoryLockExcludesASecondHolderUntilReleased) {
 }
 
 }  // namespace
+
+// A durable delete answers as DosDelete does; the directory is forced to disk
+// after the removal (not visible here, only after a power cut).
+TEST_F(DosFsTest, ADurableDeleteRemovesTheFileAndAnswersLikeDelete) {
+    fs::create_directories(C() / "BOOK");
+    std::ofstream(C() / "BOOK" / "TENDRIL.DX2.JNL") << "journal";
+    EXPECT_EQ(DosDeleteDurably("C:\\book\\tendril.dx2.jnl"), kDosOk);
+    EXPECT_FALSE(fs::exists(C() / "BOOK" / "TENDRIL.DX2.JNL"));
+    EXPECT_EQ(DosDeleteDurably("C:\\BOOK\\TENDRIL.DX2.JNL"), kDosFileNotFound);
+    EXPECT_EQ(DosDeleteDurably("C:\\NODIR\\TENDRIL.DX2.JNL"), kDosPathNotFound);
+    EXPECT_EQ(DosDeleteDurably("C:\\BOOK"), kDosAccessDenied);
+}
