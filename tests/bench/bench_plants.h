@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+#include "book/records.h"
+
 namespace bench {
 
 inline const char* const kGenera[] = {"Rosa", "Acer", "Salvia", "Thymus", "Iris", "Malus", "Prunus", "Allium",
@@ -30,6 +32,17 @@ inline std::string ZoneOf(std::mt19937& rng) {
 }
 
 inline std::string CategoryOf(std::mt19937& rng) { return kCategories[rng() % 8]; }
+
+// The fields of the i-th plant: its name, description, zone and two categories.
+inline PlantRecord PlantFieldsOf(std::mt19937& rng, int i) {
+    PlantRecord p;
+    p.PlantName = PlantNameOf(rng, i);
+    p.Description = DescriptionOf(i);
+    p.Zone = ZoneOf(rng);
+    p.Categories[0] = CategoryOf(rng);
+    p.Categories[1] = CategoryOf(rng);
+    return p;
+}
 
 // The i-th plant as a tagged file holds it (about 600 bytes): the fields,
 // twelve months of work tasks, a third of them with a task, and up to 19

@@ -44,16 +44,10 @@ namespace {
 using bench::Clock;
 using bench::MeasuringBackend;
 
-
 void AddBenchPlants(int plants) {
     std::mt19937 rng(7);
     for (int i = 0; i < plants; ++i) {
-        PlantRecord p;
-        p.PlantName = bench::PlantNameOf(rng, i);
-        p.Description = bench::DescriptionOf(i);
-        p.Zone = bench::ZoneOf(rng);
-        p.Categories[0] = bench::CategoryOf(rng);
-        p.Categories[1] = bench::CategoryOf(rng);
+        PlantRecord p = bench::PlantFieldsOf(rng, i);
         for (std::string& l : NewReferenceBuffer.Lines) l = BlankLine;
         for (std::string& l : NewWorkTaskBuffer.Lines) l = BlankLine;
         int lines = 4 + static_cast<int>(rng() % 16);

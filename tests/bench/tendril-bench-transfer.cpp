@@ -40,12 +40,7 @@ void MakeBook(const std::string& host, const std::string& dosPath, const std::st
 
 // The i-th plant of the run, its texts in the new-plant buffers.
 PlantRecord NthPlant(std::mt19937& rng, int i) {
-    PlantRecord p;
-    p.PlantName = bench::PlantNameOf(rng, i);
-    p.Description = bench::DescriptionOf(i);
-    p.Zone = bench::ZoneOf(rng);
-    p.Categories[0] = bench::CategoryOf(rng);
-    p.Categories[1] = bench::CategoryOf(rng);
+    PlantRecord p = bench::PlantFieldsOf(rng, i);
     for (std::string& l : NewReferenceBuffer.Lines) l = BlankLine;
     for (std::string& l : NewWorkTaskBuffer.Lines) l = BlankLine;
     for (int m = 0; m < 12; ++m)
