@@ -11,17 +11,10 @@ namespace {
 
 constexpr int kChainLimit = 1000;
 
+// A file that opens is checked with what could be read of it.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    plat::DosHandle h;
-    if (plat::DosOpen(path, plat::DosOpenMode::Read, h) != plat::kDosOk) return false;
-    int64_t size = 0;
-    plat::DosFileSize(h, size);
-    bytes.assign(static_cast<size_t>(size), 0);
-    uint32_t done = 0;
-    plat::DosRead(h, bytes.data(), static_cast<uint32_t>(size), done);
-    plat::DosClose(h);
-    bytes.resize(done);
-    return true;
+    int rc = plat::DosReadWholeFile(path, bytes);
+    return rc == plat::kDosOk || rc == plat::kDosReadFault;
 }
 
 struct LoadedFile {

@@ -47,22 +47,8 @@ std::string SelectedOption(const std::string& word) {
     return std::string(" ") + kOpenMark + " " + word + " " + kCloseMark + " ";
 }
 
-std::string FitName(const std::string& name) {
-    std::string n = name.substr(0, 50);
-    n.resize(50, ' ');
-    return n;
-}
-
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
-    plat::DosHandle h;
-    if (plat::DosOpen(path, plat::DosOpenMode::Read, h) != plat::kDosOk) return false;
-    int64_t size = 0;
-    plat::DosFileSize(h, size);
-    bytes.assign(static_cast<size_t>(size), 0);
-    uint32_t done = 0;
-    int rc = plat::DosRead(h, bytes.data(), static_cast<uint32_t>(size), done);
-    plat::DosClose(h);
-    return rc == plat::kDosOk && done == bytes.size();
+    return plat::DosReadWholeFile(path, bytes) == plat::kDosOk;
 }
 
 // Only the files a stage holds are deleted: a directory of that name that
@@ -294,7 +280,7 @@ int32_t TransferPlants(int32_t currentPlant) {
             records,
             [](int32_t count, const PlantRecord& plant) {
                 WriteAbsolute(30, 12, ColourSlot(kSlotReport), NumberText(count, 3));
-                WriteAt(4, 2, ColourSlot(kSlotReport), FitName(plant.PlantName));
+                WriteAt(4, 2, ColourSlot(kSlotReport), FitLine(plant.PlantName, kNameWidth));
                 plat::DelayMs(ResultPause);
             },
             [] { return !KeyAsksToStop(); });

@@ -352,6 +352,23 @@ int DosDelete(const std::string& path) {
     return kDosOk;
 }
 
+int DosReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    DosHandle h = -1;
+    if (int rc = DosOpen(path, DosOpenMode::Read, h)) return rc;
+    int64_t size = 0;
+    int rc = DosFileSize(h, size);
+    if (rc == kDosOk && size > 0) {
+        bytes.assign(static_cast<size_t>(size), 0);
+        uint32_t done = 0;
+        rc = DosRead(h, bytes.data(), static_cast<uint32_t>(size), done);
+        bytes.resize(done);
+        if (rc == kDosOk && done != size) rc = kDosReadFault;
+    }
+    DosClose(h);
+    return rc == kDosOk ? kDosOk : kDosReadFault;
+}
+
 int DosDeleteDurably(const std::string& path) {
     Resolved r;
     if (int rc = Resolve(path, r)) return rc;

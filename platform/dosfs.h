@@ -56,6 +56,11 @@ int DosFileSize(DosHandle handle, int64_t& size);
 int DosTruncate(DosHandle handle, int64_t size);
 int DosCommit(DosHandle handle);  // file data and size forced to disk
 
+// The whole file into bytes. An open failure gives its code with bytes
+// empty; once open, a size or read that falls short gives kDosReadFault with
+// bytes holding what was read.
+int DosReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+
 int DosDelete(const std::string& path);
 // DosDelete, then the directory forced to disk, so that a deleted file cannot
 // come back after a power cut (a commit journal must stay deleted).

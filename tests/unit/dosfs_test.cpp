@@ -386,3 +386,15 @@ TEST_F(DosFsTest, ADurableDeleteRemovesTheFileAndAnswersLikeDelete) {
     EXPECT_EQ(DosDeleteDurably("C:\\NODIR\\TENDRIL.DX2.JNL"), kDosPathNotFound);
     EXPECT_EQ(DosDeleteDurably("C:\\BOOK"), kDosAccessDenied);
 }
+
+TEST_F(DosFsTest, AWholeFileReadGivesItsBytesOrTheOpenError) {
+    std::vector<uint8_t> bytes{1, 2, 3};
+    EXPECT_EQ(DosReadWholeFile("C:\\MISSING.DAT", bytes), kDosFileNotFound);
+    EXPECT_TRUE(bytes.empty());
+    std::ofstream(C() / "EMPTY.DAT");
+    EXPECT_EQ(DosReadWholeFile("C:\\empty.dat", bytes), kDosOk);
+    EXPECT_TRUE(bytes.empty());
+    std::ofstream(C() / "BOOK.DB1", std::ios::binary) << std::string("\x01\x00\xff", 3);
+    EXPECT_EQ(DosReadWholeFile("C:\\book.db1", bytes), kDosOk);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 0, 0xff}));
+}
