@@ -24,6 +24,22 @@ namespace {
 std::string driveC;          // host directory of drive C:, empty until first use
 // Files created since their directory entry was last forced to disk, by handle.
 std::map<int, std::string> unsyncedEntry;
+DosChangeRecorder changeRecorder;
+bool replaceInPlace = false;
+
+void Tell(DosChangeKind kind, int handle, const std::string& path, const std::string& to = {}, int64_t offset = 0,
+          const void* data = nullptr, uint32_t size = 0) {
+    if (!changeRecorder) return;
+    DosChange change;
+    change.kind = kind;
+    change.handle = handle;
+    change.path = path;
+    change.to = to;
+    change.offset = offset;
+    change.data = static_cast<const uint8_t*>(data);
+    change.size = size;
+    changeRecorder(change);
+}
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -179,6 +195,61 @@ int SyncDirectory(const std::string& dir) {
     int rc = kDosOk;
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) rc = kDosWriteFault;
     ::close(fd);
+    if (rc == kDosOk) Tell(DosChangeKind::FlushDirectory, -1, dir);
+    return rc;
+}
+
+// The host calls that change files, each told to the recorder once it has
+// succeeded. An open is told as a Create when it made the file, else as an
+// Open, with a Truncate when it emptied an existing file.
+int HostOpen(const std::string& host, int flags, mode_t mode = 0) {
+    const bool existed = changeRecorder && Exists(host);
+    int fd = ::open(host.c_str(), flags, mode);
+    if (fd < 0 || !changeRecorder) return fd;
+    if (!existed && (flags & O_CREAT)) {
+        Tell(DosChangeKind::Create, fd, host);
+        return fd;
+    }
+    Tell(DosChangeKind::Open, fd, host);
+    if (flags & O_TRUNC) Tell(DosChangeKind::Truncate, fd, host);
+    return fd;
+}
+
+// A new file of a unique name from a template ending in XXXXXX.
+int HostMakeTemp(std::string& temp) {
+    int fd = ::mkstemp(temp.data());
+    if (fd >= 0) Tell(DosChangeKind::Create, fd, temp);
+    return fd;
+}
+
+int HostClose(int fd) {
+    int rc = ::close(fd);
+    Tell(DosChangeKind::Close, fd, {});
+    return rc;
+}
+
+// fsync, or fdatasync when only the data and size need to reach the disk.
+int HostFlush(int fd, bool dataOnly) {
+    int rc = dataOnly ? ::fdatasync(fd) : ::fsync(fd);
+    if (rc == 0) Tell(DosChangeKind::FlushFile, fd, {});
+    return rc;
+}
+
+int HostTruncate(int fd, off_t size) {
+    int rc = ::ftruncate(fd, size);
+    if (rc == 0) Tell(DosChangeKind::Truncate, fd, {}, {}, size);
+    return rc;
+}
+
+int HostRename(const std::string& from, const std::string& to) {
+    int rc = ::rename(from.c_str(), to.c_str());
+    if (rc == 0) Tell(DosChangeKind::Rename, -1, from, to);
+    return rc;
+}
+
+int HostUnlink(const std::string& host) {
+    int rc = ::unlink(host.c_str());
+    if (rc == 0) Tell(DosChangeKind::Delete, -1, host);
     return rc;
 }
 
@@ -217,10 +288,16 @@ int DosErrorFromErrno(int hostError) {
 
 void SetDriveC(const std::string& hostDirectory) { driveC = hostDirectory; }
 
+void SetDosChangeRecorder(DosChangeRecorder recorder) { changeRecorder = std::move(recorder); }
+
+void SetReplaceFilesInPlace(bool inPlace) { replaceInPlace = inPlace; }
+
 void ResetDosFs() {
     driveC.clear();
     unsyncedEntry.clear();
     SetDiskSpaceSource(nullptr);
+    changeRecorder = nullptr;
+    replaceInPlace = false;
 }
 
 int HostPath(const std::string& dosPath, std::string& hostPath) {
@@ -242,7 +319,7 @@ int DosCreate(const std::string& path, DosHandle& handle) {
     // not a file to create (nor to truncate).
     bool isNew = !Exists(r.host);
     if (!isNew && !IsRegularFile(r.host)) return kDosAccessDenied;
-    int fd = ::open(r.host.c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0666);
+    int fd = HostOpen(r.host, O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0) return DosErrorFromErrno(errno);
     if (isNew) unsyncedEntry[fd] = ParentOf(r.host);
     handle = fd;
@@ -257,11 +334,11 @@ int DosOpen(const std::string& path, DosOpenMode mode, DosHandle& handle) {
     int flags = mode == DosOpenMode::Read ? O_RDONLY : mode == DosOpenMode::Write ? O_WRONLY : O_RDWR;
     // Opened without blocking, so that a named pipe or device under a DOS name
     // cannot hang the program; only regular files are taken.
-    int fd = ::open(r.host.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
+    int fd = HostOpen(r.host, flags | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? NotFoundCode(r) : DosErrorFromErrno(errno);
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+        HostClose(fd);
         return kDosAccessDenied;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -272,7 +349,7 @@ int DosOpen(const std::string& path, DosOpenMode mode, DosHandle& handle) {
 int DosClose(DosHandle handle) {
     unsyncedEntry.erase(handle);
     if (handle < 0) return kDosInvalidHandle;
-    if (::close(handle) != 0 && errno != EINTR) return DosErrorFromErrno(errno);
+    if (HostClose(handle) != 0 && errno != EINTR) return DosErrorFromErrno(errno);
     return kDosOk;
 }
 
@@ -291,9 +368,9 @@ int DosRead(DosHandle handle, void* buffer, uint32_t count, uint32_t& done) {
     return kDosOk;
 }
 
-int DosWrite(DosHandle handle, const void* buffer, uint32_t count, uint32_t& done) {
-    done = 0;
-    auto* p = static_cast<const char*>(buffer);
+namespace {
+
+int WriteAll(DosHandle handle, const char* p, uint32_t count, uint32_t& done) {
     while (done < count) {
         ssize_t n = ::write(handle, p + done, count - done);
         if (n < 0) {
@@ -304,6 +381,16 @@ int DosWrite(DosHandle handle, const void* buffer, uint32_t count, uint32_t& don
         done += static_cast<uint32_t>(n);
     }
     return kDosOk;
+}
+
+}  // namespace
+
+int DosWrite(DosHandle handle, const void* buffer, uint32_t count, uint32_t& done) {
+    done = 0;
+    const off_t at = changeRecorder ? ::lseek(handle, 0, SEEK_CUR) : 0;
+    int rc = WriteAll(handle, static_cast<const char*>(buffer), count, done);
+    if (done > 0) Tell(DosChangeKind::Write, handle, {}, {}, at, buffer, done);
+    return rc;
 }
 
 int DosSeek(DosHandle handle, int64_t offset, DosSeekFrom from, int64_t& position) {
@@ -322,13 +409,14 @@ int DosFileSize(DosHandle handle, int64_t& size) {
 }
 
 int DosTruncate(DosHandle handle, int64_t size) {
-    if (::ftruncate(handle, static_cast<off_t>(size)) != 0) return DosErrorFromErrno(errno);
+    if (HostTruncate(handle, static_cast<off_t>(size)) != 0) return DosErrorFromErrno(errno);
     return kDosOk;
 }
 
 int DosCommit(DosHandle handle) {
-    if (::fdatasync(handle) != 0) {
-        if (errno != EINVAL || ::fsync(handle) != 0) return errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
+    if (HostFlush(handle, true) != 0) {
+        if (errno != EINVAL || HostFlush(handle, false) != 0)
+            return errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
     }
     // A file made since the last commit also needs its directory entry on disk.
     auto pending = unsyncedEntry.find(handle);
@@ -348,7 +436,7 @@ int DosDelete(const std::string& path) {
     // A device or pipe is no file of ours to delete (a link to a file is).
     struct stat st;
     if (::lstat(r.host.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return kDosAccessDenied;
-    if (::unlink(r.host.c_str()) != 0) return DosErrorFromErrno(errno);
+    if (HostUnlink(r.host) != 0) return DosErrorFromErrno(errno);
     return kDosOk;
 }
 
@@ -383,7 +471,7 @@ int DosRename(const std::string& from, const std::string& to) {
     if (a.drive != b.drive) return kDosNotSameDevice;
     if (a.parentMissing || b.parentMissing) return kDosPathNotFound;
     if (!Exists(a.host)) return kDosFileNotFound;
-    if (::rename(a.host.c_str(), b.host.c_str()) != 0) return DosErrorFromErrno(errno);
+    if (HostRename(a.host, b.host) != 0) return DosErrorFromErrno(errno);
     return kDosOk;
 }
 
@@ -392,6 +480,7 @@ int DosMakeDirectory(const std::string& path) {
     if (int rc = Resolve(path, r)) return rc;
     if (r.parentMissing) return kDosPathNotFound;
     if (::mkdir(r.host.c_str(), 0777) != 0) return errno == EEXIST ? kDosAccessDenied : DosErrorFromErrno(errno);
+    Tell(DosChangeKind::MakeDirectory, -1, r.host);
     SyncDirectory(ParentOf(r.host));
     return kDosOk;
 }
@@ -407,6 +496,7 @@ int DosRemoveDirectory(const std::string& path) {
     ::unlink((r.host + "/" + kDosLockFileName).c_str());
     DosUnlockDirectory(lock);
     if (::rmdir(r.host.c_str()) != 0) return errno == EEXIST ? kDosAccessDenied : DosErrorFromErrno(errno);
+    Tell(DosChangeKind::RemoveDirectory, -1, r.host);
     return kDosOk;
 }
 
@@ -497,18 +587,18 @@ int FollowLinks(const std::string& host, std::string& target) {
 // files he may). The data go over the old bytes and the file is then cut to
 // their length, so it never stands empty on disk.
 int WriteInPlace(const std::string& target, const void* data, uint32_t size) {
-    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = HostOpen(target, O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return DosErrorFromErrno(errno);
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+        HostClose(fd);
         return kDosAccessDenied;
     }
     uint32_t done = 0;
     int rc = DosWrite(fd, data, size, done);
-    if (rc == kDosOk && ::ftruncate(fd, static_cast<off_t>(size)) != 0) rc = DosErrorFromErrno(errno);
-    if (rc == kDosOk && ::fsync(fd) != 0) rc = errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
-    if (::close(fd) != 0 && rc == kDosOk && errno != EINTR) rc = DosErrorFromErrno(errno);
+    if (rc == kDosOk && HostTruncate(fd, static_cast<off_t>(size)) != 0) rc = DosErrorFromErrno(errno);
+    if (rc == kDosOk && HostFlush(fd, false) != 0) rc = errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
+    if (HostClose(fd) != 0 && rc == kDosOk && errno != EINTR) rc = DosErrorFromErrno(errno);
     return rc;
 }
 
@@ -526,7 +616,7 @@ void RemoveStaleReplacements(const std::string& dir) {
     for (const std::string& entry : stale) {
         std::string full = dir + "/" + entry;
         struct stat st;
-        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.c_str());
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) HostUnlink(full);
     }
 }
 
@@ -546,8 +636,9 @@ int DosReplaceFile(const std::string& path, const void* data, uint32_t size) {
     if (exists && !S_ISREG(old.st_mode)) return kDosAccessDenied;
     if (exists && ::access(target.c_str(), W_OK) != 0) return DosErrorFromErrno(errno);
     std::string dir = ParentOf(target);
+    if (replaceInPlace && exists) return WriteInPlace(target, data, size);
     std::string temp = dir + "/" + kReplacePrefix + "XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    int fd = HostMakeTemp(temp);
     if (fd < 0) {
         int error = errno;
         // The directory takes no new file, but the old one may be written:
@@ -561,11 +652,11 @@ int DosReplaceFile(const std::string& path, const void* data, uint32_t size) {
     ::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~mask));
     uint32_t done = 0;
     int rc = DosWrite(fd, data, size, done);
-    if (rc == kDosOk && ::fsync(fd) != 0) rc = errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
-    if (::close(fd) != 0 && rc == kDosOk && errno != EINTR) rc = DosErrorFromErrno(errno);
-    if (rc == kDosOk && ::rename(temp.c_str(), target.c_str()) != 0) rc = DosErrorFromErrno(errno);
+    if (rc == kDosOk && HostFlush(fd, false) != 0) rc = errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
+    if (HostClose(fd) != 0 && rc == kDosOk && errno != EINTR) rc = DosErrorFromErrno(errno);
+    if (rc == kDosOk && HostRename(temp, target) != 0) rc = DosErrorFromErrno(errno);
     if (rc != kDosOk) {
-        ::unlink(temp.c_str());
+        HostUnlink(temp);
         return rc;
     }
     return SyncDirectory(dir);
@@ -636,7 +727,7 @@ void RemoveOldReplacements(const std::string& dir) {
             old.push_back(full);
     }
     ::closedir(d);
-    for (const std::string& full : old) ::unlink(full.c_str());
+    for (const std::string& full : old) HostUnlink(full);
 }
 
 }  // namespace
@@ -663,11 +754,11 @@ int DosBeginReplacement(const std::string& path, DosReplacement& replacement) {
     const std::string dir = ParentOf(target);
     RemoveOldReplacements(dir);
     std::string temp = dir + "/" + kReplacementPrefix + "XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    int fd = HostMakeTemp(temp);
     if (fd < 0) {
         if (errno != EACCES && errno != EPERM) return DosErrorFromErrno(errno);
         // No new file may be made there: the file is written in place.
-        fd = ::open(target.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
+        fd = HostOpen(target, O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
         if (fd < 0) return DosErrorFromErrno(errno);
         replacement.handle = fd;
         return kDosOk;
@@ -684,13 +775,12 @@ int DosBeginReplacement(const std::string& path, DosReplacement& replacement) {
 int DosFinishReplacement(DosReplacement& replacement) {
     if (replacement.handle < 0) return kDosInvalidHandle;
     int rc = kDosOk;
-    if (::fsync(replacement.handle) != 0) rc = errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
-    if (::close(replacement.handle) != 0 && rc == kDosOk && errno != EINTR) rc = DosErrorFromErrno(errno);
+    if (HostFlush(replacement.handle, false) != 0) rc = errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
+    if (HostClose(replacement.handle) != 0 && rc == kDosOk && errno != EINTR) rc = DosErrorFromErrno(errno);
     replacement.handle = -1;
     if (!replacement.temp.empty()) {
-        if (rc == kDosOk && ::rename(replacement.temp.c_str(), replacement.target.c_str()) != 0)
-            rc = DosErrorFromErrno(errno);
-        if (rc != kDosOk) ::unlink(replacement.temp.c_str());
+        if (rc == kDosOk && HostRename(replacement.temp, replacement.target) != 0) rc = DosErrorFromErrno(errno);
+        if (rc != kDosOk) HostUnlink(replacement.temp);
         replacement.temp.clear();
     }
     if (rc == kDosOk) rc = SyncDirectory(ParentOf(replacement.target));
@@ -698,9 +788,9 @@ int DosFinishReplacement(DosReplacement& replacement) {
 }
 
 void DosAbandonReplacement(DosReplacement& replacement) {
-    if (replacement.handle >= 0) ::close(replacement.handle);
+    if (replacement.handle >= 0) HostClose(replacement.handle);
     replacement.handle = -1;
-    if (!replacement.temp.empty()) ::unlink(replacement.temp.c_str());
+    if (!replacement.temp.empty()) HostUnlink(replacement.temp);
     replacement.temp.clear();
 }
 

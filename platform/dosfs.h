@@ -129,7 +129,44 @@ inline constexpr const char* kDosHomeLockFileName = ".tendril-home-lock";
 // The host error code (errno) mapped to the nearest DOS error code.
 int DosErrorFromErrno(int hostError);
 
-// Forgets the drive C: mapping (back to the start directory): for tests.
+// Every change the file layer makes on the host, told as it is made (after
+// it succeeded), for tests that rebuild from it the disks a power cut could
+// leave: what was forced to disk, and what was still only in the cache.
+// Paths are host paths; a write carries its offset and bytes, a truncation
+// its new size. The lock files are left out: they hold nothing.
+enum class DosChangeKind {
+    Open,            // an existing file opened (and handle names it)
+    Create,          // a new file made and opened
+    Write,
+    Truncate,
+    Close,
+    FlushFile,       // the file's data and size forced to disk
+    FlushDirectory,  // the directory's entries forced to disk
+    Rename,          // path renamed to `to`, replacing it
+    Delete,
+    MakeDirectory,
+    RemoveDirectory,
+};
+struct DosChange {
+    DosChangeKind kind = DosChangeKind::Open;
+    int handle = -1;
+    std::string path;
+    std::string to;
+    int64_t offset = 0;
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+};
+using DosChangeRecorder = std::function<void(const DosChange& change)>;
+// Installs the recorder; an empty function stops the telling.
+void SetDosChangeRecorder(DosChangeRecorder recorder);
+
+// Whole-file replacements (DosReplaceFile) written in place, as they are
+// where the directory takes no new file: tests reach that way of saving so,
+// whoever runs them.
+void SetReplaceFilesInPlace(bool inPlace);
+
+// Forgets the drive C: mapping (back to the start directory), the recorder
+// and the in-place setting: for tests.
 void ResetDosFs();
 
 }  // namespace plat
