@@ -72,7 +72,8 @@ bool OpenProbe(const std::string& path, const char* name, int unit, ProbedFile& 
     int32_t records = static_cast<int32_t>(f.size / unit);
     bool read = db::ReadHeaderValues(image, unit, f.header, report);
     f.header.RecordTotal = records;
-    if (read && f.size % unit != 0) report.faults.push_back("file length not whole records");
+    // Bytes past the last whole record are an append that a crash cut short:
+    // nothing reaches them, and the open cuts them off.
     if (read && records < 1) report.faults.push_back("no header record");
     for (const std::string& text : report.faults) Fault(out, name, text);
     f.ok = read && report.faults.empty();

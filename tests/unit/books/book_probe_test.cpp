@@ -125,3 +125,17 @@ TEST_F(BookProbeTest, ABookThatPassesNeverEndsTheProgramAtOpen) {
 }
 
 }  // namespace
+
+// An append that a power cut left part-written: bytes past the last whole
+// record, which the open cuts off. The book is not refused for them.
+TEST_F(BookProbeTest, APartRecordAtTheEndOfAFileIsNoDamage) {
+    for (int i = 0; i < 30; ++i) Add("Plant " + std::to_string(i), {"A line of text for it."});
+    CloseBook(1);
+    for (const char* file : kFiles) {
+        std::string pristine = Bytes(file);
+        Put(file, pristine + std::string(37, '\x5A'));
+        EXPECT_EQ(BookOpenFaults("C:\\"), std::vector<std::string>{}) << file;
+        EXPECT_TRUE(OpensAndWalks()) << file;
+        EXPECT_EQ(Bytes(file).size(), pristine.size()) << file << ": the part record is cut off at the open";
+    }
+}
