@@ -9,6 +9,7 @@
 #include <string>
 
 #include "book/records.h"
+#include "db/book_log.h"
 #include "db/engine.h"
 #include "db/index_file.h"
 #include "db/record_file.h"
@@ -23,6 +24,7 @@ struct BookSlotRecord {
     bool Open = false;
     int LockHandle = -1;       // advisory lock on the book directory
     bool Batch = false;        // AddPlant leaves the commit to CommitPlantBatch
+    db::BookLog Log;           // TENDRIL.WAL while the book is open
 };
 // BookSlot[1] is the current book, BookSlot[2] the transfer target.
 extern std::array<BookSlotRecord, 3> BookSlot;
@@ -48,6 +50,11 @@ int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBu
 void BeginPlantBatch(int slot);
 void CommitPlantBatch(int slot);
 void EndPlantBatch(int slot);
+// Commits everything the slot's files hold (as an add does).
+void CommitBookFiles(BookSlotRecord& s);
+// Brings the slot's book files up to date on disk and empties its log
+// (Save Files does so for the current book).
+void CheckpointBook(int slot);
 // Bytes the engine holds for the next commit of the slot's files.
 size_t PlantBatchBytes(int slot);
 // In a batch, plant records and text blocks held beyond this many bytes go to

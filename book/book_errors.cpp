@@ -9,6 +9,7 @@ namespace {
 constexpr uint8_t kYellowOnBlack = 0x0E;
 constexpr uint8_t kLightGreyOnBlack = 0x07;
 constexpr int kTextMode = 3;
+constexpr int kDamagedFileCode = 1006;  // the engine's code for a value out of its range
 
 // Clears the screen as a video mode change does and leaves full-screen mode,
 // so that what follows goes to the text console.
@@ -37,7 +38,9 @@ std::string CreateBookErrorText() {
     return text;
 }
 
-void CriticalFileError(const std::string& fileName, int errorCode) {
+namespace {
+
+void WriteCriticalFileError(const std::string& fileName, int errorCode) {
     ClearToConsole();
     plat::Backend& console = plat::Current();
     console.ConsoleColour(kYellowOnBlack);
@@ -45,6 +48,18 @@ void CriticalFileError(const std::string& fileName, int errorCode) {
     console.ConsoleWrite(CriticalFileErrorText(fileName, errorCode));
     console.ConsoleColour(kLightGreyOnBlack);
     console.ConsoleWrite("\n\n");
+}
+
+}  // namespace
+
+void CriticalFileError(const std::string& fileName, int errorCode) {
+    WriteCriticalFileError(fileName, errorCode);
+    plat::ExitProgram(0);
+}
+
+void DamagedBookError(const std::string& fileName, const std::string& guidance) {
+    WriteCriticalFileError(fileName, kDamagedFileCode);
+    plat::Current().ConsoleWrite(guidance + "\n");
     plat::ExitProgram(0);
 }
 

@@ -11,6 +11,10 @@
 
 [[noreturn]] void CreateBookError();
 
+// The critical file error for a damaged book file (code 1006), then one
+// line of guidance on the console after the screen.
+[[noreturn]] void DamagedBookError(const std::string& fileName, const std::string& guidance);
+
 // The text of each screen, as written to the console (for tests and tools).
 std::string CriticalFileErrorText(const std::string& fileName, int errorCode);
 std::string CreateBookErrorText();

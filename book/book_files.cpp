@@ -34,6 +34,8 @@ const char* const kTipsName = "TENDRIL.TIP";
 constexpr size_t kPathLimit = 79;
 constexpr int32_t kBookInfoRecord = 1;
 constexpr int kTagLookupSteps = 101;  // as far as LocatePlant steps through equal names
+constexpr int kBookFileUnits[db::kLogFiles] = {kPlantRecordSize, kTextBlockSize, db::PageSize(kCategoryKeyLength),
+                                               db::PageSize(kNameKeyLength)};
 
 void EndBecauseInUse(const std::string& path) {
     plat::Backend& console = plat::Current();
@@ -64,15 +66,32 @@ void OpenOrEnd(bool ok, const char* name) {
     if (!ok || db::DbError != 0) CriticalFileError(name, db::DbError);
 }
 
-void OpenEngineFiles(BookSlotRecord& s) {
-    db::OpenRecordFile(s.Primary, s.Path + kPrimaryName, kPlantRecordSize);
+// The files are opened as the log beside them leaves them, without writing.
+void OpenEngineFiles(BookSlotRecord& s, db::LogView& view) {
+    db::ReadBookLog(db::BookLogName(s.Path), kBookFileUnits, view);
+    db::OpenRecordFile(s.Primary, s.Path + kPrimaryName, kPlantRecordSize, &view.files[0]);
     OpenOrEnd(db::DbOk, kPrimaryName);
-    db::OpenRecordFile(s.Text, s.Path + kTextName, kTextBlockSize);
+    db::OpenRecordFile(s.Text, s.Path + kTextName, kTextBlockSize, &view.files[1]);
     OpenOrEnd(db::DbOk, kTextName);
-    db::OpenIndexFile(s.Categories, s.Path + kCategoryName, kCategoryKeyLength, false);
+    db::OpenIndexFile(s.Categories, s.Path + kCategoryName, kCategoryKeyLength, false, &view.files[2]);
     OpenOrEnd(db::DbOk, kCategoryName);
-    db::OpenIndexFile(s.Names, s.Path + kNameIndexName, kNameKeyLength, true);
+    db::OpenIndexFile(s.Names, s.Path + kNameIndexName, kNameKeyLength, true, &view.files[3]);
     OpenOrEnd(db::DbOk, kNameIndexName);
+    db::RecordFile* files[db::kLogFiles] = {&s.Primary, &s.Text, &s.Categories, &s.Names};
+    db::AttachBookLog(s.Log, db::BookLogName(s.Path), files);
+}
+
+// A book whose name index does not reach every plant record (or leads past
+// the end of the primary database) is damaged: refused before anything is
+// written, with the way to mend it on the line after the screen.
+void RefuseIfDamaged(BookSlotRecord& s, bool closedCleanly) {
+    if (closedCleanly) return;
+    std::string fault = BookDamage(s);
+    if (fault.empty()) return;
+    DamagedBookError(s.Path + (fault.rfind(kPrimaryName, 0) == 0 ? kPrimaryName : kNameIndexName),
+                     "Tendril: the book in " + s.Path + " is damaged (" + fault +
+                         "); nothing was changed. Run tendril-check --repair on its directory to rebuild its "
+                         "indexes from its plants.");
 }
 
 void ReadTagList(const std::string& path) {
@@ -175,9 +194,11 @@ std::string TipsFileName() {
 void OpenBook(int slot, int32_t& firstPlant) {
     BookSlotRecord& s = BookSlot[slot];
     LockSlot(slot);
-    OpenEngineFiles(s);
+    db::LogView view;
+    OpenEngineFiles(s, view);
     s.Open = true;
-    if (BookHasUnreachedRecords(s)) ReclaimUnreachedRecords(s);
+    RefuseIfDamaged(s, !view.found && ClosedCleanly(s.Path));
+    db::SettleBookLog(s.Log, view);
     if (slot == 1) {
         ReadTagList(s.Path);
         DropTagsNamingNoPlant(s);
@@ -203,10 +224,15 @@ int CloseBook(int slot) {
     int saved = 0;
     if (slot == 1 && BookHooks.TipsClosed) BookHooks.TipsClosed();
     if (s.Open) {
+        // Everything held goes in one last commit; the close forces the
+        // files to disk and deletes the log, and nothing is left to write.
+        CommitBookFiles(s);
+        db::CloseBookLog(s.Log);
         db::CloseRecordFile(s.Primary);
         db::CloseRecordFile(s.Text);
         db::CloseIndexFile(s.Names);
         db::CloseIndexFile(s.Categories);
+        if (!s.Log.unusable) RecordCleanClose(s.Path);
     }
     if (slot == 1) {
         saved = SaveTagList();

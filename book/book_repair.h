@@ -1,15 +1,20 @@
-// Records that a change cut short by a crash left behind: a plant record or
-// text blocks written but never named by the index (an add), or no longer
-// named but not yet freed (a removal). Nothing reaches them; they are given
-// back to the free chains when the book is opened.
+// What the open of a book knows of how it was left: a clean close is
+// recorded beside the files (with the state of each file it left), so that
+// an open after one trusts the indexes without walking them; after any
+// other end the open walks the name index and refuses a damaged book.
 #pragma once
+
+#include <string>
 
 #include "book/book.h"
 
-// True when the primary database holds more live records than the name
-// index names plants (one walk through the index).
-bool BookHasUnreachedRecords(BookSlotRecord& slot);
-// Frees every record of both data files that is neither reached from the
-// name index nor on its free chain, then commits both files. Returns the
-// number of records freed.
-int ReclaimUnreachedRecords(BookSlotRecord& slot);
+// Empty when the name index reaches exactly the plant records of the
+// primary database; else what is wrong, starting with the file at fault.
+std::string BookDamage(BookSlotRecord& slot);
+
+// The record of a clean close of the book in path: written after the close,
+// read by the next open. It holds only while the four files are as the
+// close left them (the same size, time and file number): any change made
+// since, by this program or another, voids it.
+void RecordCleanClose(const std::string& path);
+bool ClosedCleanly(const std::string& path);

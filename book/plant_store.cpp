@@ -5,6 +5,7 @@
 #include "book/display_form.h"
 #include "book/fill_char.h"
 #include "book/text_chain.h"
+#include "db/page_stack.h"
 #include "lists/plant_lists.h"
 #include "platform/dosfs.h"
 
@@ -100,29 +101,42 @@ TextBlock ReadBlock(db::RecordFile& file, int32_t n) {
     return TextBlockFromImage(image);
 }
 
-// Hands out n record numbers exactly as n adds would. When a number comes off
-// the free chain, the header is committed before the record is written: the
-// record holds the chain's next link on disk until then, and a program killed
-// in between would leave a broken chain. Killed after the commit, the record
-// is merely unreachable.
-std::vector<int32_t> ReserveDurably(db::RecordFile& file, size_t n) {
+// Where no log can be made beside the book (a directory that takes no new
+// file), each file is committed on its own, in an order that leaves at worst
+// unreached records after a crash.
+bool FileByFile(const BookSlotRecord& s) { return s.Log.unusable; }
+
+// Hands out n record numbers exactly as n adds would. Committing file by
+// file, when a number comes off the free chain the header is committed
+// before the record is written: the record holds the chain's next link on
+// disk until then, and a program killed in between would leave a broken
+// chain. With the log the whole change is one commit.
+std::vector<int32_t> ReserveDurably(BookSlotRecord& s, db::RecordFile& file, size_t n) {
     bool reused = false;
     std::vector<int32_t> numbers(n);
     for (int32_t& number : numbers) {
         reused = reused || file.FirstFree != -1;
         db::ReserveRecord(file, number);
     }
-    if (reused) db::CommitRecordFile(file);
+    if (reused && FileByFile(s)) db::CommitRecordFile(file);
     return numbers;
 }
 
-// The name entry is what makes a plant visible, so an add commits it last
-// and a removal first: a program killed between two commits leaves at worst a
-// record that nothing reaches, never a name entry whose plant or texts are
-// not (or no longer) on disk. The primary database goes first, so that text
-// blocks never reach the disk before the plant record that owns them: the
-// open then sees more plant records than names and gives back both.
+// One commit of the four files through the log: one force to disk.
+bool CommitLogged(BookSlotRecord& s) {
+    db::FlushPages(s.Categories);
+    db::FlushPages(s.Names);
+    return db::CommitBookLog(s.Log);
+}
+
+// File by file, the name entry is what makes a plant visible, so an add
+// commits it last and a removal first: a program killed between two commits
+// leaves at worst a record that nothing reaches, never a name entry whose
+// plant or texts are not (or no longer) on disk. The primary database goes
+// first, so that text blocks never reach the disk before the plant record
+// that owns them.
 void CommitAdd(BookSlotRecord& s) {
+    if (CommitLogged(s)) return;
     db::CommitRecordFile(s.Primary);
     db::CommitRecordFile(s.Text);
     db::CommitIndexFile(s.Categories);
@@ -130,6 +144,7 @@ void CommitAdd(BookSlotRecord& s) {
 }
 
 void CommitRemove(BookSlotRecord& s) {
+    if (CommitLogged(s)) return;
     db::CommitIndexFile(s.Categories);
     db::CommitRecordFile(s.Text);
     db::CommitRecordFile(s.Primary);
@@ -187,11 +202,11 @@ int32_t StoreText(int slot, int32_t owner, EditorBuffer& buffer) {
     // own lines stay at their full width, which the editor relies on.
     std::vector<std::string> chunks = CutIntoChunks(StoredTextOf(buffer, m));
     db::RecordFile& file = BookSlot[slot].Text;
-    // Taking blocks off the free chain commits the text database; the owner's
-    // record goes to the disk before it (see CommitAdd).
-    if (file.FirstFree != -1) db::CommitRecordFile(BookSlot[slot].Primary);
+    // Taking blocks off the free chain commits the text database file by
+    // file; the owner's record goes to the disk before it (see CommitAdd).
+    if (file.FirstFree != -1 && FileByFile(BookSlot[slot])) db::CommitRecordFile(BookSlot[slot].Primary);
     // Blocks are numbered last chunk first, as adding them one by one would.
-    std::vector<int32_t> numbers = ReserveDurably(file, chunks.size());
+    std::vector<int32_t> numbers = ReserveDurably(BookSlot[slot], file, chunks.size());
     int32_t link = EndOfChain;
     for (size_t i = chunks.size(), k = 0; i-- > 0; ++k) {
         BlockImage image = TextBlockImage(TextBlock{chunks[i], link, owner});
@@ -230,7 +245,7 @@ int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBu
     plant.ReferenceHead = 0;
     plant.WorkTaskHead = 0;
     RecordImage image = PlantRecordImage(plant, true);
-    int32_t r = ReserveDurably(s.Primary, 1).front();
+    int32_t r = ReserveDurably(s, s.Primary, 1).front();
     db::WriteRecord(s.Primary, r, image.data());
     if (LastUsedLine(reference) != 0) plant.ReferenceHead = StoreText(slot, r, reference);
     if (LastUsedLine(workTask) != 0) plant.WorkTaskHead = StoreText(slot, r, workTask);
@@ -249,11 +264,17 @@ int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBu
         CommitAdd(s);
         MeasureDiskSpace(s.Path);
     } else if (db::HeldBytes(s.Primary) + db::HeldBytes(s.Text) > PlantBatchSpillBytes) {
-        // Nothing reaches the batch's plants and texts before the names are
-        // committed: they go to the disk ahead, plant records first (see
-        // CommitAdd), and only index pages wait in memory for the commit.
-        db::SpillRecords(s.Primary);
-        db::SpillRecords(s.Text);
+        // Nothing reaches the batch's new plants and texts before the commit:
+        // they go to the disk ahead, and only index pages (and records taken
+        // off the free chains) wait in memory for it.
+        if (db::PrepareSpill(s.Log)) {
+            db::detail::SpillNewRecords(s.Primary);
+            db::detail::SpillNewRecords(s.Text);
+        } else {
+            // File by file, plant records first (see CommitAdd).
+            db::SpillRecords(s.Primary);
+            db::SpillRecords(s.Text);
+        }
     }
     if (slot == 1) LocatePlant(plant.PlantName, r);
     return r;
@@ -270,6 +291,13 @@ void CommitPlantBatch(int slot) {
 void EndPlantBatch(int slot) {
     CommitPlantBatch(slot);
     BookSlot[slot].Batch = false;
+}
+
+void CommitBookFiles(BookSlotRecord& s) { CommitAdd(s); }
+
+void CheckpointBook(int slot) {
+    BookSlotRecord& s = BookSlot[slot];
+    if (s.Open) db::CheckpointBookLog(s.Log);
 }
 
 size_t PlantBatchBytes(int slot) {
@@ -316,7 +344,7 @@ int32_t RemovePlant(int32_t recordNumber) {
         LocatePlant(plant.PlantName, recordNumber);
         return recordNumber;
     }
-    db::CommitIndexFile(s.Names);
+    if (FileByFile(s)) db::CommitIndexFile(s.Names);
     if (plant.ReferenceHead > 0) DeleteText(plant.ReferenceHead);
     if (plant.WorkTaskHead > 0) DeleteText(plant.WorkTaskHead);
     db::FreeRecord(s.Primary, recordNumber);

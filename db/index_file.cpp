@@ -61,17 +61,17 @@ void CreateIndexFile(IndexFile& x, const std::string& name, int keyLength, bool 
     x.KeyLength = static_cast<uint8_t>(keyLength);
 }
 
-void OpenIndexFile(IndexFile& x, const std::string& name, int keyLength, bool duplicates) {
+void OpenIndexFile(IndexFile& x, const std::string& name, int keyLength, bool duplicates, const LoggedRecords* view) {
     ClearIndexFile(x);
     int size = PageSize(keyLength);
-    int rc = detail::OpenFileWithUnit(x, name, size);
+    int rc = detail::OpenFileWithUnit(x, name, size, view);
     DbError = static_cast<int16_t>(rc);
     DbOk = (rc == 0);
     if (!DbOk) return;
     if (keyLength > kMaxKeyLength || keyLength < 0) FailDb(kDbKeyTooLong);
     detail::ReadHeader(x, size, kDbPageSizeMismatch);
     if (x.RecordSize != size) FailDb(kDbPageSizeMismatch);
-    detail::DropPartialRecord(x);
+    if (!view) detail::DropPartialRecord(x);
     detail::CheckHeaderAndFreeChain(x, true);
     x.AllowDuplicates = duplicates;
     x.KeyLength = static_cast<uint8_t>(keyLength);

@@ -42,7 +42,8 @@ struct IndexFile : RecordFile {
 int CompareKeys(const std::string& key1, const std::string& key2, int32_t ref1, int32_t ref2, bool duplicates);
 
 void CreateIndexFile(IndexFile& x, const std::string& name, int keyLength, bool duplicates);
-void OpenIndexFile(IndexFile& x, const std::string& name, int keyLength, bool duplicates);
+void OpenIndexFile(IndexFile& x, const std::string& name, int keyLength, bool duplicates,
+                   const LoggedRecords* view = nullptr);
 void CloseIndexFile(IndexFile& x);
 void CommitIndexFile(IndexFile& x);
 

@@ -18,19 +18,20 @@ void ClearRecordFile(RecordFile& f) { f = RecordFile{}; }
 
 int64_t Offset(const RecordFile& f, int32_t n) { return static_cast<int64_t>(n) * f.unit; }
 
-// Reads count bytes at the start of record n from disk; false when fewer came.
+// Reads count bytes at the start of record n from disk, or from the log
+// where it holds a newer record; false when fewer came.
 bool ReadFromDisk(RecordFile& f, int32_t n, void* buffer, uint32_t count) {
-    int64_t at = 0;
     uint32_t done = 0;
-    if (plat::DosSeek(f.file, Offset(f, n), plat::DosSeekFrom::Start, at) != plat::kDosOk) return false;
-    return plat::DosRead(f.file, buffer, count, done) == plat::kDosOk && done == count;
+    if (!f.logged.at.empty()) {
+        auto it = f.logged.at.find(n);
+        if (it != f.logged.at.end())
+            return plat::DosReadAt(f.logged.log, it->second, buffer, count, done) == plat::kDosOk && done == count;
+    }
+    return plat::DosReadAt(f.file, Offset(f, n), buffer, count, done) == plat::kDosOk && done == count;
 }
 
 bool WriteToDisk(RecordFile& f, int32_t n, const void* buffer, uint32_t count) {
-    int64_t at = 0;
-    uint32_t done = 0;
-    if (plat::DosSeek(f.file, Offset(f, n), plat::DosSeekFrom::Start, at) != plat::kDosOk) return false;
-    return plat::DosWrite(f.file, buffer, count, done) == plat::kDosOk && done == count;
+    return plat::DosWriteAt(f.file, Offset(f, n), buffer, count) == plat::kDosOk;
 }
 
 // The unit in which the system writes a file through its cache.
@@ -174,8 +175,9 @@ int CreateFileWithUnit(RecordFile& f, const std::string& name, int size) {
     return plat::kDosOk;
 }
 
-int OpenFileWithUnit(RecordFile& f, const std::string& name, int size) {
+int OpenFileWithUnit(RecordFile& f, const std::string& name, int size, const LoggedRecords* view) {
     ClearRecordFile(f);
+    if (view) f.logged = *view;
     plat::DosHandle h = -1;
     int rc = plat::DosOpen(CutName(name), plat::DosOpenMode::ReadWrite, h);
     if (rc != plat::kDosOk) return rc;
@@ -184,6 +186,8 @@ int OpenFileWithUnit(RecordFile& f, const std::string& name, int size) {
     f.name = CutName(name);
     if (size > 0) RecoverJournal(f);
     f.diskRecords = static_cast<int32_t>(RecordsOnDisk(f));
+    // Past the committed length lie only records of a change cut short.
+    if (f.logged.committedRecords >= 0) f.diskRecords = std::min(f.diskRecords, f.logged.committedRecords);
     return plat::kDosOk;
 }
 
@@ -207,9 +211,12 @@ void ReadHeader(RecordFile& f, int expectedSize, int16_t mismatchCode) {
     int64_t length = 0;
     if (plat::DosFileSize(f.file, length) != plat::kDosOk) length = 0;
     int64_t records = f.unit > 0 ? length / f.unit : 0;
+    if (f.logged.committedRecords >= 0) records = f.logged.committedRecords;
     f.RecordTotal = static_cast<int32_t>(std::min<int64_t>(records, INT32_MAX));
+    f.committedRecords = f.RecordTotal;
     uint8_t image[kHeaderImageSize];
     if (ReadFromDisk(f, 0, image, kHeaderImageSize) && GetUint16(image + 12) != expectedSize) FailDb(mismatchCode);
+    if (f.RecordTotal < 1) FailDb(kDbReadFailed);
     ReadRecord(f, 0, WorkBuffer);
     f.diskHeader.assign(WorkBuffer, WorkBuffer + f.unit);
     f.FirstFree = GetInt32(WorkBuffer + 0);
@@ -251,6 +258,67 @@ void CheckHeaderAndFreeChain(RecordFile& f, bool indexFile) {
     }
 }
 
+std::vector<int32_t> ChangedRecords(const RecordFile& f) {
+    const uint8_t* header = HeldRecord(f, 0);
+    bool headerSame = header && f.diskHeader.size() == static_cast<size_t>(f.unit) &&
+                      std::memcmp(header, f.diskHeader.data(), f.unit) == 0;
+    std::vector<int32_t> numbers;
+    numbers.reserve(f.held.size());
+    for (const auto& [n, at] : f.held)
+        if (n != 0 || !headerSame) numbers.push_back(n);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+const uint8_t* HeldRecordBytes(const RecordFile& f, int32_t n) { return HeldRecord(f, n); }
+
+int32_t RecordsAfterCommit(const RecordFile& f) { return std::max(f.diskRecords, f.heldEnd); }
+
+void WriteChangedInPlace(RecordFile& f, const std::vector<int32_t>& numbers) {
+    WriteRuns(f, numbers);
+    if (const uint8_t* header = HeldRecord(f, 0)) f.diskHeader.assign(header, header + f.unit);
+    f.diskRecords = RecordsAfterCommit(f);
+    f.committedRecords = f.diskRecords;
+    ForgetHeld(f);
+}
+
+void SpillNewRecords(RecordFile& f) {
+    std::vector<int32_t> spilled, kept;
+    for (const auto& [n, at] : f.held) (n >= f.committedRecords ? spilled : kept).push_back(n);
+    if (spilled.empty()) return;
+    std::sort(spilled.begin(), spilled.end());
+    WriteRuns(f, spilled);
+    std::vector<uint8_t> keptBytes;
+    for (int32_t n : kept) keptBytes.insert(keptBytes.end(), HeldRecord(f, n), HeldRecord(f, n) + f.unit);
+    f.diskRecords = std::max(f.diskRecords, f.heldEnd);
+    ForgetHeld(f);
+    for (size_t i = 0; i < kept.size(); ++i) WriteRecord(f, kept[i], keptBytes.data() + i * f.unit);
+    f.spilled = true;
+}
+
+bool ApplyLoggedRecords(RecordFile& f) {
+    bool changed = false;
+    std::vector<uint8_t> record(static_cast<size_t>(f.unit));
+    for (const auto& [n, at] : f.logged.at) {
+        uint32_t done = 0;
+        if (plat::DosReadAt(f.logged.log, at, record.data(), f.unit, done) != plat::kDosOk ||
+            done != static_cast<uint32_t>(f.unit) || !WriteToDisk(f, n, record.data(), f.unit))
+            FailDb(kDbWriteFailed);
+        changed = true;
+    }
+    f.logged = LoggedRecords{};
+    int64_t length = 0;
+    int64_t committed = static_cast<int64_t>(f.RecordTotal) * f.unit;
+    if (plat::DosFileSize(f.file, length) == plat::kDosOk && length > committed) {
+        // A file that cannot be cut (read-only media) keeps its tail, read as
+        // the committed length all the same.
+        changed = plat::DosTruncate(f.file, committed) == plat::kDosOk || changed;
+    }
+    f.diskRecords = std::max<int32_t>(f.diskRecords, f.RecordTotal);
+    f.committedRecords = f.RecordTotal;
+    return changed;
+}
+
 }  // namespace detail
 
 void CreateRecordFile(RecordFile& f, const std::string& name, int size) {
@@ -272,8 +340,8 @@ void CreateRecordFile(RecordFile& f, const std::string& name, int size) {
     DbOk = true;
 }
 
-void OpenRecordFile(RecordFile& f, const std::string& name, int size) {
-    int rc = detail::OpenFileWithUnit(f, name, size);
+void OpenRecordFile(RecordFile& f, const std::string& name, int size, const LoggedRecords* view) {
+    int rc = detail::OpenFileWithUnit(f, name, size, view);
     DbError = static_cast<int16_t>(rc);
     DbOk = (rc == 0);
     if (!DbOk) return;
@@ -282,7 +350,7 @@ void OpenRecordFile(RecordFile& f, const std::string& name, int size) {
     ReportDbError();
     detail::ReadHeader(f, size, kDbRecordSizeMismatch);
     if (f.RecordSize != size) FailDb(kDbRecordSizeMismatch);
-    detail::DropPartialRecord(f);
+    if (!view) detail::DropPartialRecord(f);
     detail::CheckHeaderAndFreeChain(f, false);
 }
 
@@ -316,7 +384,7 @@ void ReadRecord(RecordFile& f, int32_t n, void* buffer) {
         std::memcpy(buffer, bytes, f.unit);
         return;
     }
-    if (n < f.diskRecords) {
+    if (n < f.diskRecords || (n < f.committedRecords && f.logged.at.count(n))) {
         if (!ReadFromDisk(f, n, buffer, f.unit)) FailDb(kDbReadFailed);
         return;
     }
@@ -391,7 +459,7 @@ size_t HeldRecords(const RecordFile& f) { return f.held.size(); }
 size_t HeldBytes(const RecordFile& f) { return f.held.size() * static_cast<size_t>(f.unit); }
 
 bool RecordReadable(const RecordFile& f, int32_t n) {
-    return n >= 0 && (f.held.count(n) || n < f.diskRecords || n < f.heldEnd);
+    return n >= 0 && (f.held.count(n) || n < f.diskRecords || n < f.heldEnd || f.logged.at.count(n));
 }
 
 }  // namespace db

@@ -20,6 +20,15 @@ constexpr int kHeaderImageSize = 14;
 constexpr int kMinRecordSize = 14;
 constexpr int kMaxRecordSize = 242;
 
+// Committed records that a book's log holds and the file itself does not yet
+// (see db/book_log.h): read from the log until the open brings the file up
+// to date.
+struct LoggedRecords {
+    plat::DosHandle log = -1;                       // the log, open for reading
+    std::unordered_map<int32_t, int64_t> at;        // record number -> offset of its bytes in the log
+    int32_t committedRecords = -1;                  // records as last committed; -1: the file's own length
+};
+
 struct RecordFile {
     plat::DosHandle file = -1;
     int32_t FirstFree = 0;
@@ -41,10 +50,17 @@ struct RecordFile {
     std::unordered_map<int32_t, uint32_t> held; // record number -> offset in heldBytes
     std::vector<uint8_t> heldBytes;
     std::vector<uint8_t> diskHeader;            // record 0 as on disk, when known
+
+    LoggedRecords logged;                       // committed in the log, not yet in the file
+    int32_t committedRecords = 0;               // the file's length in records as last committed
+    bool spilled = false;                       // new records written ahead of the commit, not yet forced
 };
 
 void CreateRecordFile(RecordFile& f, const std::string& name, int size);
-void OpenRecordFile(RecordFile& f, const std::string& name, int size);
+// Opened with a view of the book's log, the file is read as the log leaves
+// it and nothing is written (not even a partial last record cut off): the
+// book's open settles the files once it has found them sound.
+void OpenRecordFile(RecordFile& f, const std::string& name, int size, const LoggedRecords* view = nullptr);
 void CloseRecordFile(RecordFile& f);
 void CommitRecordFile(RecordFile& f);
 void ReadRecord(RecordFile& f, int32_t n, void* buffer);
@@ -75,7 +91,7 @@ namespace detail {
 int CreateFileWithUnit(RecordFile& f, const std::string& name, int size);
 // Applies a complete journal left by a commit cut short, and deletes any
 // journal, before the file is read.
-int OpenFileWithUnit(RecordFile& f, const std::string& name, int size);
+int OpenFileWithUnit(RecordFile& f, const std::string& name, int size, const LoggedRecords* view = nullptr);
 // Writes the held records to disk now, without forcing them there.
 void WriteHeldRecords(RecordFile& f);
 void WriteHeader(RecordFile& f);
@@ -88,6 +104,23 @@ void CheckHeaderAndFreeChain(RecordFile& f, bool indexFile);
 // Cuts off bytes past the last whole record: a record whose write a kill
 // stopped halfway at the end of the file, which nothing can reach yet.
 void DropPartialRecord(RecordFile& f);
+// The held records a commit must write, lowest first (the header only when
+// it differs from the disk's); the bytes of a held record.
+std::vector<int32_t> ChangedRecords(const RecordFile& f);
+const uint8_t* HeldRecordBytes(const RecordFile& f, int32_t n);
+// The file's length in records once the held records are written.
+int32_t RecordsAfterCommit(const RecordFile& f);
+// Writes those records in place, without forcing them to disk; they are no
+// longer held, and the file's committed length is what they make it.
+void WriteChangedInPlace(RecordFile& f, const std::vector<int32_t>& numbers);
+// Writes the held records at or past the committed length (records nothing
+// committed reaches) to disk now, without forcing them there; they are no
+// longer held, and the next commit forces the file before it logs.
+void SpillNewRecords(RecordFile& f);
+// Brings the file up to its logged records and its committed length: they
+// are written in place, a longer file cut back. True when the file changed
+// (the caller forces it to disk). The log view is dropped.
+bool ApplyLoggedRecords(RecordFile& f);
 }  // namespace detail
 
 }  // namespace db

@@ -413,6 +413,36 @@ int DosTruncate(DosHandle handle, int64_t size) {
     return kDosOk;
 }
 
+int DosReadAt(DosHandle handle, int64_t offset, void* buffer, uint32_t count, uint32_t& done) {
+    done = 0;
+    auto* p = static_cast<char*>(buffer);
+    while (done < count) {
+        ssize_t n = ::pread(handle, p + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno == EIO ? kDosReadFault : DosErrorFromErrno(errno);
+        }
+        if (n == 0) break;
+        done += static_cast<uint32_t>(n);
+    }
+    return kDosOk;
+}
+
+int DosWriteAt(DosHandle handle, int64_t offset, const void* buffer, uint32_t count) {
+    uint32_t done = 0;
+    auto* p = static_cast<const char*>(buffer);
+    while (done < count) {
+        ssize_t n = ::pwrite(handle, p + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
+        }
+        if (n == 0) return kDosDiskFull;
+        done += static_cast<uint32_t>(n);
+    }
+    return kDosOk;
+}
+
 int DosCommit(DosHandle handle) {
     if (HostFlush(handle, true) != 0) {
         if (errno != EINVAL || HostFlush(handle, false) != 0)
@@ -792,6 +822,56 @@ void DosAbandonReplacement(DosReplacement& replacement) {
     replacement.handle = -1;
     if (!replacement.temp.empty()) HostUnlink(replacement.temp);
     replacement.temp.clear();
+}
+
+namespace {
+
+int HiddenPath(const std::string& directory, const char* hostName, std::string& host) {
+    Resolved r;
+    if (int rc = Resolve(directory, r)) return rc;
+    if (r.parentMissing || !IsDirectory(r.host)) return kDosPathNotFound;
+    host = r.host + "/" + hostName;
+    return kDosOk;
+}
+
+}  // namespace
+
+int DosWriteHiddenFile(const std::string& directory, const char* hostName, const std::string& content) {
+    std::string host;
+    if (int rc = HiddenPath(directory, hostName, host)) return rc;
+    std::string temp = host + ".new";
+    int fd = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return DosErrorFromErrno(errno);
+    uint32_t done = 0;
+    int rc = DosWrite(fd, content.data(), static_cast<uint32_t>(content.size()), done);
+    if (::close(fd) != 0 && rc == kDosOk) rc = DosErrorFromErrno(errno);
+    if (rc == kDosOk && ::rename(temp.c_str(), host.c_str()) != 0) rc = DosErrorFromErrno(errno);
+    if (rc != kDosOk) ::unlink(temp.c_str());
+    return rc;
+}
+
+int DosReadHiddenFile(const std::string& directory, const char* hostName, std::string& content) {
+    content.clear();
+    std::string host;
+    if (int rc = HiddenPath(directory, hostName, host)) return rc;
+    int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return DosErrorFromErrno(errno);
+    char buffer[4096];
+    uint32_t done = 0;
+    int rc = DosRead(fd, buffer, sizeof buffer, done);
+    ::close(fd);
+    content.assign(buffer, done);
+    return rc;
+}
+
+int DosFileStamp(const std::string& path, std::string& stamp) {
+    Resolved r;
+    if (int rc = Resolve(path, r)) return rc;
+    struct stat st;
+    if (::stat(r.host.c_str(), &st) != 0) return DosErrorFromErrno(errno);
+    stamp = std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+            std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino);
+    return kDosOk;
 }
 
 }  // namespace plat

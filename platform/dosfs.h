@@ -55,6 +55,10 @@ int DosSeek(DosHandle handle, int64_t offset, DosSeekFrom from, int64_t& positio
 int DosFileSize(DosHandle handle, int64_t& size);
 int DosTruncate(DosHandle handle, int64_t size);
 int DosCommit(DosHandle handle);  // file data and size forced to disk
+// Positioned read and write (the file position stays where it was): one
+// system call per record. A read past the end gives fewer bytes in done.
+int DosReadAt(DosHandle handle, int64_t offset, void* buffer, uint32_t count, uint32_t& done);
+int DosWriteAt(DosHandle handle, int64_t offset, const void* buffer, uint32_t count);
 
 // The whole file into bytes. An open failure gives its code with bytes
 // empty; once open, a size or read that falls short gives kDosReadFault with
@@ -105,6 +109,16 @@ int DosFinishReplacement(DosReplacement& replacement);
 void DosAbandonReplacement(DosReplacement& replacement);
 
 int DosRemoveDirectory(const std::string& path);  // the directory must be empty
+
+// A small file of the program's own in a directory, under a host name that
+// starts with a dot (no DOS name can equal it, listings leave it out). It is
+// replaced through a new file renamed over it, not forced to disk: what it
+// says is only a hint that the reader checks.
+int DosWriteHiddenFile(const std::string& directory, const char* hostName, const std::string& content);
+int DosReadHiddenFile(const std::string& directory, const char* hostName, std::string& content);
+// What tells one state of a file from another without reading it: size,
+// modification time and file number, as one line.
+int DosFileStamp(const std::string& path, std::string& stamp);
 
 // Advisory lock on a directory, held while a book is open there. Returns false
 // when another process (or another open of the same directory) holds it. The

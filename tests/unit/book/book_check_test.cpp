@@ -47,30 +47,3 @@ TEST_F(BookTest, CheckReportsADamagedTextChain) {
     EXPECT_NE(report.Faults[0].find("owned by 9"), std::string::npos) << report.Faults[0];
 }
 
-TEST_F(BookTest, OpenGivesBackRecordsACutChangeLeftUnreached) {
-    Add("Kept", Lines(1, 4));
-    // What an add killed before its name entry was committed leaves behind: a
-    // plant record and text blocks that nothing names.
-    RecordImage plant{};
-    int32_t r = 0;
-    db::AddRecord(BookSlot[1].Primary, r, plant.data());
-    BlockImage block{};
-    int32_t b = 0;
-    db::AddRecord(BookSlot[1].Text, b, block.data());
-    db::CommitRecordFile(BookSlot[1].Primary);
-    db::CommitRecordFile(BookSlot[1].Text);
-    CloseBook(1);
-    BookCheckReport before = CheckBook("C:\\");
-    EXPECT_TRUE(before.Faults.empty());
-    EXPECT_EQ(before.UnreachedRecords, 2);
-
-    OpenBook(1, first);
-    EXPECT_EQ(PlantCount(), 1);
-    EXPECT_EQ(BookSlot[1].Primary.FirstFree, r);
-    EXPECT_EQ(BookSlot[1].Text.FirstFree, b);
-    CloseBook(1);
-    BookCheckReport after = CheckBook("C:\\");
-    EXPECT_TRUE(after.Faults.empty());
-    EXPECT_EQ(after.UnreachedRecords, 0);
-    EXPECT_EQ(after.Plants, 1);
-}
