@@ -431,16 +431,22 @@ int DosReadAt(DosHandle handle, int64_t offset, void* buffer, uint32_t count, ui
 int DosWriteAt(DosHandle handle, int64_t offset, const void* buffer, uint32_t count) {
     uint32_t done = 0;
     auto* p = static_cast<const char*>(buffer);
+    int rc = kDosOk;
     while (done < count) {
         ssize_t n = ::pwrite(handle, p + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
+            rc = errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
+            break;
         }
-        if (n == 0) return kDosDiskFull;
+        if (n == 0) {
+            rc = kDosDiskFull;
+            break;
+        }
         done += static_cast<uint32_t>(n);
     }
-    return kDosOk;
+    if (done > 0) Tell(DosChangeKind::Write, handle, {}, {}, offset, buffer, done);
+    return rc;
 }
 
 int DosCommit(DosHandle handle) {
@@ -840,13 +846,13 @@ int DosWriteHiddenFile(const std::string& directory, const char* hostName, const
     std::string host;
     if (int rc = HiddenPath(directory, hostName, host)) return rc;
     std::string temp = host + ".new";
-    int fd = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
+    int fd = HostOpen(temp, O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) return DosErrorFromErrno(errno);
     uint32_t done = 0;
     int rc = DosWrite(fd, content.data(), static_cast<uint32_t>(content.size()), done);
-    if (::close(fd) != 0 && rc == kDosOk) rc = DosErrorFromErrno(errno);
-    if (rc == kDosOk && ::rename(temp.c_str(), host.c_str()) != 0) rc = DosErrorFromErrno(errno);
-    if (rc != kDosOk) ::unlink(temp.c_str());
+    if (HostClose(fd) != 0 && rc == kDosOk) rc = DosErrorFromErrno(errno);
+    if (rc == kDosOk && HostRename(temp, host) != 0) rc = DosErrorFromErrno(errno);
+    if (rc != kDosOk) HostUnlink(temp);
     return rc;
 }
 
