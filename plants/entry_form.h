@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "texts/editor_buffer.h"
+#include "common/editor_buffer.h"
 
 // Opens the form. alterRecord 0 is New mode; otherwise the record number of
 // the plant to alter. Returns the record number of the plant saved last by

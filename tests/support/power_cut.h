@@ -77,11 +77,16 @@ public:
         plat::SetDosChangeRecorder([this](const plat::DosChange& c) { Take(c); });
     }
     ~TraceRecorder() { plat::SetDosChangeRecorder(nullptr); }
-    void Begin() { trace.push_back(TraceEntry{TraceEntry::Begin}); }
-    void Done() { trace.push_back(TraceEntry{TraceEntry::Done}); }
+    void Begin() { Mark(TraceEntry::Begin); }
+    void Done() { Mark(TraceEntry::Done); }
     Trace trace;
 
 private:
+    void Mark(TraceEntry::Type type) {
+        TraceEntry e;
+        e.type = type;
+        trace.push_back(std::move(e));
+    }
     // A path below the root, relative to it; false for any other.
     bool Relative(const std::string& host, std::string& rel) const {
         if (host.compare(0, root_.size(), root_) != 0) return false;

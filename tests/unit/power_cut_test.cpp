@@ -1,0 +1,390 @@
+// Power cuts: each workload runs once with its file changes recorded; then
+// at every crash point of the record several disks a power cut could have
+// left are built and read. On each the book opens (a book the open would
+// refuse as damaged counts as a fault), tendril-check and the book check
+// find nothing, every change reported done is there whole, the change in
+// flight is there whole or not at all, and a saved file is the old or the
+// new one. The tests of deliberate faults show the harness catching each.
+//
+// TENDRIL_POWERCUT_DISKS sets the disks per crash point (4 by default).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "book/book_check.h"
+#include "book/import.h"
+#include "book/replace_plant.h"
+#include "shelf/book_probe.h"
+#include "shelf/transfer.h"
+#include "db/journal.h"
+#include "book/plant_lists.h"
+#include "common/config.h"
+#include "support/book_fixture.h"
+#include "support/kill_harness.h"
+#include "support/power_cut.h"
+#include "texts/editor_files.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::vector<std::string> ReferenceOf(const std::string& name) {
+    std::vector<std::string> lines;
+    for (size_t k = 0; k < 2 + name.size() % 23; ++k) lines.push_back("Reference " + std::to_string(k) + " of " + name);
+    return lines;
+}
+
+std::vector<std::string> WorkTaskOf(const std::string& name) {
+    std::vector<std::string> lines;
+    for (size_t k = 0; k < name.size() % 5; ++k) lines.push_back("Task " + std::to_string(k) + " for " + name);
+    return lines;
+}
+
+std::string Lines(const EditorBuffer& b) {
+    std::string text;
+    for (int k = 1; k <= LastUsedLine(b); ++k) text += LineOf(b, k) + "\n";
+    return text;
+}
+
+// The entries of an index in key order, with their references.
+std::string IndexEntries(db::IndexFile& index) {
+    std::string text;
+    db::ResetPosition(index);
+    int32_t ref = 0;
+    std::string key;
+    for (db::NextEntry(index, ref, key); db::DbOk; db::NextEntry(index, ref, key)) text += key + "\n";
+    return text;
+}
+
+// The slot's files let go after an open that ended the program.
+void AbandonSlotOne() {
+    BookSlotRecord& slot = BookSlot[1];
+    for (db::RecordFile* f : {&slot.Primary, &slot.Text, static_cast<db::RecordFile*>(&slot.Categories), static_cast<db::RecordFile*>(&slot.Names)})
+        if (f->file >= 0) plat::DosClose(f->file);
+    plat::DosUnlockDirectory(slot.LockHandle);
+    ResetBookState();
+    db::ResetEngine();
+    db::InitEngine();
+}
+
+class PowerCutTest : public BookTest {
+protected:
+    std::string CrashDir() const { return dir + ".crash"; }
+    void TearDown() override {
+        plat::SetDriveC(dir);
+        std::filesystem::remove_all(CrashDir());
+        BookTest::TearDown();
+    }
+
+    int32_t AddNamed(const std::string& name, const std::vector<std::string>& categories = {}) {
+        return Add(name, ReferenceOf(name), WorkTaskOf(name), categories);
+    }
+
+    // A book of several index pages, with records on its free chains, and a
+    // Tag List of five plants, closed.
+    void MakeBaseBook() {
+        for (int i = 0; i < 70; ++i) {
+            std::string name = "Base Plant " + std::to_string(1000 + i * 37 % 70);
+            int32_t r = AddNamed(name, {"base " + std::to_string(i % 6)});
+            if (i % 9 == 4) RemovePlant(r);
+            else records[name] = r;
+            if (i % 13 == 2) TagPlant(r, name);
+        }
+        CloseBook(1);
+    }
+
+    // The book at the path read whole: title, every plant with its texts in
+    // name order, the category list and the Tag List. Once it is open,
+    // tendril-check and the book check must find no fault.
+    std::string ReadBook(const std::string& path, const std::string& hostDir, std::vector<std::string>& faults) {
+        std::vector<std::string> damage = BookOpenFaults(path);
+        if (!damage.empty()) {
+            faults.push_back(path + " refused as damaged: " + damage.front());
+            return {};
+        }
+        BookSlot[1].Path = path;
+        int32_t r = 0;
+        try {
+            OpenBook(1, r);
+        } catch (const plat::ProgramExited&) {
+            const std::string& said = term->Console();
+            faults.push_back(path + " did not open: " + said.substr(said.size() > 120 ? said.size() - 120 : 0));
+            AbandonSlotOne();
+            return {};
+        }
+        std::ostringstream text;
+        text << CurrentBookInfo.BookTitle << "\n" << PlantCount() << " plants\n";
+        std::string name;
+        FirstPlant(r, name);
+        for (int32_t i = 0, n = PlantCount(); i < n; ++i) {
+            PlantRecord p;
+            ReadPlant(p, r, true);
+            text << p.PlantName << "|" << p.Description << "|" << p.Zone;
+            for (const std::string& c : p.Categories) text << "|" << c;
+            text << "\n" << Lines(ReferenceViewBuffer) << "--\n" << Lines(WorkTaskViewBuffer) << "==\n";
+            StepPlant(kStepForward, r, name);
+        }
+        text << "categories\n" << IndexEntries(BookSlot[1].Categories) << "tags\n";
+        for (const PlantListEntry& e : TagList.Entries) text << e.RecordNumber << " " << e.Name << "\n";
+        CheckToolRun run;
+        RunCheckTool(hostDir, run);
+        if (run.status != 0) faults.push_back(path + ": tendril-check: " + run.said);
+        for (const std::string& f : CheckBook(path).Faults) faults.push_back(path + ": " + f);
+        CloseBook(1);
+        return text.str();
+    }
+
+    // The parts of the workload: the books at these paths (below C:\).
+    ReadParts BookParts(std::vector<std::string> subdirs) {
+        return [this, subdirs] {
+            PartsRead r;
+            for (const std::string& sub : subdirs) {
+                std::string path = sub.empty() ? "C:\\" : "C:\\" + sub + "\\";
+                r.parts["book " + path] = ReadBook(path, sub.empty() ? CrashDir() : CrashDir() + "/" + sub, r.faults);
+            }
+            return r;
+        };
+    }
+
+    // Records the workload's changes on the book in slot 1, which it opens
+    // first and closes last (the close, which writes the Tag List, is a
+    // change of its own).
+    Trace Record(const std::function<void(TraceRecorder&)>& work) {
+        TraceRecorder recorder(dir);
+        BookSlot[1].Path = "C:\\";
+        int32_t r = 0;
+        OpenBook(1, r);
+        work(recorder);
+        recorder.Begin();
+        CloseBook(1);
+        recorder.Done();
+        return std::move(recorder.trace);
+    }
+
+    // Runs the power cuts over the trace; the counts go to the output.
+    PowerCutOutcome Cut(const char* workload, const PowerCutModel& base, const Trace& trace, const ReadParts& read) {
+        PowerCutOutcome out = RunPowerCuts(base, trace, CrashDir(), read, PowerCutDisks());
+        if (out.faultCount > 0 && std::getenv("TENDRIL_POWERCUT_TRACE")) std::printf("%s", TraceText(trace).c_str());
+        plat::SetDriveC(dir);
+        std::printf("power cuts, %s: %d crash points, %d disks, %d faults\n", workload, out.points, out.disks,
+                    out.faultCount);
+        return out;
+    }
+
+    void ExpectClean(const PowerCutOutcome& out) {
+        EXPECT_GT(out.points, 5);
+        for (const std::string& f : out.faults) ADD_FAILURE() << f;
+        EXPECT_EQ(out.faultCount, 0);
+    }
+
+    // The book changes of one workload, on the base book.
+    PowerCutOutcome CutBookWork(const char* workload, const std::function<void(TraceRecorder&)>& work,
+                                const std::function<Trace(const Trace&)>& fault = nullptr) {
+        MakeBaseBook();
+        PowerCutModel base(dir);
+        Trace trace = Record(work);
+        if (fault) trace = fault(trace);
+        return Cut(workload, base, trace, BookParts({""}));
+    }
+
+    void AddTwoWithNewCategories(TraceRecorder& rec) {
+        for (const char* name : {"Power Aster", "Power Zinnia"}) {
+            rec.Begin();
+            AddNamed(name, {std::string("new ") + name, "base 1", std::string("also ") + name});
+            rec.Done();
+        }
+    }
+
+    void Alter(TraceRecorder& rec) {
+        rec.Begin();
+        PlantRecord p;
+        p.PlantName = "Base Plant 1017 Altered";
+        p.Description = "Altered by the power cut test";
+        p.Zone = "3-4";
+        p.Categories[0] = "altered";
+        SetLines(NewReferenceBuffer, ReferenceOf(p.PlantName + " with a longer text to span blocks"));
+        SetLines(NewWorkTaskBuffer, WorkTaskOf(p.PlantName));
+        ReplacePlant(records.at("Base Plant 1017"), p, NewReferenceBuffer, NewWorkTaskBuffer);
+        rec.Done();
+    }
+
+    std::map<std::string, int32_t> records;  // the base book's plants
+};
+
+TEST_F(PowerCutTest, AddPlantWithNewCategories) {
+    ExpectClean(CutBookWork("AddPlant with new categories", [this](TraceRecorder& rec) { AddTwoWithNewCategories(rec); }));
+}
+
+TEST_F(PowerCutTest, AnAlteration) {
+    ExpectClean(CutBookWork("an alteration", [this](TraceRecorder& rec) { Alter(rec); }));
+}
+
+TEST_F(PowerCutTest, ARemoval) {
+    ExpectClean(CutBookWork("a removal", [this](TraceRecorder& rec) {
+        for (const char* name : {"Base Plant 1030", "Base Plant 1001"}) {
+            rec.Begin();
+            RemovePlant(records.at(name));
+            rec.Done();
+        }
+    }));
+}
+
+TEST_F(PowerCutTest, AThreePlantBatch) {
+    ExpectClean(CutBookWork("a three-plant batch", [this](TraceRecorder& rec) {
+        rec.Begin();
+        BeginPlantBatch(1);
+        for (const char* name : {"Power Batch One", "Power Batch Two", "Power Batch Three"})
+            AddNamed(name, {"batched", std::string("batch ") + name});
+        EndPlantBatch(1);
+        rec.Done();
+    }));
+}
+
+// A tagged file of n plants.
+std::string TaggedPlants(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        std::string name = "Imported " + std::to_string(10000 + i * 7919 % n);
+        text += "<1>\n" + name + "\nImported plant\n6-8\nimported:group " + std::to_string(i % 11) + ":\n<2>\n";
+        for (const std::string& l : WorkTaskOf(name)) text += l + "\n";
+        text += "<3>\n";
+        for (const std::string& l : ReferenceOf(name)) text += l + "\n";
+        text += "\n";
+    }
+    return text;
+}
+
+TEST_F(PowerCutTest, AnImportWithABatchBoundary) {
+    const size_t spill = PlantBatchSpillBytes;
+    PlantBatchSpillBytes = 16 * 1024;  // records go to the disk ahead of the commit too
+    ExpectClean(CutBookWork("an import of 300 plants in two batches", [](TraceRecorder& rec) {
+        std::istringstream in(TaggedPlants(300));
+        auto source = TaggedPlantSource(in);
+        ImportOptions options;
+        options.BatchPlants = 160;
+        options.Committed = [&](int) {
+            rec.Done();
+            rec.Begin();
+        };
+        rec.Begin();
+        ImportResult result = ImportPlants(*source, options);
+        rec.Done();
+        EXPECT_EQ(result.Added, 300);
+    }));
+    PlantBatchSpillBytes = spill;
+}
+
+// Copy or Move of the Tag List into a second book in C:\OTHER\; each plant
+// copied is a change, and so is the removal of a move.
+class TransferPowerCutTest : public PowerCutTest {
+protected:
+    void Transfer(bool move) {
+        MakeBaseBook();
+        std::filesystem::create_directories(dir + "/OTHER");
+        BookInfo info;
+        info.BookTitle = "Other Book";
+        info.DirectoryName = "OTHER";
+        CreateBookAt("C:\\OTHER\\", info);
+        PowerCutModel base(dir);
+        Trace trace = Record([move](TraceRecorder& rec) {
+            BookSlot[2].Path = "C:\\OTHER\\";
+            int32_t r = 0;
+            OpenBook(2, r);
+            CopyOutcome out = CopyPlantSet(
+                TransferSetRecords(kSetTagList), [&](int32_t, const PlantRecord&) { rec.Begin(); },
+                [&] {
+                    rec.Done();
+                    return true;
+                });
+            EXPECT_EQ(out.Copied.size(), 5u);
+            rec.Begin();
+            CloseBook(2);
+            rec.Done();
+            if (!move) return;
+            rec.Begin();
+            RemoveMovedPlants(kSetTagList, out.Copied);
+            rec.Done();
+        });
+        ExpectClean(Cut(move ? "a transfer Move of the Tag List" : "a transfer Copy of the Tag List", base, trace,
+                        BookParts({"", "OTHER"})));
+    }
+};
+
+TEST_F(TransferPowerCutTest, CopyOfTheTagList) { Transfer(false); }
+
+TEST_F(TransferPowerCutTest, MoveOfTheTagList) { Transfer(true); }
+
+// Save Files: the configuration, the four editor texts and the Tag List file,
+// each the old or the new whole.
+class SavePowerCutTest : public PowerCutTest {
+protected:
+    static constexpr const char* kSaved[] = {"TENDRIL.CFG", "TENDRIL.NPD", "TENDRIL.WLT",
+                                             "TENDRIL.M01", "TENDRIL.M02", "TENDRIL.TAG"};
+    void Fill(const std::string& word, int lines) {
+        for (EditorBuffer* b : {&NotePadBuffer, &WorkListBuffer, &NewReferenceBuffer, &NewWorkTaskBuffer}) {
+            std::vector<std::string> text;
+            for (int k = 0; k < lines; ++k) text.push_back(word + " line " + std::to_string(k) + " of " + b->TextFileName);
+            SetLines(*b, text);
+        }
+    }
+    void SaveAll() {
+        EXPECT_TRUE(SaveEditorTexts().empty());
+        EXPECT_EQ(SaveConfiguration(), plat::kDosOk);
+        EXPECT_EQ(SaveTagList(), plat::kDosOk);
+    }
+    PowerCutOutcome CutSave(const std::function<Trace(const Trace&)>& fault = nullptr) {
+        ResetConfig();
+        HomePath = "C:\\";
+        Fill("Old", 30);
+        Config.WorkListMonth = 3;
+        int32_t r = AddNamed("Saved Plant");
+        TagPlant(r, "Saved Plant");
+        SaveAll();
+        PowerCutModel base(dir);
+        TraceRecorder rec(dir);
+        Fill("New and longer", 40);
+        Config.WorkListMonth = 11;
+        UntagPlant(r);
+        rec.Begin();
+        SaveAll();
+        rec.Done();
+        Trace trace = std::move(rec.trace);
+        if (fault) trace = fault(trace);
+        return Cut("Save Files", base, trace, [] {
+            PartsRead read;
+            for (const char* name : kSaved) {
+                std::vector<uint8_t> bytes;
+                if (plat::DosReadWholeFile(std::string("C:\\") + name, bytes) != plat::kDosOk)
+                    read.faults.push_back(std::string(name) + " cannot be read");
+                read.parts[name].assign(bytes.begin(), bytes.end());
+            }
+            return read;
+        });
+    }
+};
+
+TEST_F(SavePowerCutTest, SaveFiles) { ExpectClean(CutSave()); }
+
+// The harness fails where the program would: a save whose rename is not
+// forced to disk may come back as the old file after it was reported done,
+// and a save written in place may leave a mixture.
+void ExpectCaught(const PowerCutOutcome& out, const std::string& what) {
+    EXPECT_GT(out.faultCount, 0) << what << " went unnoticed";
+    std::printf("caught: %s (%d faults, for example %s)\n", what.c_str(), out.faultCount,
+                out.faults.empty() ? "" : out.faults.front().c_str());
+}
+
+TEST_F(SavePowerCutTest, CatchesARenameWithoutTheDirectoryFlushAfterIt) {
+    ExpectCaught(CutSave(WithoutDirectoryFlushAfterRename), "a rename without the directory flush after it");
+}
+
+TEST_F(SavePowerCutTest, CatchesASaveFilesThatWritesInPlace) {
+    plat::SetReplaceFilesInPlace(true);
+    PowerCutOutcome out = CutSave();
+    plat::SetReplaceFilesInPlace(false);
+    ExpectCaught(out, "a Save Files that writes in place");
+}
+
+}  // namespace
