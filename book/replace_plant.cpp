@@ -18,8 +18,14 @@ int LastEntryHolding(const Entries& entries, int count, int32_t recordNumber) {
 int32_t ReplacePlant(int32_t oldRecord, PlantRecord& plant, EditorBuffer& reference, EditorBuffer& workTask) {
     const int searchEntry = LastEntryHolding(SearchList.Entries, SearchList.Count, oldRecord);
     const int tagEntry = LastEntryHolding(TagList.Entries, kTagListSize, oldRecord);
+    BookSlotRecord& s = BookSlot[1];
+    // The add waits in memory for the removal's commit, which takes both.
+    const bool oneCommit = !s.Batch && db::PrepareSpill(s.Log);
+    s.Batch = s.Batch || oneCommit;
     const int32_t added = AddPlant(1, plant, reference, workTask);
+    if (oneCommit) s.Batch = false;
     RemovePlant(oldRecord);
+    if (oneCommit) CommitPlantBatch(1);  // the add alone, when the old plant was gone already
     const std::string name = plant.PlantName.substr(0, kListNameWidth);
     if (searchEntry > 0) SearchList.Entries[static_cast<size_t>(searchEntry - 1)] = PlantListEntry{added, name};
     if (tagEntry > 0) TagList.Entries[static_cast<size_t>(tagEntry - 1)] = PlantListEntry{added, name};

@@ -25,7 +25,6 @@ std::string driveC;          // host directory of drive C:, empty until first us
 // Files created since their directory entry was last forced to disk, by handle.
 std::map<int, std::string> unsyncedEntry;
 DosChangeRecorder changeRecorder;
-bool replaceInPlace = false;
 
 void Tell(DosChangeKind kind, int handle, const std::string& path, const std::string& to = {}, int64_t offset = 0,
           const void* data = nullptr, uint32_t size = 0) {
@@ -290,14 +289,14 @@ void SetDriveC(const std::string& hostDirectory) { driveC = hostDirectory; }
 
 void SetDosChangeRecorder(DosChangeRecorder recorder) { changeRecorder = std::move(recorder); }
 
-void SetReplaceFilesInPlace(bool inPlace) { replaceInPlace = inPlace; }
+DosFaultSwitches DosFaults;
 
 void ResetDosFs() {
     driveC.clear();
     unsyncedEntry.clear();
     SetDiskSpaceSource(nullptr);
     changeRecorder = nullptr;
-    replaceInPlace = false;
+    DosFaults = DosFaultSwitches{};
 }
 
 int HostPath(const std::string& dosPath, std::string& hostPath) {
@@ -672,7 +671,7 @@ int DosReplaceFile(const std::string& path, const void* data, uint32_t size) {
     if (exists && !S_ISREG(old.st_mode)) return kDosAccessDenied;
     if (exists && ::access(target.c_str(), W_OK) != 0) return DosErrorFromErrno(errno);
     std::string dir = ParentOf(target);
-    if (replaceInPlace && exists) return WriteInPlace(target, data, size);
+    if (DosFaults.replaceInPlace && exists) return WriteInPlace(target, data, size);
     std::string temp = dir + "/" + kReplacePrefix + "XXXXXX";
     int fd = HostMakeTemp(temp);
     if (fd < 0) {
@@ -695,6 +694,7 @@ int DosReplaceFile(const std::string& path, const void* data, uint32_t size) {
         HostUnlink(temp);
         return rc;
     }
+    if (DosFaults.renameWithoutDirectoryFlush) return kDosOk;
     return SyncDirectory(dir);
 }
 
@@ -819,7 +819,7 @@ int DosFinishReplacement(DosReplacement& replacement) {
         if (rc != kDosOk) HostUnlink(replacement.temp);
         replacement.temp.clear();
     }
-    if (rc == kDosOk) rc = SyncDirectory(ParentOf(replacement.target));
+    if (rc == kDosOk && !DosFaults.renameWithoutDirectoryFlush) rc = SyncDirectory(ParentOf(replacement.target));
     return rc;
 }
 

@@ -174,13 +174,19 @@ using DosChangeRecorder = std::function<void(const DosChange& change)>;
 // Installs the recorder; an empty function stops the telling.
 void SetDosChangeRecorder(DosChangeRecorder recorder);
 
-// Whole-file replacements (DosReplaceFile) written in place, as they are
-// where the directory takes no new file: tests reach that way of saving so,
-// whoever runs them.
-void SetReplaceFilesInPlace(bool inPlace);
+// Faults a test can make in the file layer, to show that its power-cut
+// harness catches them: whole-file replacements written in place over the
+// old file (as only a directory that takes no new file needs), and
+// replacements renamed over the old file without their directory forced to
+// disk after. Both off in the program; nothing but a test sets them.
+struct DosFaultSwitches {
+    bool replaceInPlace = false;
+    bool renameWithoutDirectoryFlush = false;
+};
+extern DosFaultSwitches DosFaults;
 
 // Forgets the drive C: mapping (back to the start directory), the recorder
-// and the in-place setting: for tests.
+// and the fault switches: for tests.
 void ResetDosFs();
 
 }  // namespace plat

@@ -44,6 +44,10 @@ struct TraceEntry {
 };
 using Trace = std::vector<TraceEntry>;
 
+inline bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
 inline bool ChangesTheDisk(const TraceEntry& e) {
     return e.type == TraceEntry::Change && e.kind != plat::DosChangeKind::Open && e.kind != plat::DosChangeKind::Close;
 }
@@ -79,6 +83,10 @@ public:
     ~TraceRecorder() { plat::SetDosChangeRecorder(nullptr); }
     void Begin() { Mark(TraceEntry::Begin); }
     void Done() { Mark(TraceEntry::Done); }
+    // While a change is made of several commits, each one durable on its
+    // own, every flush of a file whose name ends so reports a change done
+    // and begins the next (empty: none).
+    void StepAtFlushesOf(const std::string& nameEnd) { stepAt_ = nameEnd; }
     Trace trace;
 
 private:
@@ -106,9 +114,17 @@ private:
         if (!c.path.empty() && !Relative(c.path, e.path)) return;
         if (!c.to.empty() && !Relative(c.to, e.to)) return;
         if (c.data) e.bytes.assign(c.data, c.data + c.size);
+        if (e.kind == plat::DosChangeKind::Open || e.kind == plat::DosChangeKind::Create) paths_[e.handle] = e.path;
+        const bool step = e.kind == plat::DosChangeKind::FlushFile && !stepAt_.empty() && paths_.count(e.handle) &&
+                          EndsWith(paths_[e.handle], stepAt_);
         trace.push_back(std::move(e));
+        if (!step) return;
+        Done();
+        Begin();
     }
     std::string root_;
+    std::string stepAt_;
+    std::map<int, std::string> paths_;  // the file each open handle names
 };
 
 // The disk as the trace leaves it: for each file what is durable and what
@@ -350,62 +366,6 @@ private:
     std::map<std::string, Directory> dirs_;
     std::map<int, int> handles_;
 };
-
-// Deliberate faults, made in a trace as if the program had made them.
-
-// The path each handle names at each entry, as the trace opens and closes them.
-class HandlePaths {
-public:
-    void Take(const TraceEntry& e) {
-        if (e.type != TraceEntry::Change) return;
-        if (e.kind == plat::DosChangeKind::Open || e.kind == plat::DosChangeKind::Create) paths_[e.handle] = e.path;
-        if (e.kind == plat::DosChangeKind::Close) paths_.erase(e.handle);
-    }
-    std::string Of(int handle) const {
-        auto it = paths_.find(handle);
-        return it == paths_.end() ? std::string() : it->second;
-    }
-
-private:
-    std::map<int, std::string> paths_;
-};
-
-inline bool EndsWith(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
-// The flushes of the files whose names end so left out.
-inline Trace WithoutFileFlushes(const Trace& trace, const std::string& nameEnd) {
-    Trace out;
-    HandlePaths paths;
-    for (const TraceEntry& e : trace) {
-        paths.Take(e);
-        if (e.type == TraceEntry::Change && e.kind == plat::DosChangeKind::FlushFile &&
-            EndsWith(paths.Of(e.handle), nameEnd))
-            continue;
-        out.push_back(e);
-    }
-    return out;
-}
-
-// The flush of a directory that follows a rename into it left out.
-inline Trace WithoutDirectoryFlushAfterRename(const Trace& trace) {
-    Trace out;
-    bool renamed = false;
-    for (const TraceEntry& e : trace) {
-        if (e.type != TraceEntry::Change) {
-            out.push_back(e);
-            continue;
-        }
-        if (e.kind == plat::DosChangeKind::FlushDirectory && renamed) {
-            renamed = false;
-            continue;
-        }
-        renamed = e.kind == plat::DosChangeKind::Rename;
-        out.push_back(e);
-    }
-    return out;
-}
 
 // The sampled disks per crash point: TENDRIL_POWERCUT_DISKS, or a few.
 inline int PowerCutDisks() {

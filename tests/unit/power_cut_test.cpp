@@ -15,12 +15,12 @@
 
 #include "book/book_check.h"
 #include "book/import.h"
+#include "book/plant_lists.h"
 #include "book/replace_plant.h"
+#include "common/config.h"
+#include "db/book_log.h"
 #include "shelf/book_probe.h"
 #include "shelf/transfer.h"
-#include "db/journal.h"
-#include "book/plant_lists.h"
-#include "common/config.h"
 #include "support/book_fixture.h"
 #include "support/kill_harness.h"
 #include "support/power_cut.h"
@@ -73,6 +73,9 @@ class PowerCutTest : public BookTest {
 protected:
     std::string CrashDir() const { return dir + ".crash"; }
     void TearDown() override {
+        db::LogFaults = db::LogFaultSwitches{};
+        plat::DosFaults = plat::DosFaultSwitches{};
+        db::LogCheckpointBytes = checkpointBytes;
         plat::SetDriveC(dir);
         std::filesystem::remove_all(CrashDir());
         BookTest::TearDown();
@@ -180,12 +183,10 @@ protected:
     }
 
     // The book changes of one workload, on the base book.
-    PowerCutOutcome CutBookWork(const char* workload, const std::function<void(TraceRecorder&)>& work,
-                                const std::function<Trace(const Trace&)>& fault = nullptr) {
+    PowerCutOutcome CutBookWork(const char* workload, const std::function<void(TraceRecorder&)>& work) {
         MakeBaseBook();
         PowerCutModel base(dir);
         Trace trace = Record(work);
-        if (fault) trace = fault(trace);
         return Cut(workload, base, trace, BookParts({""}));
     }
 
@@ -210,11 +211,30 @@ protected:
         rec.Done();
     }
 
+    // Adds with new categories past a small log size, so that commits
+    // checkpoint the log now and then; last a checkpoint of its own.
+    void AddsWithCheckpoints(TraceRecorder& rec) {
+        db::LogCheckpointBytes = 12 * 1024;
+        for (const char* name : {"Check Aster", "Check Bellis", "Check Cosmos", "Check Dahlia", "Check Erica"}) {
+            rec.Begin();
+            AddNamed(name, {std::string("new ") + name, "base 2"});
+            rec.Done();
+        }
+        rec.Begin();
+        CheckpointBook(1);
+        rec.Done();
+    }
+
     std::map<std::string, int32_t> records;  // the base book's plants
+    const int64_t checkpointBytes = db::LogCheckpointBytes;
 };
 
 TEST_F(PowerCutTest, AddPlantWithNewCategories) {
     ExpectClean(CutBookWork("AddPlant with new categories", [this](TraceRecorder& rec) { AddTwoWithNewCategories(rec); }));
+}
+
+TEST_F(PowerCutTest, TheLogsCheckpoint) {
+    ExpectClean(CutBookWork("the log's checkpoint", [this](TraceRecorder& rec) { AddsWithCheckpoints(rec); }));
 }
 
 TEST_F(PowerCutTest, AnAlteration) {
@@ -303,8 +323,11 @@ protected:
             CloseBook(2);
             rec.Done();
             if (!move) return;
+            // Each plant leaves the book in a commit of its own.
             rec.Begin();
+            rec.StepAtFlushesOf("TENDRIL.WAL");
             RemoveMovedPlants(kSetTagList, out.Copied);
+            rec.StepAtFlushesOf("");
             rec.Done();
         });
         ExpectClean(Cut(move ? "a transfer Move of the Tag List" : "a transfer Copy of the Tag List", base, trace,
@@ -334,7 +357,7 @@ protected:
         EXPECT_EQ(SaveConfiguration(), plat::kDosOk);
         EXPECT_EQ(SaveTagList(), plat::kDosOk);
     }
-    PowerCutOutcome CutSave(const std::function<Trace(const Trace&)>& fault = nullptr) {
+    PowerCutOutcome CutSave() {
         ResetConfig();
         HomePath = "C:\\";
         Fill("Old", 30);
@@ -351,7 +374,6 @@ protected:
         SaveAll();
         rec.Done();
         Trace trace = std::move(rec.trace);
-        if (fault) trace = fault(trace);
         return Cut("Save Files", base, trace, [] {
             PartsRead read;
             for (const char* name : kSaved) {
@@ -367,24 +389,35 @@ protected:
 
 TEST_F(SavePowerCutTest, SaveFiles) { ExpectClean(CutSave()); }
 
-// The harness fails where the program would: a save whose rename is not
-// forced to disk may come back as the old file after it was reported done,
-// and a save written in place may leave a mixture.
+// The harness fails where the program would: each fault, switched on in the
+// engine or the file layer, leaves disks on which a change reported done is
+// missing or a saved file is neither the old nor the new.
 void ExpectCaught(const PowerCutOutcome& out, const std::string& what) {
     EXPECT_GT(out.faultCount, 0) << what << " went unnoticed";
     std::printf("caught: %s (%d faults, for example %s)\n", what.c_str(), out.faultCount,
                 out.faults.empty() ? "" : out.faults.front().c_str());
 }
 
+TEST_F(PowerCutTest, CatchesACommitWithoutItsLogFlush) {
+    db::LogFaults.commitWithoutFlush = true;
+    ExpectCaught(CutBookWork("AddPlant, its commit not flushed", [this](TraceRecorder& rec) { AddTwoWithNewCategories(rec); }),
+                 "a commit that leaves out its log flush");
+}
+
+TEST_F(PowerCutTest, CatchesACheckpointThatEmptiesTheLogBeforeFlushingTheBook) {
+    db::LogFaults.emptyLogBeforeBookFlush = true;
+    ExpectCaught(CutBookWork("the checkpoint, its log emptied first", [this](TraceRecorder& rec) { AddsWithCheckpoints(rec); }),
+                 "a checkpoint that empties the log before flushing the book files");
+}
+
 TEST_F(SavePowerCutTest, CatchesARenameWithoutTheDirectoryFlushAfterIt) {
-    ExpectCaught(CutSave(WithoutDirectoryFlushAfterRename), "a rename without the directory flush after it");
+    plat::DosFaults.renameWithoutDirectoryFlush = true;
+    ExpectCaught(CutSave(), "a rename without the directory flush after it");
 }
 
 TEST_F(SavePowerCutTest, CatchesASaveFilesThatWritesInPlace) {
-    plat::SetReplaceFilesInPlace(true);
-    PowerCutOutcome out = CutSave();
-    plat::SetReplaceFilesInPlace(false);
-    ExpectCaught(out, "a Save Files that writes in place");
+    plat::DosFaults.replaceInPlace = true;
+    ExpectCaught(CutSave(), "a Save Files that writes in place");
 }
 
 }  // namespace
