@@ -6,6 +6,7 @@
 #include "book/book.h"
 #include "book/book_errors.h"
 #include "book/book_files.h"
+#include "book/book_repair.h"
 #include "books/book_list.h"
 #include "books/change_book.h"
 #include "db/journal.h"
@@ -160,12 +161,14 @@ int32_t RecreateCurrentBook() {
     RemoveStage(stage);
     if (plat::DosMakeDirectory(path + kStageName) != plat::kDosOk) CreateBookError();
     CreateBookAt(stage, info);
+    BeginEmptying(path);
     for (const char* name : kReplaceOrder) {
         std::vector<uint8_t> bytes;
         if (!ReadWhole(stage + name, bytes)) CreateBookError();
         if (plat::DosReplaceFile(path + name, bytes.data(), static_cast<uint32_t>(bytes.size())) != plat::kDosOk)
             CreateBookError();
     }
+    EndEmptying(path);
     RemoveStage(stage);
     return OpenCurrentWithLock(lock);
 }

@@ -143,6 +143,10 @@ protected:
         BeginPlantBatch(1);
         for (const char* name : {"Crash Batch One", "Crash Batch Two", "Crash Batch Three"}) AddNamed(name, "batched");
         EndPlantBatch(1);
+        // A checkpoint brings the book files up to date from the log and
+        // empties it; the clean close forces them and deletes the log.
+        CheckpointBook(1);
+        CloseBook(1);
     }
 
     std::map<std::string, int32_t> NameEntries() {
