@@ -4,42 +4,17 @@
 // reader and the viewers.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
+#include "support/source_files.h"
 #include "texts/help_contexts.h"
 #include "texts/topic_source.h"
 #include "texts/topic_text.h"
 
 namespace {
 
-std::string ReadSource(const std::string& relative) {
-    const char* root = std::getenv("TENDRIL_SOURCE_DIR");
-    if (root == nullptr) return {};
-    std::ifstream in(std::string(root) + "/" + relative, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// The text as the program holds it after loading the compiled file.
-TopicText Shipped(const std::string& relative) {
-    std::string source = ReadSource(relative);
-    EXPECT_FALSE(source.empty()) << relative << " not found (TENDRIL_SOURCE_DIR)";
-    TopicSourceResult compiled = CompileTopicSource(source);
-    for (const std::string& e : compiled.Errors) ADD_FAILURE() << relative << ": " << e;
-    TopicText t;
-    if (compiled.File.size() < 4) return t;
-    t.HeaderCount = static_cast<uint16_t>(compiled.File[0] | (compiled.File[1] << 8));
-    t.TextLineCount = static_cast<uint16_t>(compiled.File[2] | (compiled.File[3] << 8));
-    t.TextData.assign(compiled.File.begin() + 4, compiled.File.end());
-    ScrambleTopicBytes(t.TextData.data(), t.TextData.size());
-    BuildTopicTables(t);
-    return t;
-}
+using testing_support::ShippedTopicText;
 
 int BodyLines(const TopicEntry& e) { return e.LastLine - e.FirstLine - 1; }
 
@@ -70,7 +45,7 @@ void ExpectNumberedTopics(const TopicText& t, const std::string& name) {
 }
 
 TEST(ShippedHelp, EveryHelpContextHasATopicOfItsOwn) {
-    TopicText help = Shipped("data/texts/tendril-hlp.txt");
+    TopicText help = ShippedTopicText("data/texts/tendril-hlp.txt");
     ASSERT_GT(help.KeyCount, 0);
     std::set<std::string> table;
     for (const HelpContextEntry& c : HelpContextTable()) {
@@ -85,7 +60,7 @@ TEST(ShippedHelp, EveryHelpContextHasATopicOfItsOwn) {
 }
 
 TEST(ShippedHelp, EveryTopicFitsTheHelpBox) {
-    TopicText help = Shipped("data/texts/tendril-hlp.txt");
+    TopicText help = ShippedTopicText("data/texts/tendril-hlp.txt");
     ExpectWithinReaderLimits(help, "TENDRIL.HLP");
     for (const TopicEntry& e : help.Topics) {
         EXPECT_GE(BodyLines(e), 1) << e.Key;
@@ -99,7 +74,7 @@ TEST(ShippedHelp, EveryTopicFitsTheHelpBox) {
 }
 
 TEST(ShippedQuickGuide, OneTopicPerFeatureThenThePrintEntry) {
-    TopicText guide = Shipped("data/texts/tendril-qgu.txt");
+    TopicText guide = ShippedTopicText("data/texts/tendril-qgu.txt");
     ExpectWithinReaderLimits(guide, "TENDRIL.QGU");
     ExpectNumberedTopics(guide, "TENDRIL.QGU");
     ASSERT_GE(guide.KeyCount, 14);
@@ -118,7 +93,7 @@ TEST(ShippedQuickGuide, OneTopicPerFeatureThenThePrintEntry) {
 }
 
 TEST(ShippedTips, TheSampleBookHasAScreenOrMoreOfAdvicePerTopic) {
-    TopicText tips = Shipped("data/books/sample/tendril-tip.txt");
+    TopicText tips = ShippedTopicText("data/books/sample/tendril-tip.txt");
     ExpectWithinReaderLimits(tips, "TENDRIL.TIP");
     ExpectNumberedTopics(tips, "TENDRIL.TIP");
     ASSERT_GE(tips.KeyCount, 4);
