@@ -4,13 +4,19 @@
 // reader and the viewers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <set>
+#include <span>
 #include <string>
 
+#include "shell/menu.h"
 #include "support/source_files.h"
 #include "texts/help_contexts.h"
 #include "texts/topic_source.h"
 #include "texts/topic_text.h"
+#include "texts/topic_viewers.h"
+#include "ui/bar.h"
 
 namespace {
 
@@ -101,6 +107,39 @@ TEST(ShippedTips, TheSampleBookHasAScreenOrMoreOfAdvicePerTopic) {
     for (const TopicEntry& e : tips.Topics) {
         EXPECT_LE(Title(tips, e).size(), 29u) << e.Key << ": longer than a pulldown item";
         EXPECT_GE(BodyLines(e), 20) << e.Key << ": less than a screen";
+    }
+}
+
+// The pulldown picks an item by its hot letter, the first letter of its
+// title, taking the last item with it: each tip needs a letter of its own.
+TEST(ShippedTips, EveryTipIsPickedByTheFirstLetterOfItsTitle) {
+    TopicText tips = ShippedTopicText("data/books/sample/tendril-tip.txt");
+    ResetMenu();
+    FillTipsPulldown(tips);
+    const PulldownMenu& p = Pulldowns[kEntryTips];
+    ASSERT_EQ(p.Count, tips.KeyCount);
+    std::span<const MenuBarEntry> items(&p.Items[1], p.Count);
+    for (int n = 1; n <= p.Count; ++n) {
+        const char letter = HotLetter(items[n - 1]);
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(letter))) << items[n - 1].Label;
+        EXPECT_EQ(LastEntryWithLetter(items, letter), n) << items[n - 1].Label << ": its letter picks another tip";
+    }
+    ResetMenu();
+}
+
+// The shipped texts and the Sample Book keep the US spelling of the book's
+// plants ("color", "fall", USDA zones): none of these British forms.
+TEST(ShippedTexts, KeepOneSpellingConvention) {
+    const char* const british[] = {"colour", "catalogue", "sulphur", "mould", "ladybird", "torch", "centre",
+                                   "metre", "favour", "neighbour", "organis", "fertilis", "grey", "aluminium",
+                                   "courgette", "aubergine", "blue tit", "walk round", "programme"};
+    for (const char* file : {"data/texts/tendril-hlp.txt", "data/texts/tendril-qgu.txt",
+                             "data/books/sample/tendril-tip.txt", "data/books/sample/plants.txt"}) {
+        std::string text = testing_support::ReadSourceFile(file);
+        ASSERT_FALSE(text.empty()) << file << " not found (TENDRIL_SOURCE_DIR)";
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (const char* word : british) EXPECT_EQ(text.find(word), std::string::npos) << file << ": " << word;
     }
 }
 
