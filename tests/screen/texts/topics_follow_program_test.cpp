@@ -7,7 +7,9 @@
 // What a topic's source says for these checks, in remark lines of the topic:
 //   ## example: FIELD "TEXT" finds N[, including "NAME", ...]
 //   ## example: Both Categories "A" and "B" finds N      (Either: "A" or "B")
-//   ## screens: view page, plant list                    (besides its keys')
+//   ## screens: view page, plant list                    (besides its keys';
+//                                                         "editor" for the
+//                                                         text editor's keys)
 //   ## categories: annuals, herbs                        (a new book's own)
 // FIELD is a label of the search screen's field list. A search example in
 // the text is a quoted text followed by "finds" or "gives".
@@ -35,6 +37,8 @@
 #include "shell/menu.h"
 #include "support/book_fixture.h"
 #include "support/source_files.h"
+#include "texts/editor.h"
+#include "texts/editor_buffer.h"
 #include "ui/bar.h"
 #include "ui/keys.h"
 
@@ -196,6 +200,7 @@ std::map<std::string, EntryTable> ProgramScreens() {
     EntryTable setup;
     for (const std::string& label : SetupItemLabels()) setup.push_back(FromLabel(label));
     screens["general setup"] = setup;
+    screens["editor"] = {};  // no bar: its keys are checked on a buffer
     return screens;
 }
 
@@ -400,6 +405,74 @@ void ExpectHotLettersExist(const SourceTopic& t, const std::vector<std::string>&
         if (!places.empty() || t.File == kGuideSource)
             EXPECT_TRUE(lettered(m->str(1)[0])) << t.Where() << ": \"" << m->str() << "\": no entry of "
                                                 << PlacesText(places) << " has the letter";
+}
+
+// "Print on the plant page or in the list": an entry of the view page (and
+// of the plant list) with that name.
+TEST_F(TopicsFollowProgram, EntriesNamedOnThePlantScreensAreThere) {
+    const std::regex onPage(R"( on the plant page( or (?:in )?the (?:plant )?list)?)");
+    int named = 0;
+    for (const SourceTopic& t : topics) {
+        const std::string text = t.Text();
+        for (std::sregex_iterator m(text.begin(), text.end(), onPage), end; m != end; ++m) {
+            const std::string before = text.substr(0, static_cast<size_t>(m->position()));
+            if (!Capitalised(WordBefore(before, before.size()))) continue;
+            ++named;
+            std::vector<std::string> places = {"view page"};
+            if ((*m)[1].matched) places.push_back("plant list");
+            for (const std::string& p : places) {
+                const EntryTable& entries = screens.at(p);
+                EXPECT_TRUE(EndsWithItem(before, entries))
+                    << t.Where() << ": \"..." << Tail(before, 30) << m->str() << "\": no such entry on the " << p;
+            }
+        }
+    }
+    EXPECT_GE(named, 3);
+}
+
+// A buffer of two lines, the first marked, the cursor inside a word of the
+// second: every editing key does something to it.
+EditorBuffer MarkedBuffer() {
+    EditorBuffer b;
+    b.LineCount = 10;
+    b.WindowHeight = 4;
+    b.Lines.assign(b.LineCount, BlankLine);
+    b.Lines[0] = FitLine("first line of the text");
+    b.Lines[1] = FitLine("second line of the text");
+    b.MarkedLine = 1;
+    b.CursorRow = 2;
+    b.CursorColumn = 3;
+    return b;
+}
+
+bool SameBuffer(const EditorBuffer& a, const EditorBuffer& b) {
+    return a.Lines == b.Lines && a.CursorColumn == b.CursorColumn && a.CursorRow == b.CursorRow &&
+           a.TopLine == b.TopLine && a.MarkedLine == b.MarkedLine && a.InsertMode == b.InsertMode;
+}
+
+// The Ctrl keys a topic of the editor names ("Ctrl N", "Ctrl Left/Right")
+// are keys of the editor's key table: each changes the buffer.
+TEST_F(TopicsFollowProgram, EveryCtrlKeyOfAnEditorTopicIsAnEditorKey) {
+    const std::regex ctrl(R"(Ctrl ([A-Z])\b|Ctrl Left/Right)");
+    std::set<std::string> keys;
+    for (const SourceTopic& t : topics) {
+        const std::vector<std::string> places = ScreensOf(t);
+        const bool editor = std::find(t.Keys.begin(), t.Keys.end(), "Edit") != t.Keys.end() ||
+                            std::find(places.begin(), places.end(), "editor") != places.end();
+        if (!editor) continue;
+        const std::string text = t.Text();
+        for (std::sregex_iterator m(text.begin(), text.end(), ctrl), end; m != end; ++m) {
+            std::vector<KeyCode> codes = {EditorKey::CtrlLeft, EditorKey::CtrlRight};
+            if ((*m)[1].matched) codes = {static_cast<KeyCode>(m->str(1)[0] - 'A' + 1)};
+            for (KeyCode code : codes) {
+                EditorBuffer b = MarkedBuffer();
+                ApplyEditorKey(b, code);
+                EXPECT_FALSE(SameBuffer(b, MarkedBuffer())) << t.Where() << ": " << m->str() << " does nothing";
+            }
+            keys.insert(m->str());
+        }
+    }
+    EXPECT_GE(keys.size(), 6u);
 }
 
 TEST_F(TopicsFollowProgram, EveryHotLetterATopicNamesIsThatOfAnEntryOfItsScreen) {
