@@ -4,12 +4,12 @@
 #include <string>
 
 #include "book/book.h"
-#include "book/display_form.h"
 #include "book/replace_plant.h"
+#include "common/config.h"
+#include "common/display_form.h"
+#include "common/menu_state.h"
 #include "plants/entry_panes.h"
 #include "plants/plant_page.h"
-#include "shell/config.h"
-#include "shell/menu.h"
 #include "texts/editor.h"
 #include "texts/text_features.h"
 #include "ui/bar.h"

@@ -7,7 +7,7 @@
 
 #include "ui/bar.h"
 
-#include "texts/editor_buffer.h"
+#include "common/editor_buffer.h"
 
 // Opens the form. alterRecord 0 is New mode; otherwise the record number of
 // the plant to alter. Returns the record number of the plant saved last by

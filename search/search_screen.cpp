@@ -3,18 +3,17 @@
 #include <array>
 
 #include "book/book.h"
-#include "lists/plant_lists.h"
+#include "book/plant_lists.h"
+#include "common/menu_state.h"
 #include "lists/search.h"
 #include "platform/platform.h"
-#include "plants/list_outcome.h"
-#include "search/work_list_screens.h"
-#include "shell/menu.h"
 #include "texts/text_features.h"
 #include "ui/bar.h"
 #include "ui/dialogs.h"
 #include "ui/field_input.h"
 #include "ui/hooks.h"
 #include "ui/keys.h"
+#include "ui/list_outcome.h"
 #include "ui/screen.h"
 
 namespace {
@@ -365,10 +364,4 @@ int32_t SearchPlants(int32_t currentPlant) {
     }
     PopWindow();
     return result;
-}
-
-void InstallSearchAndWorkList() {
-    MenuActions.SearchPlants = &SearchPlants;
-    MenuActions.SelectMonth = &SelectMonth;
-    MenuActions.IncludePlants = &IncludePlantsOnList;
 }

@@ -25,5 +25,3 @@ void FillInTheBlank(int field);
 // field's texts and shows the result.
 void StartSearching(int field);
 
-// Installs the Search item of the Plants menu and the Work List items.
-void InstallSearchAndWorkList();

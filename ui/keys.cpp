@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "common/config.h"
+#include "common/globals.h"
 #include "platform/platform.h"
-#include "shell/config.h"
-#include "shell/globals.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 #include "ui/screen.h"
