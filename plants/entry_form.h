@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "ui/bar.h"
-
 #include "common/editor_buffer.h"
+#include "ui/bar.h"
 
 // Opens the form. alterRecord 0 is New mode; otherwise the record number of
 // the plant to alter. Returns the record number of the plant saved last by
