@@ -16,11 +16,11 @@
 #include "book/book.h"
 #include "book/book_export.h"
 #include "book/book_files.h"
+#include "common/editor_buffer.h"
 #include "db/engine.h"
 #include "platform/console_backend.h"
 #include "platform/dosfs.h"
 #include "platform/exit.h"
-#include "texts/editor_buffer.h"
 
 namespace {
 

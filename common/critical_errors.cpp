@@ -1,0 +1,72 @@
+#include "common/critical_errors.h"
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr uint8_t kYellowOnBlack = 0x0E;
+constexpr uint8_t kLightGreyOnBlack = 0x07;
+constexpr int kTextMode = 3;
+constexpr int kDamagedFileCode = 1006;  // the engine's code for a value out of its range
+
+// Clears the screen as a video mode change does and leaves full-screen mode,
+// so that what follows goes to the text console.
+void ClearToConsole() {
+    plat::Backend& console = plat::Current();
+    console.SetVideoMode(kTextMode);
+    console.Stop();
+}
+
+}  // namespace
+
+std::string CriticalFileErrorText(const std::string& fileName, int errorCode) {
+    // The screen is cleared a second time after the first two line breaks,
+    // so what shows is six line breaks from the top.
+    std::string text = "\n\n\n\n\n\n";
+    text += "      Critical File Error #" + std::to_string(errorCode) + "\n\n";
+    text += "      Can not open or find file: " + fileName.substr(0, 50) + "\n\n";
+    text += "      Program Aborted...\n";
+    return text;
+}
+
+std::string CreateBookErrorText() {
+    std::string text = "\n\n";
+    text += "     Critical DOS error has occured while creating new database\n\n";
+    text += "     Please write Quillfen if this problem continues\n\n\n";
+    return text;
+}
+
+namespace {
+
+void WriteCriticalFileError(const std::string& fileName, int errorCode) {
+    ClearToConsole();
+    plat::Backend& console = plat::Current();
+    console.ConsoleColour(kYellowOnBlack);
+    console.SetCursorShape(6, 7);
+    console.ConsoleWrite(CriticalFileErrorText(fileName, errorCode));
+    console.ConsoleColour(kLightGreyOnBlack);
+    console.ConsoleWrite("\n\n");
+}
+
+}  // namespace
+
+void CriticalFileError(const std::string& fileName, int errorCode) {
+    WriteCriticalFileError(fileName, errorCode);
+    plat::ExitProgram(0);
+}
+
+void DamagedBookError(const std::string& fileName, const std::string& guidance) {
+    WriteCriticalFileError(fileName, kDamagedFileCode);
+    plat::Current().ConsoleWrite(guidance + "\n");
+    plat::ExitProgram(0);
+}
+
+void CreateBookError() {
+    ClearToConsole();
+    plat::Backend& console = plat::Current();
+    console.ConsoleColour(kLightGreyOnBlack);
+    console.ConsoleWrite(CreateBookErrorText());
+    plat::ExitProgram(0);
+}
