@@ -5,41 +5,35 @@
 #include "book/book.h"
 #include "book/records.h"
 #include "db/check.h"
+#include "db/stored_file.h"
 #include "platform/dosfs.h"
 
 namespace {
 
 constexpr int kChainLimit = 1000;
 
-// A file that opens is checked with what could be read of it.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    int rc = plat::DosReadWholeFile(path, bytes);
-    return rc == plat::kDosOk || rc == plat::kDosReadFault;
-}
-
 struct LoadedFile {
-    std::vector<uint8_t> image;
+    db::StoredFile* stored = nullptr;
     db::HeaderValues header;
     db::FileReport report;
     bool ok = false;
 };
 
-void Load(const std::string& path, const char* name, int unit, LoadedFile& f, BookCheckReport& out) {
-    if (!ReadWholeFile(path + name, f.image)) {
+void Load(db::StoredBook& book, int i, LoadedFile& f, BookCheckReport& out) {
+    const char* name = db::kBookFiles[i].name;
+    f.stored = &book.files[i];
+    if (book.opened[i] != plat::kDosOk) {
         out.Faults.push_back(std::string(name) + ": cannot be read");
         return;
     }
-    // A commit cut short after its journal was complete is checked as the
-    // next open will complete it.
-    db::ApplyJournal(path + name, unit, f.image, f.report);
-    f.ok = db::ReadHeaderValues(f.image, unit, f.header, f.report);
+    f.ok = db::ReadStoredHeader(*f.stored, f.header, f.report);
     for (const std::string& fault : f.report.faults) out.Faults.push_back(std::string(name) + ": " + fault);
     f.report.faults.clear();
 }
 
 void CheckTree(LoadedFile& f, const char* name, int keyLength, bool duplicates, BookCheckReport& out) {
     if (!f.ok) return;
-    db::CheckIndex(db::ImageSource(f.image, db::PageSize(keyLength)), f.header, keyLength, duplicates, f.report);
+    db::CheckIndex(db::StoredSource(*f.stored), f.header, keyLength, duplicates, f.report);
     for (const std::string& fault : f.report.faults) out.Faults.push_back(std::string(name) + ": " + fault);
 }
 
@@ -51,7 +45,7 @@ void CheckSentinels(const db::FileReport& r, const char* name, BookCheckReport& 
 }
 
 void CheckChain(int32_t head, int32_t owner, LoadedFile& text, std::vector<bool>& used, BookCheckReport& out) {
-    auto source = db::ImageSource(text.image, kTextBlockSize);
+    auto source = db::StoredSource(*text.stored);
     int32_t at = head;
     std::vector<uint8_t> bytes;
     for (int steps = 0; at != EndOfChain; ++steps) {
@@ -75,7 +69,7 @@ void CheckChain(int32_t head, int32_t owner, LoadedFile& text, std::vector<bool>
 
 void CheckDataFreeChain(LoadedFile& f, const char* name, const std::vector<bool>& used, BookCheckReport& out) {
     db::FileReport chain;
-    db::CheckFreeChain(db::ImageSource(f.image, f.header.RecordSize), f.header, used, chain);
+    db::CheckFreeChain(db::StoredSource(*f.stored), f.header, used, chain);
     for (const std::string& fault : chain.faults) out.Faults.push_back(std::string(name) + ": " + fault);
     int reached = 0;
     for (size_t i = 1; i < used.size(); ++i) reached += used[i] ? 1 : 0;
@@ -84,16 +78,13 @@ void CheckDataFreeChain(LoadedFile& f, const char* name, const std::vector<bool>
 
 }  // namespace
 
-BookCheckReport CheckBook(const std::string& path) {
-    BookCheckReport out;
-    LoadedFile primary, text, categories, names;
-    Load(path, "TENDRIL.DB1", kPlantRecordSize, primary, out);
-    Load(path, "TENDRIL.DB2", kTextBlockSize, text, out);
-    Load(path, "TENDRIL.DX1", db::PageSize(kCategoryKeyLength), categories, out);
-    Load(path, "TENDRIL.DX2", db::PageSize(kNameKeyLength), names, out);
+namespace {
+
+void CheckLoaded(LoadedFile& primary, LoadedFile& text, LoadedFile& categories, LoadedFile& names,
+                 BookCheckReport& out) {
     CheckTree(categories, "TENDRIL.DX1", kCategoryKeyLength, false, out);
     CheckTree(names, "TENDRIL.DX2", kNameKeyLength, true, out);
-    if (!out.Faults.empty() || !primary.ok || !text.ok) return out;
+    if (!out.Faults.empty() || !primary.ok || !text.ok) return;
     CheckSentinels(categories.report, "TENDRIL.DX1", out);
     CheckSentinels(names.report, "TENDRIL.DX2", out);
 
@@ -101,7 +92,7 @@ BookCheckReport CheckBook(const std::string& path) {
     std::vector<bool> usedBlocks(static_cast<size_t>(text.header.RecordTotal), false);
     if (primary.header.RecordTotal < 2) out.Faults.push_back("TENDRIL.DB1: the book header record is missing");
     else livePlants[1] = true;
-    auto source = db::ImageSource(primary.image, kPlantRecordSize);
+    auto source = db::StoredSource(*primary.stored);
     const std::vector<int32_t>& refs = names.report.entryRefs;
     for (size_t i = 1; i + 1 < refs.size(); ++i) {
         int32_t r = refs[i];
@@ -121,5 +112,17 @@ BookCheckReport CheckBook(const std::string& path) {
     }
     CheckDataFreeChain(primary, "TENDRIL.DB1", livePlants, out);
     CheckDataFreeChain(text, "TENDRIL.DB2", usedBlocks, out);
+}
+
+}  // namespace
+
+BookCheckReport CheckBook(const std::string& path) {
+    BookCheckReport out;
+    db::StoredBook book;
+    db::OpenStoredBook(path, book);
+    LoadedFile files[4];
+    for (int i = 0; i < 4; ++i) Load(book, i, files[i], out);
+    CheckLoaded(files[0], files[1], files[2], files[3], out);
+    db::CloseStoredBook(book);
     return out;
 }

@@ -197,8 +197,13 @@ void OpenBook(int slot, int32_t& firstPlant) {
     db::LogView view;
     OpenEngineFiles(s, view);
     s.Open = true;
-    RefuseIfDamaged(s, !view.found && ClosedCleanly(s.Path));
+    const bool emptying = EmptyingCutShort(s.Path);
+    if (!emptying) RefuseIfDamaged(s, !view.found && ClosedCleanly(s.Path));
     db::SettleBookLog(s.Log, view);
+    if (emptying) {
+        ReclaimUnreachedRecords(s);
+        EndEmptying(s.Path);
+    }
     if (slot == 1) {
         ReadTagList(s.Path);
         DropTagsNamingNoPlant(s);

@@ -18,3 +18,15 @@ std::string BookDamage(BookSlotRecord& slot);
 // since, by this program or another, voids it.
 void RecordCleanClose(const std::string& path);
 bool ClosedCleanly(const std::string& path);
+
+// Emptying a book by putting the files of an empty one in its place (a move
+// of all its plants) is recorded beside it while it lasts: a kill between
+// two files leaves old records that the new name index does not reach, and
+// the next open gives them back instead of refusing the book.
+void BeginEmptying(const std::string& path);
+void EndEmptying(const std::string& path);
+bool EmptyingCutShort(const std::string& path);
+// Frees every record of both data files that is neither reached from the
+// name index nor on its free chain, then commits the book. Returns the
+// number of records freed.
+int ReclaimUnreachedRecords(BookSlotRecord& slot);

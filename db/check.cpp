@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "db/journal.h"
+#include "db/stored_file.h"
 #include "db/page_stack.h"
 
 namespace db {
@@ -154,12 +155,17 @@ RecordSource ImageSource(const std::vector<uint8_t>& image, int unit) {
 }
 
 bool ReadHeaderValues(const std::vector<uint8_t>& image, int unit, HeaderValues& header, FileReport& report) {
+    return ReadHeaderValues(image, static_cast<int64_t>(image.size()), unit, header, report);
+}
+
+bool ReadHeaderValues(const std::vector<uint8_t>& image, int64_t fileBytes, int unit, HeaderValues& header,
+                      FileReport& report) {
     if (unit < kHeaderImageSize) {
         report.faults.push_back("record size " + Str(unit) + " below the header's 14 bytes");
         return false;
     }
     if (image.size() < static_cast<size_t>(kHeaderImageSize)) {
-        report.faults.push_back("file shorter than its header (" + Str(image.size()) + " bytes)");
+        report.faults.push_back("file shorter than its header (" + Str(fileBytes) + " bytes)");
         return false;
     }
     header.FirstFree = GetInt32(image.data());
@@ -170,12 +176,12 @@ bool ReadHeaderValues(const std::vector<uint8_t>& image, int unit, HeaderValues&
         report.faults.push_back("record size " + Str(header.RecordSize) + ", expected " + Str(unit));
         return false;
     }
-    header.RecordTotal = static_cast<int32_t>(image.size() / unit);
+    header.RecordTotal = static_cast<int32_t>(fileBytes / unit);
     report.records = header.RecordTotal;
     // A kill can stop the write of a new record at the end of the file
     // halfway; nothing reaches such a record yet.
-    if (image.size() % unit != 0)
-        report.notes.push_back("the last " + Str(image.size() % unit) +
+    if (fileBytes % unit != 0)
+        report.notes.push_back("the last " + Str(fileBytes % unit) +
                                " bytes are part of a record whose write was cut short; Tendril drops them at its "
                                "next open");
     size_t headerEnd = std::min(image.size(), static_cast<size_t>(unit));
@@ -277,15 +283,21 @@ void CountLost(const std::vector<bool>& live, const HeaderValues& header, FileRe
 
 }  // namespace
 
-void CheckBook(const std::vector<uint8_t> (&images)[4], FileReport (&reports)[4]) {
+void CheckBook(StoredBook& book, FileReport (&reports)[4]) {
     HeaderValues headers[4];
     bool readable[4];
-    for (int i = 0; i < 4; ++i)
-        readable[i] = !images[i].empty() && ReadHeaderValues(images[i], kBookFiles[i].unit, headers[i], reports[i]);
+    for (int i = 0; i < 4; ++i) {
+        if (book.opened[i] != 0) {
+            reports[i].faults.push_back("cannot be opened (DOS error " + std::to_string(book.opened[i]) + ")");
+            readable[i] = false;
+            continue;
+        }
+        readable[i] = ReadStoredHeader(book.files[i], headers[i], reports[i]);
+    }
     for (int i = 2; i < 4; ++i)
         if (readable[i])
-            CheckIndex(ImageSource(images[i], kBookFiles[i].unit), headers[i], kBookFiles[i].keyLength,
-                       kBookFiles[i].duplicates, reports[i]);
+            CheckIndex(StoredSource(book.files[i]), headers[i], kBookFiles[i].keyLength, kBookFiles[i].duplicates,
+                       reports[i]);
 
     // Plants: the book header record 1, and every record the name index names.
     std::vector<bool> plants(readable[0] ? headers[0].RecordTotal : 0, false);
@@ -305,33 +317,32 @@ void CheckBook(const std::vector<uint8_t> (&images)[4], FileReport (&reports)[4]
     // Text blocks: the chains from the plants' two heads.
     std::vector<bool> blocks(readable[1] ? headers[1].RecordTotal : 0, false);
     if (readable[0] && readable[1]) {
-        const auto& db1 = images[0];
-        const auto& db2 = images[1];
+        std::vector<uint8_t> plant, block;
         for (int32_t p = 2; p < static_cast<int32_t>(plants.size()); ++p) {
-            if (!plants[p]) continue;
+            if (!plants[p] || !ReadStored(book.files[0], p, plant)) continue;
             for (int at : {kReferenceHeadAt, kWorkTaskHeadAt}) {
-                int32_t block = GetInt32(db1.data() + static_cast<size_t>(p) * 242 + at);
-                if (block == 0) continue;
-                while (block != kEndOfChain) {
-                    if (block < 1 || block >= headers[1].RecordTotal) {
+                int32_t next = GetInt32(plant.data() + at);
+                if (next == 0) continue;
+                while (next != kEndOfChain) {
+                    if (next < 1 || next >= headers[1].RecordTotal || !ReadStored(book.files[1], next, block)) {
                         reports[1].faults.push_back("text of plant " + std::to_string(p) + " leads to block " +
-                                                    std::to_string(block) + " outside the text database");
+                                                    std::to_string(next) + " outside the text database");
                         break;
                     }
-                    if (blocks[block]) {
+                    if (blocks[next]) {
                         reports[1].faults.push_back("text of plant " + std::to_string(p) + " reaches block " +
-                                                    std::to_string(block) + " a second time");
+                                                    std::to_string(next) + " a second time");
                         break;
                     }
-                    blocks[block] = true;
-                    block = GetInt32(db2.data() + static_cast<size_t>(block) * 59 + kNextBlockAt);
+                    blocks[next] = true;
+                    next = GetInt32(block.data() + kNextBlockAt);
                 }
             }
         }
     }
     for (int i = 0; i < 2; ++i) {
         if (!readable[i]) continue;
-        CheckFreeChain(ImageSource(images[i], kBookFiles[i].unit), headers[i], i == 0 ? plants : blocks, reports[i]);
+        CheckFreeChain(StoredSource(book.files[i]), headers[i], i == 0 ? plants : blocks, reports[i]);
         if (readable[3] && (i == 0 || readable[0])) CountLost(i == 0 ? plants : blocks, headers[i], reports[i]);
     }
 }

@@ -31,8 +31,8 @@ struct FileReport {
     std::vector<int32_t> freeRecords;       // the chain as walked
     std::vector<int32_t> entryRefs;         // data references of the entries, in order
     std::vector<std::string> faults;
-    // Data records neither in use nor free: what an add or a removal cut
-    // short leaves behind. Not a fault: the next open gives them back.
+    // Data records neither in use nor free: plants the name index misses,
+    // or texts no plant owns. A fault: no change of Tendril leaves them.
     int32_t unreached = 0;
     // Lines about the file that are no fault (a journal left by a commit).
     std::vector<std::string> notes;
@@ -63,6 +63,9 @@ void ApplyJournal(const std::string& fileName, int unit, std::vector<uint8_t>& i
 RecordSource ImageSource(const std::vector<uint8_t>& image, int unit);
 // Reads the header values of a file image; false (with a fault) when too short.
 bool ReadHeaderValues(const std::vector<uint8_t>& image, int unit, HeaderValues& header, FileReport& report);
+// The same from the first record's bytes of a file of fileBytes bytes.
+bool ReadHeaderValues(const std::vector<uint8_t>& image, int64_t fileBytes, int unit, HeaderValues& header,
+                      FileReport& report);
 
 }  // namespace db
 
@@ -82,12 +85,13 @@ inline constexpr BookFileSpec kBookFiles[4] = {
     {"TENDRIL.DX2", PageSize(50), 50, true},
 };
 
-// Checks a book from the bytes of its four files (in the order of
-// kBookFiles; a missing file is an empty image with a fault already noted).
-// Beyond each file on its own: every name entry names a plant record inside
-// the primary database that is not free, every text chain of those plants
-// stays inside the text database without a cycle; records of the data files
-// neither reached nor free are counted in unreached.
-void CheckBook(const std::vector<uint8_t> (&images)[4], FileReport (&reports)[4]);
+struct StoredBook;
+// Checks a book's four files as its log leaves them (reports in the order
+// of kBookFiles), reading them through a window. Beyond each file on its
+// own: every name entry names a plant record inside the primary database
+// that is not free, every text chain of those plants stays inside the text
+// database without a cycle; records of the data files neither reached nor
+// free are counted in unreached.
+void CheckBook(StoredBook& book, FileReport (&reports)[4]);
 
 }  // namespace db

@@ -842,7 +842,7 @@ int HiddenPath(const std::string& directory, const char* hostName, std::string& 
 
 }  // namespace
 
-int DosWriteHiddenFile(const std::string& directory, const char* hostName, const std::string& content) {
+int DosWriteHiddenFile(const std::string& directory, const char* hostName, const std::string& content, bool durable) {
     std::string host;
     if (int rc = HiddenPath(directory, hostName, host)) return rc;
     std::string temp = host + ".new";
@@ -850,10 +850,17 @@ int DosWriteHiddenFile(const std::string& directory, const char* hostName, const
     if (fd < 0) return DosErrorFromErrno(errno);
     uint32_t done = 0;
     int rc = DosWrite(fd, content.data(), static_cast<uint32_t>(content.size()), done);
+    if (rc == kDosOk && durable && HostFlush(fd, false) != 0) rc = DosErrorFromErrno(errno);
     if (HostClose(fd) != 0 && rc == kDosOk) rc = DosErrorFromErrno(errno);
     if (rc == kDosOk && HostRename(temp, host) != 0) rc = DosErrorFromErrno(errno);
     if (rc != kDosOk) HostUnlink(temp);
+    if (rc == kDosOk && durable) rc = SyncDirectory(ParentOf(host));
     return rc;
+}
+
+void DosDeleteHiddenFile(const std::string& directory, const char* hostName) {
+    std::string host;
+    if (HiddenPath(directory, hostName, host) == kDosOk) HostUnlink(host);
 }
 
 int DosReadHiddenFile(const std::string& directory, const char* hostName, std::string& content) {

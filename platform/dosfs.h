@@ -112,9 +112,10 @@ int DosRemoveDirectory(const std::string& path);  // the directory must be empty
 
 // A small file of the program's own in a directory, under a host name that
 // starts with a dot (no DOS name can equal it, listings leave it out). It is
-// replaced through a new file renamed over it, not forced to disk: what it
-// says is only a hint that the reader checks.
-int DosWriteHiddenFile(const std::string& directory, const char* hostName, const std::string& content);
+// replaced through a new file renamed over it; durable: forced to disk with
+// its directory entry before the call returns.
+int DosWriteHiddenFile(const std::string& directory, const char* hostName, const std::string& content, bool durable);
+void DosDeleteHiddenFile(const std::string& directory, const char* hostName);
 int DosReadHiddenFile(const std::string& directory, const char* hostName, std::string& content);
 // What tells one state of a file from another without reading it: size,
 // modification time and file number, as one line.

@@ -5,6 +5,7 @@
 
 #include "book/book.h"
 #include "book/book_files.h"
+#include "book/book_repair.h"
 #include "book/plant_lists.h"
 #include "common/config.h"
 #include "common/critical_errors.h"
@@ -160,12 +161,14 @@ int32_t RecreateCurrentBook() {
     RemoveStage(stage);
     if (plat::DosMakeDirectory(path + kStageName) != plat::kDosOk) CreateBookError();
     CreateBookAt(stage, info);
+    BeginEmptying(path);
     for (const char* name : kReplaceOrder) {
         std::vector<uint8_t> bytes;
         if (!ReadWhole(stage + name, bytes)) CreateBookError();
         if (plat::DosReplaceFile(path + name, bytes.data(), static_cast<uint32_t>(bytes.size())) != plat::kDosOk)
             CreateBookError();
     }
+    EndEmptying(path);
     RemoveStage(stage);
     return OpenCurrentWithLock(lock);
 }

@@ -1,44 +1,17 @@
 // tendril-check: checks the engine files of a book directory without changing
+// them, as the book's log (left by a book still open, or by a crash) leaves
 // them. Prints a summary line per file and one line per fault; the exit code
-// is 0 for a sound book, 1 when a fault was found, 2 for a wrong call. What a
-// change cut short leaves (records neither in use nor free, a commit
-// journal) is named on lines of its own: Tendril mends it at its next open,
-// so it is no fault.
+// is 0 for a sound book, 1 when a fault was found, 2 for a wrong call. What
+// the log holds, and a last record cut short, are named on lines of their
+// own: Tendril mends them at its next open, so they are no fault. Records
+// neither in use nor free are a fault: no change of Tendril leaves them.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "db/check.h"
+#include "db/stored_file.h"
 #include "platform/dosfs.h"
-
-namespace {
-
-// The whole file, or a fault when it cannot be read.
-std::vector<uint8_t> ReadWholeFile(const std::string& dosPath, db::FileReport& report) {
-    std::vector<uint8_t> bytes;
-    plat::DosHandle h = -1;
-    int rc = plat::DosOpen(dosPath, plat::DosOpenMode::Read, h);
-    if (rc != plat::kDosOk) {
-        report.faults.push_back("cannot be opened (DOS error " + std::to_string(rc) + ")");
-        return bytes;
-    }
-    int64_t size = 0;
-    uint32_t done = 0;
-    if (plat::DosFileSize(h, size) != plat::kDosOk || size > (int64_t{1} << 31)) {
-        report.faults.push_back("cannot be sized");
-    } else {
-        bytes.resize(static_cast<size_t>(size));
-        if (plat::DosRead(h, bytes.data(), static_cast<uint32_t>(size), done) != plat::kDosOk || done != size) {
-            report.faults.push_back("cannot be read");
-            bytes.clear();
-        }
-    }
-    plat::DosClose(h);
-    if (report.faults.empty() && bytes.empty()) report.faults.push_back("is empty");
-    return bytes;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2 || std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help") {
@@ -50,14 +23,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tendril-check: %s is not a directory\n", argv[1]);
         return 2;
     }
-    std::vector<uint8_t> images[4];
+    db::StoredBook book;
+    db::OpenStoredBook("C:\\", book);
     db::FileReport reports[4];
-    for (int i = 0; i < 4; ++i) {
-        std::string name = std::string("C:\\") + db::kBookFiles[i].name;
-        images[i] = ReadWholeFile(name, reports[i]);
-        if (!images[i].empty()) db::ApplyJournal(name, db::kBookFiles[i].unit, images[i], reports[i]);
-    }
-    db::CheckBook(images, reports);
+    db::CheckBook(book, reports);
+    for (const std::string& note : db::StoredBookNotes(book)) std::printf("%s\n", note.c_str());
+    db::CloseStoredBook(book);
 
     int faults = 0;
     for (int i = 0; i < 4; ++i) {
@@ -67,10 +38,13 @@ int main(int argc, char** argv) {
         if (spec.keyLength) std::printf(", tree depth %d, %lld entries", r.depth, static_cast<long long>(r.entries));
         std::printf("\n");
         for (const auto& n : r.notes) std::printf("%s: %s\n", spec.name, n.c_str());
-        if (r.unreached > 0)
-            std::printf("%s: %d records neither in use nor free, left by an add or removal that was cut short; "
-                        "Tendril reclaims them at its next open\n",
-                        spec.name, r.unreached);
+        if (r.unreached > 0) {
+            std::printf("%s: FAULT %d records neither in use nor free: %s; tendril-check --repair rebuilds the "
+                        "indexes from the plant records\n",
+                        spec.name, r.unreached,
+                        i == 0 ? "plants the name index does not reach" : "text blocks no plant reaches");
+            ++faults;
+        }
         for (const auto& f : r.faults) std::printf("%s: FAULT %s\n", spec.name, f.c_str());
         faults += static_cast<int>(r.faults.size());
     }

@@ -12,6 +12,7 @@
 #include "db/index_file.h"
 #include "db/journal.h"
 #include "db/record_file.h"
+#include "db/stored_file.h"
 #include "support/db_fixture.h"
 
 using namespace db;
@@ -78,9 +79,10 @@ protected:
         CloseIndexFile(dx2);
     }
     void Check(FileReport (&reports)[4]) {
-        std::vector<uint8_t> images[4];
-        for (int i = 0; i < 4; ++i) images[i] = FileBytes(kBookFiles[i].name);
-        CheckBook(images, reports);
+        StoredBook book;
+        OpenStoredBook("C:\\", book);
+        CheckBook(book, reports);
+        CloseStoredBook(book);
     }
     static bool HasFault(const FileReport& r, const std::string& text) {
         for (const auto& f : r.faults)
@@ -169,9 +171,10 @@ protected:
     }
 };
 
-// An add cut short before its name entry: a plant record and a text block
-// that nothing reaches. Named on lines of their own, and no fault.
-TEST_F(CheckToolTest, AnInterruptedAddIsANoteNotAFault) {
+// A plant record and a text block that nothing reaches: no change of
+// Tendril leaves them (a commit is whole through the book's log), so they
+// are faults, with the repair named.
+TEST_F(CheckToolTest, RecordsNeitherInUseNorFreeAreAFault) {
     MakeBook();
     RecordFile db1, db2;
     OpenRecordFile(db1, "C:\\TENDRIL.DB1", 242);
@@ -186,14 +189,12 @@ TEST_F(CheckToolTest, AnInterruptedAddIsANoteNotAFault) {
     CloseRecordFile(db1);
     CloseRecordFile(db2);
     auto [rc, said] = RunTool();
-    EXPECT_EQ(rc, 0) << said;
-    EXPECT_NE(said.find("TENDRIL.DB1: 1 records neither in use nor free, left by an add or removal that was cut "
-                        "short; Tendril reclaims them at its next open\n"),
+    EXPECT_EQ(rc, 1) << said;
+    EXPECT_NE(said.find("TENDRIL.DB1: FAULT 1 records neither in use nor free: plants the name index does not "
+                        "reach; tendril-check --repair rebuilds the indexes from the plant records\n"),
               std::string::npos)
         << said;
-    EXPECT_NE(said.find("TENDRIL.DB2: 2 records neither in use nor free"), std::string::npos) << said;
-    EXPECT_EQ(said.find("FAULT"), std::string::npos) << said;
-    EXPECT_NE(said.find("no faults"), std::string::npos) << said;
+    EXPECT_NE(said.find("TENDRIL.DB2: FAULT 2 records neither in use nor free"), std::string::npos) << said;
 }
 
 // Real faults stay faults, with the exit code 1, even beside unreached records.
@@ -272,7 +273,7 @@ TEST_F(CheckToolTest, AJournalNamingARecordNoCommitWroteIsAFault) {
     EXPECT_NE(said.find("TENDRIL.DB2: a commit was cut short after its journal of 1 records was complete"),
               std::string::npos)
         << said;
-    EXPECT_EQ(said.find("DB2: FAULT"), std::string::npos) << said;
+    EXPECT_EQ(said.find("DB2: FAULT a commit journal"), std::string::npos) << said;
 }
 
 // A kill can stop the write of new records at the end of a file halfway

@@ -108,15 +108,19 @@ protected:
             return {};
         }
         BookSlot[1].Path = path;
-        int32_t r = 0;
         try {
-            OpenBook(1, r);
+            return ReadOpenedBook(path, hostDir, faults);
         } catch (const plat::ProgramExited&) {
             const std::string& said = term->Console();
-            faults.push_back(path + " did not open: " + said.substr(said.size() > 120 ? said.size() - 120 : 0));
+            faults.push_back(path + " stopped the program: " + said.substr(said.size() > 120 ? said.size() - 120 : 0));
             AbandonSlotOne();
             return {};
         }
+    }
+
+    std::string ReadOpenedBook(const std::string& path, const std::string& hostDir, std::vector<std::string>& faults) {
+        int32_t r = 0;
+        OpenBook(1, r);
         std::ostringstream text;
         text << CurrentBookInfo.BookTitle << "\n" << PlantCount() << " plants\n";
         std::string name;

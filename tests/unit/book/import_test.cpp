@@ -262,14 +262,12 @@ TEST_F(ImportTest, AKillKeepsTheCommittedBatchesWhole) {
         auto [rc, said] = RunCheck();
         EXPECT_EQ(rc, 0) << said;
         // Of the batch in progress, plants and texts went to the disk ahead
-        // of its commit: unreached records, which the open gives back.
-        if (killAfter > 2 * batch) {
-            EXPECT_NE(said.find("TENDRIL.DB2: "), std::string::npos) << said;
-            EXPECT_NE(said.find("records neither in use nor free, left by an add or removal that was cut short; "
-                                "Tendril reclaims them at its next open"),
-                      std::string::npos)
+        // of its commit, past the lengths the log committed: the open cuts
+        // them off.
+        if (killAfter > 2 * batch)
+            EXPECT_NE(said.find(" records past the length the log last committed"), std::string::npos)
                 << said;
-        }
+        EXPECT_EQ(said.find("neither in use nor free"), std::string::npos) << said;
         ReopenWithoutCriticalError("after the kill");
         std::map<int, int32_t> plants = ImportedPlants();
         ASSERT_EQ(plants.size(), static_cast<size_t>(2 * batch));
