@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "book/book.h"
 #include "common/config.h"
 #include "common/datetext.h"
 #include "common/globals.h"
@@ -153,6 +154,9 @@ void SaveAllFiles() {
         SaveEditorTextsStep(unsaved);
         SaveConfigurationStep(unsaved);
         SaveTagListStep(unsaved);
+        // The book's files are brought up to date from its log, so that a
+        // copy taken now is the book as it stands.
+        CheckpointBook(1);
         PleaseWaitClose(3);
         ShowWriteErrors(unsaved);
     }

@@ -283,6 +283,19 @@ protected:
     }
 };
 
+// Save Files brings the book's files up to date from its log and empties
+// the log, so that a copy taken while Tendril runs is the book as it stands.
+TEST_F(SaveTest, SaveFilesEmptiesTheBooksLog) {
+    PlantRecord p;
+    p.PlantName = "Saved Aster";
+    AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+    ASSERT_EQ(testing_support::LoggedCommits("C:\\"), 1) << "the add is in the log";
+    term->Char('Y', 10);
+    SaveAllFiles();
+    EXPECT_TRUE(SavedOnDisk());
+    EXPECT_EQ(testing_support::LoggedCommits("C:\\"), 0) << "the log is emptied";
+}
+
 // A shared or managed home: the directory is closed, its files are open.
 // Save Files writes every file in place, and says nothing is wrong.
 TEST_F(SaveTest, SaveFilesWritesTheFilesOfAHomeWhoseDirectoryIsClosed) {

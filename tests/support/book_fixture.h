@@ -11,6 +11,8 @@
 #include "book/book.h"
 #include "book/book_files.h"
 #include "book/plant_lists.h"
+#include "db/book_log.h"
+#include "db/check.h"
 #include "common/editor_buffer.h"
 #include "common/globals.h"
 #include "db/engine.h"
@@ -46,6 +48,17 @@ inline void CreateSlotOneBook(const std::string& title, const std::string& direc
     info.DirectoryName = directoryName;
     CreateBookAt("C:\\", info);
     BookSlot[1].Path = "C:\\";
+}
+
+// The whole commits the log beside the book in path holds (0 without a log).
+inline int LoggedCommits(const std::string& path) {
+    int units[db::kLogFiles];
+    for (int i = 0; i < db::kLogFiles; ++i) units[i] = db::kBookFiles[i].unit;
+    db::LogView view;
+    db::ReadBookLog(db::BookLogName(path), units, view);
+    int commits = view.commits;
+    db::CloseLogView(view);
+    return commits;
 }
 
 // Closes the open books and leaves the engine, the book records and the

@@ -3,10 +3,12 @@
 // refusal of a damaged book.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "book/book_repair.h"
+#include "db/check.h"
 #include "platform/dosfs.h"
 #include "support/book_fixture.h"
 
@@ -48,4 +50,82 @@ TEST_F(BookLogTest, AnOpenWithoutChangesLeavesTheFilesAndTheCloseRecordAsTheyWer
         EXPECT_EQ(now, stamps[i]) << kBookFiles[i];
     }
     EXPECT_EQ(Bytes(dir + "/.tendril-closed"), mark);
+}
+
+namespace {
+
+// The four files of the book in dir, as they stand; in the index pages the
+// item slots past the page's item count (what the page's buffer held
+// before, no part of the index) are blanked.
+std::vector<std::string> BookBytes(const std::string& dir) {
+    std::vector<std::string> all;
+    for (int i = 0; i < 4; ++i) {
+        std::string bytes = Bytes(dir + "/" + kBookFiles[i]);
+        const int keyLength = db::kBookFiles[i].keyLength, unit = db::kBookFiles[i].unit;
+        for (size_t page = unit; keyLength > 0 && page + unit <= bytes.size(); page += unit) {
+            const size_t used = 5 + static_cast<size_t>(static_cast<uint8_t>(bytes[page])) * (keyLength + 9);
+            std::fill(bytes.begin() + static_cast<long>(page + std::min<size_t>(used, unit)),
+                      bytes.begin() + static_cast<long>(page + unit), '\0');
+        }
+        all.push_back(bytes);
+    }
+    return all;
+}
+
+// Empty when a and b are the same bytes; else where they part.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    if (a == b) return "";
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first differing byte " +
+           std::to_string(at);
+}
+
+}  // namespace
+
+// One session of changes made twice: through the log, and with no log (each
+// commit straight into the files, as in a directory that takes no new
+// file). After the checkpoint in its middle and after the clean close the
+// two books hold the same bytes; the log is then empty, and after the close
+// it is gone.
+TEST_F(BookLogTest, AfterACheckpointAndACleanCloseTheFilesHoldWhatDirectWritesLeave) {
+    std::vector<std::string> atCheckpoint[2], atClose[2];
+    int logAtCheckpoint = -1;
+    // Both passes start from the same empty book (a new one has random filler).
+    CloseBook(1);
+    const std::vector<std::string> empty = BookBytes(dir);
+    OpenBook(1, first);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "through the log" : "without a log");
+        if (pass == 1) {
+            CloseBook(1);
+            for (int i = 0; i < 4; ++i) std::ofstream(HostFile(kBookFiles[i]), std::ios::binary) << empty[i];
+            fs::remove(HostFile(".tendril-closed"));
+            OpenBook(1, first);
+            BookSlot[1].Log.unusable = true;
+        }
+        std::vector<int32_t> added;
+        for (int id = 0; id < 40; ++id) added.push_back(Add("Plant " + std::to_string(id * 7 % 40), Lines(id, id % 9)));
+        RemovePlant(added[5]);
+        RemovePlant(added[17]);
+        BeginPlantBatch(1);
+        for (int id = 40; id < 60; ++id) Add("Batch " + std::to_string(id), Lines(id, 12), Lines(id, 3), {"roses"});
+        EndPlantBatch(1);
+        CheckpointBook(1);
+        atCheckpoint[pass] = BookBytes(dir);
+        if (pass == 0) logAtCheckpoint = testing_support::LoggedCommits("C:\\");
+        Add("After The Checkpoint", Lines(99, 20));
+        RemovePlant(added[30]);
+        CloseBook(1);
+        EXPECT_FALSE(fs::exists(HostFile("TENDRIL.WAL"))) << "a clean close leaves no log";
+        atClose[pass] = BookBytes(dir);
+        fs::create_directories("/tmp/pass" + std::to_string(pass));
+        for (int i = 0; i < 4; ++i) std::ofstream("/tmp/pass" + std::to_string(pass) + "/" + kBookFiles[i], std::ios::binary) << atClose[pass][i];
+        OpenBook(1, first);
+    }
+    EXPECT_EQ(logAtCheckpoint, 0) << "the checkpoint empties the log";
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(FirstDifference(atCheckpoint[0][i], atCheckpoint[1][i]), "") << kBookFiles[i] << " at the checkpoint";
+        EXPECT_EQ(FirstDifference(atClose[0][i], atClose[1][i]), "") << kBookFiles[i] << " after the close";
+    }
 }
