@@ -360,7 +360,10 @@ protected:
         EXPECT_TRUE(SaveEditorTexts().empty());
         EXPECT_EQ(SaveConfiguration(), plat::kDosOk);
         EXPECT_EQ(SaveTagList(), plat::kDosOk);
+        CheckpointBook(1);
     }
+    // Save Files with a commit in the book's log, which its checkpoint
+    // brings into the book files; then the close.
     PowerCutOutcome CutSave() {
         ResetConfig();
         HomePath = "C:\\";
@@ -369,6 +372,7 @@ protected:
         int32_t r = AddNamed("Saved Plant");
         TagPlant(r, "Saved Plant");
         SaveAll();
+        AddNamed("Saved Later", {"new at the save"});
         PowerCutModel base(dir);
         TraceRecorder rec(dir);
         Fill("New and longer", 40);
@@ -377,8 +381,12 @@ protected:
         rec.Begin();
         SaveAll();
         rec.Done();
+        rec.Begin();
+        CloseBook(1);
+        rec.Done();
         Trace trace = std::move(rec.trace);
-        return Cut("Save Files", base, trace, [] {
+        // The saved files are read before the book, whose close writes the Tag List.
+        return Cut("Save Files", base, trace, [book = BookParts({""})] {
             PartsRead read;
             for (const char* name : kSaved) {
                 std::vector<uint8_t> bytes;
@@ -386,6 +394,9 @@ protected:
                     read.faults.push_back(std::string(name) + " cannot be read");
                 read.parts[name].assign(bytes.begin(), bytes.end());
             }
+            PartsRead b = book();
+            read.parts.insert(b.parts.begin(), b.parts.end());
+            read.faults.insert(read.faults.end(), b.faults.begin(), b.faults.end());
             return read;
         });
     }
