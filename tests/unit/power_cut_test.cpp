@@ -158,8 +158,8 @@ protected:
     // Records the workload's changes on the book in slot 1, which it opens
     // first and closes last (the close, which writes the Tag List, is a
     // change of its own).
-    Trace Record(const std::function<void(TraceRecorder&)>& work) {
-        TraceRecorder recorder(dir);
+    Trace Record(const std::function<void(TraceRecorder&)>& work, const std::string& root = "") {
+        TraceRecorder recorder(root.empty() ? dir : root);
         BookSlot[1].Path = "C:\\";
         int32_t r = 0;
         OpenBook(1, r);
@@ -239,6 +239,43 @@ TEST_F(PowerCutTest, AddPlantWithNewCategories) {
 
 TEST_F(PowerCutTest, TheLogsCheckpoint) {
     ExpectClean(CutBookWork("the log's checkpoint", [this](TraceRecorder& rec) { AddsWithCheckpoints(rec); }));
+}
+
+// A second power cut while the open applies the log the first one left:
+// the disks of a cut just after each commit was reported done (its log on
+// disk, its writes in place perhaps not) are opened with the open's own
+// changes recorded, and those are cut in turn. The open changes what the
+// files hold, not what the book holds: every disk of the second cut must
+// read as the first disk did.
+TEST_F(PowerCutTest, APowerCutWhileTheOpenAppliesTheLog) {
+    MakeBaseBook();
+    PowerCutModel base(dir);
+    Trace trace = Record([this](TraceRecorder& rec) { AddTwoWithNewCategories(rec); });
+    const std::string first = dir + ".first";
+    PowerCutOutcome all;
+    std::mt19937 rng(20261231);
+    PowerCutModel model = base;
+    int commits = 0;
+    for (const TraceEntry& e : trace) {
+        model.Apply(e);
+        if (e.type != TraceEntry::Done || ++commits > 2) continue;
+        for (int disk = 0; disk < std::max(2, PowerCutDisks() / 2); ++disk) {
+            model.Build(first, disk == 0 ? PowerCutModel::NothingLater() : PowerCutModel::Choice{}, rng);
+            PowerCutModel reopened(first);
+            plat::SetDriveC(first);
+            Trace recovery = Record([](TraceRecorder&) {}, first);
+            PowerCutOutcome out = RunPowerCuts(reopened, recovery, CrashDir(), BookParts({""}), PowerCutDisks());
+            all.points += out.points;
+            all.disks += out.disks;
+            all.faultCount += out.faultCount;
+            all.faults.insert(all.faults.end(), out.faults.begin(), out.faults.end());
+        }
+    }
+    plat::SetDriveC(dir);
+    std::filesystem::remove_all(first);
+    std::printf("power cuts, the open after a power cut: %d crash points, %d disks, %d faults\n", all.points,
+                all.disks, all.faultCount);
+    ExpectClean(all);
 }
 
 TEST_F(PowerCutTest, AnAlteration) {
