@@ -358,7 +358,8 @@ private:
             auto [it, fresh] = contents.try_emplace(entry.file);
             if (fresh) it->second = CrashContent(files_[static_cast<size_t>(entry.file)], choice, rng);
             std::ofstream out(childHost, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(it->second.data()), static_cast<std::streamsize>(it->second.size()));
+            out.write(reinterpret_cast<const char*>(it->second.data()),
+                      static_cast<std::streamsize>(it->second.size()));
         }
     }
 
@@ -412,7 +413,8 @@ inline PowerCutOutcome RunPowerCuts(const PowerCutModel& base, const Trace& trac
             model.Build(crashDir, PowerCutModel::EverythingLater(), rng);
             plat::SetDriveC(crashDir);
             PartsRead r = read();
-            for (const std::string& f : r.faults) fault("the state after change " + std::to_string(states.size()) + ": " + f);
+            for (const std::string& f : r.faults)
+                fault("the state after change " + std::to_string(states.size()) + ": " + f);
             states.push_back(r.parts);
         };
         take();

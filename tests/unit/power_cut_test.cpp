@@ -61,7 +61,8 @@ std::string IndexEntries(db::IndexFile& index) {
 // The slot's files let go after an open that ended the program.
 void AbandonSlotOne() {
     BookSlotRecord& slot = BookSlot[1];
-    for (db::RecordFile* f : {&slot.Primary, &slot.Text, static_cast<db::RecordFile*>(&slot.Categories), static_cast<db::RecordFile*>(&slot.Names)})
+    for (db::RecordFile* f : {&slot.Primary, &slot.Text, static_cast<db::RecordFile*>(&slot.Categories),
+                              static_cast<db::RecordFile*>(&slot.Names)})
         if (f->file >= 0) plat::DosClose(f->file);
     plat::DosUnlockDirectory(slot.LockHandle);
     ResetBookState();
@@ -234,7 +235,8 @@ protected:
 };
 
 TEST_F(PowerCutTest, AddPlantWithNewCategories) {
-    ExpectClean(CutBookWork("AddPlant with new categories", [this](TraceRecorder& rec) { AddTwoWithNewCategories(rec); }));
+    ExpectClean(
+        CutBookWork("AddPlant with new categories", [this](TraceRecorder& rec) { AddTwoWithNewCategories(rec); }));
 }
 
 TEST_F(PowerCutTest, TheLogsCheckpoint) {
@@ -389,7 +391,8 @@ protected:
     void Fill(const std::string& word, int lines) {
         for (EditorBuffer* b : {&NotePadBuffer, &WorkListBuffer, &NewReferenceBuffer, &NewWorkTaskBuffer}) {
             std::vector<std::string> text;
-            for (int k = 0; k < lines; ++k) text.push_back(word + " line " + std::to_string(k) + " of " + b->TextFileName);
+            for (int k = 0; k < lines; ++k)
+                text.push_back(word + " line " + std::to_string(k) + " of " + b->TextFileName);
             SetLines(*b, text);
         }
     }
@@ -401,7 +404,7 @@ protected:
     }
     // Save Files with a commit in the book's log, which its checkpoint
     // brings into the book files; then the close.
-    PowerCutOutcome CutSave() {
+    PowerCutOutcome CutSave(const char* workload = "Save Files") {
         ResetConfig();
         HomePath = "C:\\";
         Fill("Old", 30);
@@ -423,7 +426,7 @@ protected:
         rec.Done();
         Trace trace = std::move(rec.trace);
         // The saved files are read before the book, whose close writes the Tag List.
-        return Cut("Save Files", base, trace, [book = BookParts({""})] {
+        return Cut(workload, base, trace, [book = BookParts({""})] {
             PartsRead read;
             for (const char* name : kSaved) {
                 std::vector<uint8_t> bytes;
@@ -452,24 +455,27 @@ void ExpectCaught(const PowerCutOutcome& out, const std::string& what) {
 
 TEST_F(PowerCutTest, CatchesACommitWithoutItsLogFlush) {
     db::LogFaults.commitWithoutFlush = true;
-    ExpectCaught(CutBookWork("AddPlant, its commit not flushed", [this](TraceRecorder& rec) { AddTwoWithNewCategories(rec); }),
+    ExpectCaught(CutBookWork("AddPlant, its commit not flushed",
+                             [this](TraceRecorder& rec) { AddTwoWithNewCategories(rec); }),
                  "a commit that leaves out its log flush");
 }
 
 TEST_F(PowerCutTest, CatchesACheckpointThatEmptiesTheLogBeforeFlushingTheBook) {
     db::LogFaults.emptyLogBeforeBookFlush = true;
-    ExpectCaught(CutBookWork("the checkpoint, its log emptied first", [this](TraceRecorder& rec) { AddsWithCheckpoints(rec); }),
+    ExpectCaught(CutBookWork("the checkpoint, its log emptied first",
+                             [this](TraceRecorder& rec) { AddsWithCheckpoints(rec); }),
                  "a checkpoint that empties the log before flushing the book files");
 }
 
 TEST_F(SavePowerCutTest, CatchesARenameWithoutTheDirectoryFlushAfterIt) {
     plat::DosFaults.renameWithoutDirectoryFlush = true;
-    ExpectCaught(CutSave(), "a rename without the directory flush after it");
+    ExpectCaught(CutSave("Save Files, no directory flush after a rename"),
+                 "a rename without the directory flush after it");
 }
 
 TEST_F(SavePowerCutTest, CatchesASaveFilesThatWritesInPlace) {
     plat::DosFaults.replaceInPlace = true;
-    ExpectCaught(CutSave(), "a Save Files that writes in place");
+    ExpectCaught(CutSave("Save Files, written in place"), "a Save Files that writes in place");
 }
 
 }  // namespace
