@@ -368,6 +368,45 @@ private:
     std::map<int, int> handles_;
 };
 
+// Where the trees below two directories differ (a file in one only, or
+// with other bytes), the lock files left out: they hold nothing.
+inline std::vector<std::string> TreeDifferences(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    auto files = [](const std::string& root) {
+        std::map<std::string, std::string> all;
+        for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+            const std::string name = it->path().filename().string();
+            if (!it->is_regular_file() || name == plat::kDosLockFileName || name == plat::kDosHomeLockFileName)
+                continue;
+            std::ifstream in(it->path(), std::ios::binary);
+            all[fs::relative(it->path(), root).generic_string()].assign(std::istreambuf_iterator<char>(in), {});
+        }
+        return all;
+    };
+    const std::map<std::string, std::string> left = files(a), right = files(b);
+    std::vector<std::string> out;
+    for (const auto& [name, bytes] : left) {
+        auto it = right.find(name);
+        if (it == right.end()) out.push_back(name + " is missing");
+        else if (it->second != bytes) out.push_back(name + " differs");
+    }
+    for (const auto& [name, bytes] : right)
+        if (!left.count(name)) out.push_back(name + " should not be there");
+    return out;
+}
+
+// What the trace misses of the changes that made the real directory: the
+// disk that keeps everything, built after the whole trace, must be the
+// directory as it is.
+inline std::vector<std::string> UnrecordedChanges(const PowerCutModel& base, const Trace& trace,
+                                                  const std::string& real, const std::string& scratch) {
+    PowerCutModel model = base;
+    for (const TraceEntry& e : trace) model.Apply(e);
+    std::mt19937 rng(1);
+    model.Build(scratch, PowerCutModel::EverythingLater(), rng);
+    return TreeDifferences(real, scratch);
+}
+
 // The sampled disks per crash point: TENDRIL_POWERCUT_DISKS, or a few.
 inline int PowerCutDisks() {
     const char* env = std::getenv("TENDRIL_POWERCUT_DISKS");

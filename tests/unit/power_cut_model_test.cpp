@@ -119,4 +119,20 @@ TEST_F(PowerCutModelTest, AnUnflushedCreateIsLost) {
     EXPECT_EQ(Disk(PowerCutModel::EverythingLater(), "OLD.TXT"), "(none)");
 }
 
+// A change made past the file layer is not in the record, and the record
+// checked against the directory says so.
+TEST_F(PowerCutModelTest, AChangeMadePastTheFileLayerIsNamed) {
+    model.emplace(root);
+    {
+        TraceRecorder rec(root);
+        ASSERT_EQ(plat::DosReplaceFile("C:\\OLD.TXT", "replaced", 8), plat::kDosOk);
+        trace = rec.trace;
+    }
+    EXPECT_TRUE(UnrecordedChanges(*model, trace, root, root + ".disk").empty());
+    WriteHostFile(root + "/OLD.TXT", "written past it");
+    WriteHostFile(root + "/STRAY.TXT", "stray");
+    EXPECT_EQ(UnrecordedChanges(*model, trace, root, root + ".disk"),
+              (std::vector<std::string>{"OLD.TXT differs", "STRAY.TXT is missing"}));
+}
+
 }  // namespace

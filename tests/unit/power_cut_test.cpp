@@ -172,7 +172,10 @@ protected:
     }
 
     // Runs the power cuts over the trace; the counts go to the output.
-    PowerCutOutcome Cut(const char* workload, const PowerCutModel& base, const Trace& trace, const ReadParts& read) {
+    PowerCutOutcome Cut(const char* workload, const PowerCutModel& base, const Trace& trace, const ReadParts& read,
+                        const std::string& real = "") {
+        for (const std::string& d : UnrecordedChanges(base, trace, real.empty() ? dir : real, CrashDir()))
+            ADD_FAILURE() << workload << ": a change the record missed: " << d;
         PowerCutOutcome out = RunPowerCuts(base, trace, CrashDir(), read, PowerCutDisks());
         if (out.faultCount > 0 && std::getenv("TENDRIL_POWERCUT_TRACE")) std::printf("%s", TraceText(trace).c_str());
         plat::SetDriveC(dir);
@@ -266,6 +269,8 @@ TEST_F(PowerCutTest, APowerCutWhileTheOpenAppliesTheLog) {
             PowerCutModel reopened(first);
             plat::SetDriveC(first);
             Trace recovery = Record([](TraceRecorder&) {}, first);
+            for (const std::string& d : UnrecordedChanges(reopened, recovery, first, CrashDir()))
+                ADD_FAILURE() << "the open after a power cut: a change the record missed: " << d;
             PowerCutOutcome out = RunPowerCuts(reopened, recovery, CrashDir(), BookParts({""}), PowerCutDisks());
             all.points += out.points;
             all.disks += out.disks;
