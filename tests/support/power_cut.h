@@ -414,6 +414,13 @@ inline int PowerCutDisks() {
     return n > 0 ? n : 4;
 }
 
+// The seed of the disks' random choices: TENDRIL_POWERCUT_SEED, so that a
+// longer run may try other disks than the suite's.
+inline unsigned PowerCutSeed() {
+    const char* env = std::getenv("TENDRIL_POWERCUT_SEED");
+    return env && *env ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : 20261231u;
+}
+
 // What a workload's disks are checked for: its parts (a book, a saved
 // file) read from the disk mounted as drive C:, each as a string; a
 // part's reading may instead add a fault ("the book did not open").
@@ -437,7 +444,7 @@ struct PowerCutOutcome {
 // as after that change; the states after each change are read from disks
 // keeping everything at the moment each was reported done.
 inline PowerCutOutcome RunPowerCuts(const PowerCutModel& base, const Trace& trace, const std::string& crashDir,
-                                    const ReadParts& read, int disks, unsigned seed = 20261231) {
+                                    const ReadParts& read, int disks, unsigned seed = PowerCutSeed()) {
     PowerCutOutcome out;
     std::mt19937 rng(seed);
     auto fault = [&](const std::string& text) {

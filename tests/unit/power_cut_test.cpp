@@ -6,7 +6,9 @@
 // flight is there whole or not at all, and a saved file is the old or the
 // new one. The tests of deliberate faults show the harness catching each.
 //
-// TENDRIL_POWERCUT_DISKS sets the disks per crash point (4 by default).
+// TENDRIL_POWERCUT_DISKS sets the disks per crash point (4 by default),
+// TENDRIL_POWERCUT_SEED the seed of their random choices; with
+// TENDRIL_POWERCUT_TRACE a run that finds faults prints its record.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -258,7 +260,7 @@ TEST_F(PowerCutTest, APowerCutWhileTheOpenAppliesTheLog) {
     Trace trace = Record([this](TraceRecorder& rec) { AddTwoWithNewCategories(rec); });
     const std::string first = dir + ".first";
     PowerCutOutcome all;
-    std::mt19937 rng(20261231);
+    std::mt19937 rng(PowerCutSeed());
     PowerCutModel model = base;
     int commits = 0;
     for (const TraceEntry& e : trace) {
