@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,59 +86,69 @@ double FsyncCost(const std::filesystem::path& dir) {
     return each;
 }
 
-// kDurable additions of a plant record and its name entry, each one commit
+// Durable additions of a plant record and its name entry, each one commit
 // through the log of a book's four files (two stay untouched).
-double DurableTendril(const std::vector<std::string>& keys) {
+struct TendrilAdds {
     db::RecordFile data, text;
     db::IndexFile categories, names;
-    db::CreateRecordFile(data, "C:\\BENCH.DB1", 242);
-    db::CreateRecordFile(text, "C:\\BENCH.DB2", 59);
-    db::CreateIndexFile(categories, "C:\\BENCH.DX1", 16, false);
-    db::CreateIndexFile(names, "C:\\BENCH2.DX2", 50, true);
-    db::RecordFile* files[db::kLogFiles] = {&data, &text, &categories, &names};
     db::BookLog log;
-    db::AttachBookLog(log, "C:\\BENCH.WAL", files);
-    std::vector<uint8_t> record(242, 'r');
-    auto start = Clock::now();
-    for (int i = 0; i < kDurable; ++i) {
+    std::vector<uint8_t> record = std::vector<uint8_t>(242, 'r');
+    double seconds = 0;
+
+    TendrilAdds() {
+        db::CreateRecordFile(data, "C:\\BENCH.DB1", 242);
+        db::CreateRecordFile(text, "C:\\BENCH.DB2", 59);
+        db::CreateIndexFile(categories, "C:\\BENCH.DX1", 16, false);
+        db::CreateIndexFile(names, "C:\\BENCH2.DX2", 50, true);
+        db::RecordFile* files[db::kLogFiles] = {&data, &text, &categories, &names};
+        db::AttachBookLog(log, "C:\\BENCH.WAL", files);
+    }
+    void Add(const std::string& key) {
+        auto start = Clock::now();
         int32_t n = 0;
         db::AddRecord(data, n, record.data());
-        std::string name = keys[i];
+        std::string name = key;
         db::InsertKey(names, n, name);
         db::FlushPages(names);
         if (!db::CommitBookLog(log)) {
             std::fprintf(stderr, "no log could be made\n");
             std::exit(1);
         }
+        seconds += Seconds(start);
     }
-    double seconds = Seconds(start);
-    db::CloseBookLog(log);
-    db::CloseRecordFile(data);
-    db::CloseRecordFile(text);
-    db::CloseIndexFile(categories);
-    db::CloseIndexFile(names);
-    return seconds;
-}
+    ~TendrilAdds() {
+        db::CloseBookLog(log);
+        db::CloseRecordFile(data);
+        db::CloseRecordFile(text);
+        db::CloseIndexFile(categories);
+        db::CloseIndexFile(names);
+    }
+};
 
 // The same additions to a table with an index on the name, one transaction each.
-double DurableSqlite(sqlite3* sql, const std::vector<std::string>& keys) {
-    std::vector<uint8_t> record(242, 'r');
-    Exec(sql, "CREATE TABLE plants(id INTEGER PRIMARY KEY, name TEXT, body BLOB)");
-    Exec(sql, "CREATE INDEX plant_names ON plants(name, id)");
-    sqlite3_stmt* add = Prepare(sql, "INSERT INTO plants(name, body) VALUES(?, ?)");
-    auto start = Clock::now();
-    for (int i = 0; i < kDurable; ++i) {
+struct SqliteAdds {
+    sqlite3* sql;
+    sqlite3_stmt* add = nullptr;
+    std::vector<uint8_t> record = std::vector<uint8_t>(242, 'r');
+    double seconds = 0;
+
+    explicit SqliteAdds(sqlite3* s) : sql(s) {
+        Exec(sql, "CREATE TABLE plants(id INTEGER PRIMARY KEY, name TEXT, body BLOB)");
+        Exec(sql, "CREATE INDEX plant_names ON plants(name, id)");
+        add = Prepare(sql, "INSERT INTO plants(name, body) VALUES(?, ?)");
+    }
+    void Add(const std::string& key) {
+        auto start = Clock::now();
         Exec(sql, "BEGIN");
-        sqlite3_bind_text(add, 1, keys[i].data(), static_cast<int>(keys[i].size()), SQLITE_STATIC);
+        sqlite3_bind_text(add, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_blob(add, 2, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
         Check(sqlite3_step(add), sql, "add");
         sqlite3_reset(add);
         Exec(sql, "COMMIT");
+        seconds += Seconds(start);
     }
-    double seconds = Seconds(start);
-    sqlite3_finalize(add);
-    return seconds;
-}
+    ~SqliteAdds() { sqlite3_finalize(add); }
+};
 
 }  // namespace
 
@@ -246,9 +257,9 @@ int main(int argc, char** argv) {
         // (d) durable additions: a record and an index entry, committed to
         // disk each time: Tendril through the book's write-ahead log, SQLite
         // with its rollback journal and in WAL mode, both synchronous=FULL.
+        // The three take turns, ten additions each, so that a disk whose
+        // speed drifts (a shared machine) weighs on all of them alike.
         Figures durable, durableWal;
-        durable.tendril = durableWal.tendril = DurableTendril(keys);
-        durable.sqlite = DurableSqlite(sql, keys);
         sqlite3* wal = nullptr;
         fs::remove(dir / "bench-wal.sqlite");
         fs::remove(dir / "bench-wal.sqlite-wal");
@@ -256,7 +267,19 @@ int main(int argc, char** argv) {
         Check(sqlite3_open((dir / "bench-wal.sqlite").c_str(), &wal), wal, "open");
         Exec(wal, "PRAGMA journal_mode=WAL");
         Exec(wal, "PRAGMA synchronous=FULL");
-        durableWal.sqlite = DurableSqlite(wal, keys);
+        {
+            TendrilAdds tendril;
+            SqliteAdds rollback(sql), walMode(wal);
+            for (int i = 0; i < kDurable; i += 10) {
+                const int end = std::min(i + 10, kDurable);
+                for (int k = i; k < end; ++k) tendril.Add(keys[k]);
+                for (int k = i; k < end; ++k) rollback.Add(keys[k]);
+                for (int k = i; k < end; ++k) walMode.Add(keys[k]);
+            }
+            durable.tendril = durableWal.tendril = tendril.seconds;
+            durable.sqlite = rollback.seconds;
+            durableWal.sqlite = walMode.seconds;
+        }
         sqlite3_close(wal);
         Print("durable", durable);
         Print("durable-wal", durableWal);
