@@ -7,6 +7,7 @@
 #include "book/plant_lists.h"
 #include "book/text_chain.h"
 #include "common/critical_errors.h"
+#include "db/journal.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"
 
@@ -88,6 +89,9 @@ void RefuseIfDamaged(BookSlotRecord& s, bool closedCleanly) {
     if (closedCleanly) return;
     std::string fault = BookDamage(s);
     if (fault.empty()) return;
+    // Nothing of the close may run for a refused book: no clean-close
+    // record, no Tag List written.
+    s.Open = false;
     DamagedBookError(s.Path + (fault.rfind(kPrimaryName, 0) == 0 ? kPrimaryName : kNameIndexName),
                      "Tendril: the book in " + s.Path + " is damaged (" + fault +
                          "); nothing was changed. Run tendril-check --repair on its directory to rebuild its "
@@ -285,6 +289,16 @@ void CreateBookAt(const std::string& path, const BookInfo& info) {
     db::CloseIndexFile(categories);
     db::CloseIndexFile(names);
     WriteEmptyTagFile(path);
+}
+
+void RemoveBookFilesAt(const std::string& stage) {
+    if (!plat::DosDirectoryExists(stage)) return;
+    for (const char* name : {kPrimaryName, kTextName, kCategoryName, kNameIndexName, kTagName}) {
+        plat::DosDelete(stage + name);
+        plat::DosDelete(db::JournalName(stage + name));  // left by a kill during the making
+    }
+    plat::DosDelete(db::BookLogName(stage));
+    plat::DosRemoveDirectory(stage.substr(0, stage.size() - 1));
 }
 
 BookSizeRecord BookSizeFigures() {

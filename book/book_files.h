@@ -34,6 +34,12 @@ void CreateBook(const BookInfo& info);
 // The same in a given directory path (ending with a backslash).
 void CreateBookAt(const std::string& path, const BookInfo& info);
 
+// Deletes the files of a book made in a stage directory (a path ending with
+// a backslash), with any commit journal a kill left, and the directory.
+// Only the files a stage holds are deleted: a directory of that name that
+// holds anything else is left as it is (and the stage cannot be made).
+void RemoveBookFilesAt(const std::string& stage);
+
 // The 50 categories of a new book, in the order they are inserted.
 extern const char* const DefaultCategories[50];
 

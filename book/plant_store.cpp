@@ -1,6 +1,7 @@
 #include "book/book.h"
 
 #include <algorithm>
+#include <array>
 
 #include "book/plant_lists.h"
 #include "book/text_chain.h"
@@ -216,13 +217,38 @@ int32_t StoreText(int slot, int32_t owner, EditorBuffer& buffer) {
     return link;
 }
 
+namespace {
+
+// The blocks around the last one read, read together: a text's blocks are
+// numbered together (its chain runs down through them), so one read
+// usually serves a whole text.
+struct BlockWindow {
+    static constexpr int32_t kBefore = 31, kAfter = 8;
+    int32_t first = 0, count = 0;
+    std::array<uint8_t, (kBefore + kAfter + 1) * kTextBlockSize> bytes{};
+
+    TextBlock Read(db::RecordFile& file, int32_t n) {
+        if (n < first || n >= first + count) {
+            first = std::max(1, n - kBefore);
+            count = db::ReadRecordRun(file, first, n + kAfter + 1 - first, bytes.data());
+            if (n >= first + count) return ReadBlock(file, n);  // past the end: the engine's error
+        }
+        BlockImage image{};
+        std::copy_n(bytes.begin() + static_cast<long>(n - first) * kTextBlockSize, kTextBlockSize, image.begin());
+        return TextBlockFromImage(image);
+    }
+};
+
+}  // namespace
+
 void LoadText(EditorBuffer& buffer, int32_t head) {
     TextJoiner join;
     StartJoin(join, buffer);
     db::RecordFile& file = BookSlot[1].Text;
+    BlockWindow window;
     int32_t h = head;
     for (int blocks = 0; h != EndOfChain && blocks < kChainBlockLimit; ++blocks) {
-        TextBlock block = ReadBlock(file, h);
+        TextBlock block = window.Read(file, h);
         h = block.NextBlock;
         if (!JoinChunk(join, block.Chunk, buffer)) break;
     }

@@ -60,17 +60,18 @@ void StartJoin(TextJoiner& join, EditorBuffer& buffer) {
 
 bool JoinChunk(TextJoiner& join, const std::string& chunk, EditorBuffer& buffer) {
     if (join.Ended || join.NextLine > Capacity(buffer)) return false;
-    join.Pending = (join.Pending + chunk).substr(0, kPendingLimit);
+    join.Pending.append(chunk, 0, kPendingLimit - std::min(kPendingLimit, join.Pending.size()));
     size_t end = join.Pending.find(kEndOfText);
     if (end != std::string::npos) {
         join.Pending = join.Pending.substr(0, end) + kLineEnd;
         join.Ended = true;
     }
-    size_t cr;
-    while ((cr = join.Pending.find(kLineEnd)) != std::string::npos && join.NextLine <= Capacity(buffer)) {
-        SetLine(buffer, join.NextLine, join.Pending.substr(0, cr));
-        join.Pending.erase(0, cr + 1);
+    size_t cr, at = 0;
+    while ((cr = join.Pending.find(kLineEnd, at)) != std::string::npos && join.NextLine <= Capacity(buffer)) {
+        SetLinePart(buffer, join.NextLine, join.Pending, at, cr - at);
+        at = cr + 1;
         ++join.NextLine;
     }
+    join.Pending.erase(0, at);
     return !join.Ended && join.NextLine <= Capacity(buffer);
 }

@@ -1,5 +1,7 @@
 #include "common/editor_buffer.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "common/globals.h"
@@ -83,7 +85,7 @@ bool HasMonthLayout(const EditorBuffer& buffer) { return buffer.Title == " Work 
 uint8_t LineStartColumn(const EditorBuffer& buffer) { return HasMonthLayout(buffer) ? 6 : 1; }
 
 void ClearBuffer(EditorBuffer& buffer) {
-    for (std::string& line : buffer.Lines) line = FitLine("", buffer.LineWidth);
+    for (std::string& line : buffer.Lines) line.assign(static_cast<size_t>(buffer.LineWidth), ' ');
     buffer.CursorColumn = 1;
     buffer.CursorRow = 1;
     buffer.TopLine = 0;
@@ -123,8 +125,15 @@ std::string& LineOf(EditorBuffer& buffer, int n) { return buffer.Lines.at(n - 1)
 
 const std::string& LineOf(const EditorBuffer& buffer, int n) { return buffer.Lines.at(n - 1); }
 
-void SetLine(EditorBuffer& buffer, int n, const std::string& text) {
-    LineOf(buffer, n) = FitLine(text, buffer.LineWidth);
+void SetLine(EditorBuffer& buffer, int n, const std::string& text) { SetLinePart(buffer, n, text, 0, text.size()); }
+
+void SetLinePart(EditorBuffer& buffer, int n, const std::string& text, size_t pos, size_t count) {
+    // In place: the line keeps its storage (texts are loaded line by line).
+    std::string& line = LineOf(buffer, n);
+    const size_t width = static_cast<size_t>(buffer.LineWidth);
+    if (&line != &text) line.assign(text, pos, std::min(count, width));
+    else line = line.substr(pos, std::min(count, width));
+    line.resize(width, ' ');
 }
 
 std::string FitLine(const std::string& text, int width) {

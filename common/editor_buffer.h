@@ -100,6 +100,8 @@ std::string& LineOf(EditorBuffer& buffer, int n);
 const std::string& LineOf(const EditorBuffer& buffer, int n);
 // Stores text as line n, filled up with blanks or cut to the line width.
 void SetLine(EditorBuffer& buffer, int n, const std::string& text);
+// The same with count characters of text from pos.
+void SetLinePart(EditorBuffer& buffer, int n, const std::string& text, size_t pos, size_t count);
 // text filled up with blanks and cut to exactly width characters.
 std::string FitLine(const std::string& text, int width = kEditorLineWidth);
 bool LineIsBlank(const std::string& line);

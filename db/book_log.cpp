@@ -1,5 +1,6 @@
 #include "db/book_log.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -24,6 +25,10 @@ constexpr int kCommitTail = 4 * kLogFiles + 8 + 4;    // lengths, checksum, mark
 // A log this much larger than the checkpoint size (after a bulk import) is
 // cut back when it is emptied.
 constexpr int64_t kShrinkFactor = 4;
+// The log is written with zeros this far ahead of its commits: a commit then
+// overwrites bytes the file already holds, and its force to disk carries no
+// change of the file's size.
+constexpr int64_t kLogGrowth = 256 * 1024;
 
 void PutSum(uint8_t* at, uint64_t sum) {
     for (int b = 0; b < 8; ++b) at[b] = static_cast<uint8_t>(sum >> (8 * b));
@@ -87,6 +92,17 @@ int64_t ReadCommit(LogView& view, const int (&units)[kLogFiles], uint32_t salt, 
     return static_cast<int64_t>(frame.size());
 }
 
+// The log's end from pos holds only the zeros written ahead of commits.
+bool ZerosAt(plat::DosHandle h, int64_t pos, int64_t size) {
+    uint8_t head[kCommitHead] = {};
+    const uint32_t n = static_cast<uint32_t>(std::min<int64_t>(kCommitHead, size - pos));
+    uint32_t done = 0;
+    if (plat::DosReadAt(h, pos, head, n, done) != plat::kDosOk || done != n) return false;
+    for (uint32_t i = 0; i < n; ++i)
+        if (head[i] != 0) return false;
+    return true;
+}
+
 int32_t LengthOf(const RecordFile* f) { return f ? detail::RecordsAfterCommit(*f) : 0; }
 
 void WriteHeaderOrFail(BookLog& log) {
@@ -99,6 +115,24 @@ void WriteHeaderOrFail(BookLog& log) {
 
 void ForceOrFail(plat::DosHandle h) {
     if (plat::DosCommit(h) != plat::kDosOk) FailDb(kDbWriteFailed);
+}
+
+// Zeros written past the log's end before a commit of bytes reaches them.
+// No commit lies there yet, so a power cut while they are written loses
+// nothing; the commit's own force brings them to disk.
+void GrowFor(BookLog& log, int64_t bytes) {
+    if (log.handle < 0 || log.end + bytes <= log.filled) return;
+    int64_t size = 0;
+    if (plat::DosFileSize(log.handle, size) != plat::kDosOk) size = log.filled;
+    log.filled = std::max(log.filled, size);
+    if (log.end + bytes <= log.filled) return;
+    const int64_t target = log.end + bytes + kLogGrowth;
+    static const std::vector<uint8_t> zeros(static_cast<size_t>(kLogGrowth), 0);
+    for (int64_t at = log.filled; at < target; at += kLogGrowth) {
+        const uint32_t n = static_cast<uint32_t>(std::min<int64_t>(kLogGrowth, target - at));
+        if (plat::DosWriteAt(log.handle, at, zeros.data(), n) != plat::kDosOk) FailDb(kDbWriteFailed);
+    }
+    log.filled = target;
 }
 
 // The book files written in place since the last checkpoint, forced to disk.
@@ -186,7 +220,7 @@ void ReadBookLog(const std::string& logName, const int (&units)[kLogFiles], LogV
         pos += length;
         ++view.commits;
     }
-    view.tornTail = pos < size;
+    view.tornTail = pos < size && !ZerosAt(view.handle, pos, size);
 }
 
 void CloseLogView(LogView& view) {
@@ -243,6 +277,7 @@ bool CommitBookLog(BookLog& log) {
         log.files[i]->spilled = false;
     }
     std::vector<uint8_t> frame = CommitImage(log, changed);
+    GrowFor(log, static_cast<int64_t>(frame.size()));
     if (plat::DosWriteAt(log.handle, log.end, frame.data(), static_cast<uint32_t>(frame.size())) != plat::kDosOk)
         FailDb(kDbWriteFailed);
     // The one force of a commit: once it returns, the commit is durable. A
@@ -271,8 +306,10 @@ void CheckpointBookLog(BookLog& log) {
     if (!LogFaults.emptyLogBeforeBookFlush) ForceWrittenFiles(log);
     ++log.salt;
     int64_t size = 0;
-    if (plat::DosFileSize(log.handle, size) == plat::kDosOk && size > kShrinkFactor * LogCheckpointBytes)
+    if (plat::DosFileSize(log.handle, size) == plat::kDosOk && size > kShrinkFactor * LogCheckpointBytes) {
         plat::DosTruncate(log.handle, kHeaderBytes);
+        log.filled = kHeaderBytes;
+    }
     WriteHeaderOrFail(log);
     ForceOrFail(log.handle);
     ForceWrittenFiles(log);

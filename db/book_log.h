@@ -47,6 +47,7 @@ struct BookLog {
     int count = 0;
     uint32_t salt = 0;
     int64_t end = 0;                  // where the next commit goes
+    int64_t filled = 0;               // bytes of the file written (commits, or zeros ahead of them)
     bool unusable = false;            // no log can be made here: commits go straight to the files
     bool written[kLogFiles] = {};     // written in place since the last checkpoint
 };

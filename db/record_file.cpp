@@ -394,6 +394,26 @@ void ReadRecord(RecordFile& f, int32_t n, void* buffer) {
     std::memset(buffer, 0, f.unit);
 }
 
+int32_t ReadRecordRun(RecordFile& f, int32_t first, int32_t count, void* buffer) {
+    if (f.file < 0) FailDb(kFileNotOpen);
+    if (first < 0) FailDb(kDbReadFailed);
+    count = std::max(0, std::min(count, std::max(f.diskRecords, f.heldEnd) - first));
+    auto* out = static_cast<uint8_t*>(buffer);
+    const int32_t onDisk = std::max(0, std::min(count, f.diskRecords - first));
+    uint32_t done = 0;
+    if (onDisk > 0 && (plat::DosReadAt(f.file, Offset(f, first), out, static_cast<uint32_t>(onDisk) * f.unit,
+                                       done) != plat::kDosOk ||
+                       done != static_cast<uint32_t>(onDisk) * f.unit))
+        FailDb(kDbReadFailed);
+    // What is held, or committed in the log and not yet in the file, is read
+    // as ReadRecord reads it.
+    for (int32_t k = 0; k < count; ++k)
+        if (k >= onDisk || HeldRecord(f, first + k) || f.logged.at.count(first + k))
+            ReadRecord(f, first + k, out + static_cast<size_t>(k) * f.unit);
+    DbError = 0;
+    return count;
+}
+
 void WriteRecord(RecordFile& f, int32_t n, const void* buffer) {
     if (f.file < 0) FailDb(kFileNotOpen);
     if (n < 0) FailDb(kDbWriteFailed);

@@ -64,6 +64,10 @@ void OpenRecordFile(RecordFile& f, const std::string& name, int size, const Logg
 void CloseRecordFile(RecordFile& f);
 void CommitRecordFile(RecordFile& f);
 void ReadRecord(RecordFile& f, int32_t n, void* buffer);
+// Records first to first + count - 1, as ReadRecord gives each, into buffer
+// (count units), with one read of the file for those on disk; count is cut
+// to the records the file holds. Returns the records read.
+int32_t ReadRecordRun(RecordFile& f, int32_t first, int32_t count, void* buffer);
 void WriteRecord(RecordFile& f, int32_t n, const void* buffer);
 void ReserveRecord(RecordFile& f, int32_t& n);
 void AddRecord(RecordFile& f, int32_t& n, const void* buffer);

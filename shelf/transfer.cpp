@@ -11,7 +11,6 @@
 #include "common/critical_errors.h"
 #include "common/editor_buffer.h"
 #include "common/globals.h"
-#include "db/journal.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"
 #include "shelf/book_list.h"
@@ -50,17 +49,6 @@ std::string SelectedOption(const std::string& word) {
 
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
     return plat::DosReadWholeFile(path, bytes) == plat::kDosOk;
-}
-
-// Only the files a stage holds are deleted: a directory of that name that
-// holds anything else is left as it is (and the stage cannot be made).
-void RemoveStage(const std::string& stage) {
-    if (!plat::DosDirectoryExists(stage)) return;
-    for (const char* name : kReplaceOrder) {
-        plat::DosDelete(stage + name);
-        plat::DosDelete(db::JournalName(stage + name));  // left by a kill during the making
-    }
-    plat::DosRemoveDirectory(stage.substr(0, stage.size() - 1));
 }
 
 // Closes slot 1 and gives back its lock handle instead of releasing it.
@@ -158,7 +146,7 @@ int32_t RecreateCurrentBook() {
     const BookInfo info = CurrentBookInfo;
     int lock = CloseCurrentKeepingLock();
     const std::string stage = path + kStageName + "\\";
-    RemoveStage(stage);
+    RemoveBookFilesAt(stage);
     if (plat::DosMakeDirectory(path + kStageName) != plat::kDosOk) CreateBookError();
     CreateBookAt(stage, info);
     BeginEmptying(path);
@@ -169,7 +157,7 @@ int32_t RecreateCurrentBook() {
             CreateBookError();
     }
     EndEmptying(path);
-    RemoveStage(stage);
+    RemoveBookFilesAt(stage);
     return OpenCurrentWithLock(lock);
 }
 

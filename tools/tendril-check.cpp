@@ -5,24 +5,28 @@
 // the log holds, and a last record cut short, are named on lines of their
 // own: Tendril mends them at its next open, so they are no fault. Records
 // neither in use nor free are a fault: no change of Tendril leaves them.
+//
+// With --repair, the name and category indexes are rebuilt from the plant
+// records under the book's lock (see book_rebuild.h), the plants that could
+// not be kept are named, and the book is checked again.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "book/book_rebuild.h"
 #include "db/check.h"
+#include "db/engine.h"
 #include "db/stored_file.h"
+#include "platform/console_backend.h"
 #include "platform/dosfs.h"
+#include "platform/exit.h"
+#include "tools/tool_usage.h"
 
-int main(int argc, char** argv) {
-    if (argc != 2 || std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help") {
-        std::fprintf(stderr, "usage: tendril-check BOOK-DIRECTORY\n");
-        return 2;
-    }
-    plat::SetDriveC(argv[1]);
-    if (!plat::DosDirectoryExists("C:\\")) {
-        std::fprintf(stderr, "tendril-check: %s is not a directory\n", argv[1]);
-        return 2;
-    }
+namespace {
+
+// The check of the book in C:\, printed; the number of faults.
+int CheckAndReport() {
     db::StoredBook book;
     db::OpenStoredBook("C:\\", book);
     db::FileReport reports[4];
@@ -49,5 +53,40 @@ int main(int argc, char** argv) {
         faults += static_cast<int>(r.faults.size());
     }
     std::printf(faults ? "%d faults\n" : "no faults\n", faults);
-    return faults ? 1 : 0;
+    return faults;
+}
+
+int Repair(const char* directory) {
+    plat::InstallConsoleBackend();
+    // An engine error ends the book layer with the program's exit code 0;
+    // for this tool it is a failure.
+    plat::SetExitHandler([](int) { std::exit(1); });
+    db::InitEngine();
+    BookRebuildReport report = RebuildBookIndexes("C:\\");
+    if (!report.Refused.empty()) {
+        std::fprintf(stderr, "tendril-check: %s: %s; nothing was changed\n", directory, report.Refused.c_str());
+        return 1;
+    }
+    for (const std::string& lost : report.Lost) std::printf("not kept: %s\n", lost.c_str());
+    std::printf("%d plants kept, %zu not kept; the indexes of %s were rebuilt\n", report.Kept, report.Lost.size(),
+                directory);
+    return CheckAndReport() ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool repair = argc == 3 && std::string(argv[1]) == "--repair";
+    if ((argc != 2 && !repair) || AsksForHelp(argc, argv)) {
+        std::fprintf(stderr, "usage: tendril-check [--repair] BOOK-DIRECTORY\n");
+        return 2;
+    }
+    const char* directory = argv[argc - 1];
+    plat::SetDriveC(directory);
+    if (!plat::DosDirectoryExists("C:\\")) {
+        std::fprintf(stderr, "tendril-check: %s is not a directory\n", directory);
+        return 2;
+    }
+    if (repair) return Repair(directory);
+    return CheckAndReport() ? 1 : 0;
 }

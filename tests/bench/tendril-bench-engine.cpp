@@ -1,7 +1,8 @@
 // The storage engine side by side with SQLite, in one process, doing the same
 // work: (a) 100,000 keys of 50 characters with duplicates inserted and
 // committed once, (b) 100,000 finds, (c) a full forward walk, (d) 1,000 durable
-// additions of a record and an index entry. Prints `ratio NAME VALUE` (Tendril
+// additions of a record and an index entry (against SQLite's rollback journal
+// and its WAL mode, both with synchronous=FULL). Prints `ratio NAME VALUE` (Tendril
 // time over SQLite time) and the absolute times, and the cost of one fsync.
 //
 // Usage: tendril-bench-engine [--sqlite-cache] [DIRECTORY]
@@ -12,6 +13,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "db/book_log.h"
 #include "db/engine.h"
+#include "db/page_stack.h"
 #include "db/index_file.h"
 #include "db/record_file.h"
 #include "platform/dosfs.h"
@@ -81,6 +85,70 @@ double FsyncCost(const std::filesystem::path& dir) {
     ::unlink(path.c_str());
     return each;
 }
+
+// Durable additions of a plant record and its name entry, each one commit
+// through the log of a book's four files (two stay untouched).
+struct TendrilAdds {
+    db::RecordFile data, text;
+    db::IndexFile categories, names;
+    db::BookLog log;
+    std::vector<uint8_t> record = std::vector<uint8_t>(242, 'r');
+    double seconds = 0;
+
+    TendrilAdds() {
+        db::CreateRecordFile(data, "C:\\BENCH.DB1", 242);
+        db::CreateRecordFile(text, "C:\\BENCH.DB2", 59);
+        db::CreateIndexFile(categories, "C:\\BENCH.DX1", 16, false);
+        db::CreateIndexFile(names, "C:\\BENCH2.DX2", 50, true);
+        db::RecordFile* files[db::kLogFiles] = {&data, &text, &categories, &names};
+        db::AttachBookLog(log, "C:\\BENCH.WAL", files);
+    }
+    void Add(const std::string& key) {
+        auto start = Clock::now();
+        int32_t n = 0;
+        db::AddRecord(data, n, record.data());
+        std::string name = key;
+        db::InsertKey(names, n, name);
+        db::FlushPages(names);
+        if (!db::CommitBookLog(log)) {
+            std::fprintf(stderr, "no log could be made\n");
+            std::exit(1);
+        }
+        seconds += Seconds(start);
+    }
+    ~TendrilAdds() {
+        db::CloseBookLog(log);
+        db::CloseRecordFile(data);
+        db::CloseRecordFile(text);
+        db::CloseIndexFile(categories);
+        db::CloseIndexFile(names);
+    }
+};
+
+// The same additions to a table with an index on the name, one transaction each.
+struct SqliteAdds {
+    sqlite3* sql;
+    sqlite3_stmt* add = nullptr;
+    std::vector<uint8_t> record = std::vector<uint8_t>(242, 'r');
+    double seconds = 0;
+
+    explicit SqliteAdds(sqlite3* s) : sql(s) {
+        Exec(sql, "CREATE TABLE plants(id INTEGER PRIMARY KEY, name TEXT, body BLOB)");
+        Exec(sql, "CREATE INDEX plant_names ON plants(name, id)");
+        add = Prepare(sql, "INSERT INTO plants(name, body) VALUES(?, ?)");
+    }
+    void Add(const std::string& key) {
+        auto start = Clock::now();
+        Exec(sql, "BEGIN");
+        sqlite3_bind_text(add, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(add, 2, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
+        Check(sqlite3_step(add), sql, "add");
+        sqlite3_reset(add);
+        Exec(sql, "COMMIT");
+        seconds += Seconds(start);
+    }
+    ~SqliteAdds() { sqlite3_finalize(add); }
+};
 
 }  // namespace
 
@@ -186,41 +254,35 @@ int main(int argc, char** argv) {
         Print("walk", walk);
         db::CloseIndexFile(index);
 
-        // (d) durable additions: a record and an index entry, committed to disk each time.
-        Figures durable;
-        db::RecordFile data;
-        db::IndexFile names;
-        db::CreateRecordFile(data, "C:\\BENCH.DB1", 242);
-        db::CreateIndexFile(names, "C:\\BENCH2.DX2", 50, true);
-        std::vector<uint8_t> record(242, 'r');
-        start = Clock::now();
-        for (int i = 0; i < kDurable; ++i) {
-            int32_t n = 0;
-            db::AddRecord(data, n, record.data());
-            std::string name = keys[i];
-            db::InsertKey(names, n, name);
-            db::CommitRecordFile(data);
-            db::CommitIndexFile(names);
+        // (d) durable additions: a record and an index entry, committed to
+        // disk each time: Tendril through the book's write-ahead log, SQLite
+        // with its rollback journal and in WAL mode, both synchronous=FULL.
+        // The three take turns, ten additions each, so that a disk whose
+        // speed drifts (a shared machine) weighs on all of them alike.
+        Figures durable, durableWal;
+        sqlite3* wal = nullptr;
+        fs::remove(dir / "bench-wal.sqlite");
+        fs::remove(dir / "bench-wal.sqlite-wal");
+        fs::remove(dir / "bench-wal.sqlite-shm");
+        Check(sqlite3_open((dir / "bench-wal.sqlite").c_str(), &wal), wal, "open");
+        Exec(wal, "PRAGMA journal_mode=WAL");
+        Exec(wal, "PRAGMA synchronous=FULL");
+        {
+            TendrilAdds tendril;
+            SqliteAdds rollback(sql), walMode(wal);
+            for (int i = 0; i < kDurable; i += 10) {
+                const int end = std::min(i + 10, kDurable);
+                for (int k = i; k < end; ++k) tendril.Add(keys[k]);
+                for (int k = i; k < end; ++k) rollback.Add(keys[k]);
+                for (int k = i; k < end; ++k) walMode.Add(keys[k]);
+            }
+            durable.tendril = durableWal.tendril = tendril.seconds;
+            durable.sqlite = rollback.seconds;
+            durableWal.sqlite = walMode.seconds;
         }
-        durable.tendril = Seconds(start);
-        db::CloseRecordFile(data);
-        db::CloseIndexFile(names);
-
-        Exec(sql, "CREATE TABLE plants(id INTEGER PRIMARY KEY, name TEXT, body BLOB)");
-        Exec(sql, "CREATE INDEX plant_names ON plants(name, id)");
-        sqlite3_stmt* add = Prepare(sql, "INSERT INTO plants(name, body) VALUES(?, ?)");
-        start = Clock::now();
-        for (int i = 0; i < kDurable; ++i) {
-            Exec(sql, "BEGIN");
-            sqlite3_bind_text(add, 1, keys[i].data(), static_cast<int>(keys[i].size()), SQLITE_STATIC);
-            sqlite3_bind_blob(add, 2, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
-            Check(sqlite3_step(add), sql, "add");
-            sqlite3_reset(add);
-            Exec(sql, "COMMIT");
-        }
-        durable.sqlite = Seconds(start);
-        sqlite3_finalize(add);
+        sqlite3_close(wal);
         Print("durable", durable);
+        Print("durable-wal", durableWal);
     } catch (const plat::ProgramExited&) {
         std::fprintf(stderr, "engine error %d\n", db::DbError);
         return 1;

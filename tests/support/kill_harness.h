@@ -102,23 +102,27 @@ inline std::multimap<int, int32_t> NumberedNameEntries(db::IndexFile& names, con
     return all;
 }
 
+// The build directory: the programs and the shipped home are made there,
+// the test program one level below.
+inline std::string BuildDirectory() {
+    const char* bin = std::getenv("TENDRIL_BINARY_DIR");
+    return bin ? std::string(bin) : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
+}
+
 // What the checker program said of a book directory, and its exit status.
 struct CheckToolRun {
     int status = -1;
     std::string said;
 };
 
-// Runs the engine's checker program on the host directory. The program is
-// built next to the tests' own directory; a check that cannot find it fails
-// rather than passing unchecked.
-inline void RunCheckTool(const std::string& dir, CheckToolRun& run) {
-    const char* bin = std::getenv("TENDRIL_BINARY_DIR");
-    std::string tool =
-        bin ? std::string(bin) + "/tendril-check"
-            : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tendril-check").string();
+// Runs the engine's checker program on the host directory (with options
+// before it, such as --repair). The program is built next to the tests' own
+// directory; a check that cannot find it fails rather than passing unchecked.
+inline void RunCheckTool(const std::string& dir, CheckToolRun& run, const std::string& options = "") {
+    std::string tool = BuildDirectory() + "/tendril-check";
     ASSERT_EQ(access(tool.c_str(), X_OK), 0) << "tendril-check is not built: " << tool;
     std::string out = dir + "/../" + std::filesystem::path(dir).filename().string() + ".check";
-    std::string command = tool + " '" + dir + "' >'" + out + "' 2>&1";
+    std::string command = tool + " " + options + " '" + dir + "' >'" + out + "' 2>&1";
     run.status = std::system(command.c_str());
     std::ifstream in(out);
     run.said.assign((std::istreambuf_iterator<char>(in)), {});
@@ -126,9 +130,9 @@ inline void RunCheckTool(const std::string& dir, CheckToolRun& run) {
 }
 
 // The checker's exit code and what it said.
-inline std::pair<int, std::string> CheckToolSays(const std::string& dir) {
+inline std::pair<int, std::string> CheckToolSays(const std::string& dir, const std::string& options = "") {
     CheckToolRun run;
-    RunCheckTool(dir, run);
+    RunCheckTool(dir, run, options);
     return {WEXITSTATUS(run.status), run.said};
 }
 

@@ -299,3 +299,29 @@ TEST_F(HeldRecordsTest, ACommitWithoutRoomForItsJournalIsWrittenInPlace) {
 }
 
 }  // namespace
+
+// A run of records read at once gives each record as ReadRecord gives it:
+// committed ones from the file, held ones (rewritten, or new past the end
+// on disk) from memory; the run stops at the file's last record.
+TEST_F(HeldRecordsTest, ARunOfRecordsReadsAsEachRecordReadsAlone) {
+    RecordFile f;
+    CreateRecordFile(f, "C:\\TEXT.DB2", 59);
+    std::vector<uint8_t> record(59);
+    int32_t n = 0;
+    for (int i = 0; i < 30; ++i) {
+        std::fill(record.begin(), record.end(), static_cast<uint8_t>(i));
+        AddRecord(f, n, record.data());
+    }
+    CommitRecordFile(f);
+    std::fill(record.begin(), record.end(), 0xAA);
+    WriteRecord(f, 12, record.data());  // held over a committed record
+    for (int i = 0; i < 3; ++i) AddRecord(f, n, record.data());  // held past the end on disk
+    std::vector<uint8_t> run(59 * 40), one(59);
+    const int32_t got = ReadRecordRun(f, 5, 40, run.data());
+    EXPECT_EQ(got, RecordCount(f) - 5);
+    for (int32_t k = 0; k < got; ++k) {
+        ReadRecord(f, 5 + k, one.data());
+        EXPECT_TRUE(std::equal(one.begin(), one.end(), run.begin() + k * 59)) << "record " << 5 + k;
+    }
+    CloseRecordFile(f);
+}

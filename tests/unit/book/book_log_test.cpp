@@ -129,3 +129,33 @@ TEST_F(BookLogTest, AfterACheckpointAndACleanCloseTheFilesHoldWhatDirectWritesLe
         EXPECT_EQ(FirstDifference(atClose[0][i], atClose[1][i]), "") << kBookFiles[i] << " after the close";
     }
 }
+
+// The log is written with zeros ahead of its commits: they are no commit cut
+// short. The first bytes of a commit over them are one, and left out.
+TEST_F(BookLogTest, ZerosAheadOfTheCommitsAreNoTornCommitButAHalfWrittenOneIs) {
+    Add("Aster", Lines(1, 3));
+    const int units[db::kLogFiles] = {db::kBookFiles[0].unit, db::kBookFiles[1].unit, db::kBookFiles[2].unit,
+                                      db::kBookFiles[3].unit};
+    auto read = [&](int& commits, bool& torn) {
+        db::LogView view;
+        db::ReadBookLog(db::BookLogName("C:\\"), units, view);
+        commits = view.commits;
+        torn = view.tornTail;
+        db::CloseLogView(view);
+    };
+    int commits = 0;
+    bool torn = true;
+    read(commits, torn);
+    EXPECT_EQ(commits, 1);
+    EXPECT_FALSE(torn);
+    const int64_t end = BookSlot[1].Log.end;
+    ASSERT_GT(static_cast<int64_t>(fs::file_size(HostFile("TENDRIL.WAL"))), end) << "no zeros ahead";
+    {
+        std::fstream log(HostFile("TENDRIL.WAL"), std::ios::in | std::ios::out | std::ios::binary);
+        log.seekp(end);
+        log.write("TDLC\x01\0\0\0\x10\0\0\0", 12);
+    }
+    read(commits, torn);
+    EXPECT_EQ(commits, 1);
+    EXPECT_TRUE(torn);
+}

@@ -126,16 +126,18 @@ TEST_F(BookProbeTest, ABookThatPassesNeverEndsTheProgramAtOpen) {
 
 }  // namespace
 
-// An append that a power cut left part-written: bytes past the last whole
-// record, which the open cuts off. The book is not refused for them.
-TEST_F(BookProbeTest, APartRecordAtTheEndOfAFileIsNoDamage) {
-    for (int i = 0; i < 30; ++i) Add("Plant " + std::to_string(i), {"A line of text for it."});
+// A last record whose write was cut short (a full disk during a transfer, a
+// kill) is what the open trims: the look before Change Book and Transfer
+// takes the same view and lets the book through, and the open cuts it off.
+TEST_F(BookProbeTest, ALastRecordCutShortPassesTheLookAndTheOpenTrimsIt) {
+    for (int i = 0; i < 20; ++i) Add("Plant " + std::to_string(i), {"A line of text for it."});
     CloseBook(1);
-    for (const char* file : kFiles) {
-        std::string pristine = Bytes(file);
-        Put(file, pristine + std::string(37, '\x5A'));
-        EXPECT_EQ(BookOpenFaults("C:\\"), std::vector<std::string>{}) << file;
-        EXPECT_TRUE(OpensAndWalks()) << file;
-        EXPECT_EQ(Bytes(file).size(), pristine.size()) << file << ": the part record is cut off at the open";
+    std::string whole[4];
+    for (int f = 0; f < 4; ++f) {
+        whole[f] = Bytes(kFiles[f]);
+        Put(kFiles[f], whole[f] + std::string(40 + 7 * f, 'Z'));
     }
+    EXPECT_EQ(BookOpenFaults("C:\\"), std::vector<std::string>{});
+    EXPECT_TRUE(OpensAndWalks());
+    for (int f = 0; f < 4; ++f) EXPECT_TRUE(Bytes(kFiles[f]) == whole[f]) << kFiles[f] << " was not trimmed";
 }
