@@ -305,13 +305,18 @@ void CheckpointBookLog(BookLog& log) {
     // again after a power cut.
     if (!LogFaults.emptyLogBeforeBookFlush) ForceWrittenFiles(log);
     ++log.salt;
+    WriteHeaderOrFail(log);
+    ForceOrFail(log.handle);
+    // A log grown large is cut back only once its new header is on disk: cut
+    // first, a crash would leave the old header alone, whose lengths are
+    // those before the commits just checkpointed, and the open would cut
+    // the book files back to them. Commits past the new header are of an
+    // older salt, never read again, so the cut needs no force of its own.
     int64_t size = 0;
     if (plat::DosFileSize(log.handle, size) == plat::kDosOk && size > kShrinkFactor * LogCheckpointBytes) {
         plat::DosTruncate(log.handle, kHeaderBytes);
         log.filled = kHeaderBytes;
     }
-    WriteHeaderOrFail(log);
-    ForceOrFail(log.handle);
     ForceWrittenFiles(log);
 }
 
