@@ -191,7 +191,7 @@ void RunEntry(EntryFormState& f, int entry) {
 KeyCode ClickedLetter(const EntryFormState& f) {
     int n = BarEntryAt(f.Bar.Entries, Mouse.Column, Mouse.Row);
     if (n == 0) n = BarEntryAt(f.Bar.Entries, Mouse.Column - 1, Mouse.Row);
-    return n == 0 ? KeyCode{0} : static_cast<KeyCode>(HotLetter(f.Bar.Entries[static_cast<size_t>(n - 1)]));
+    return n == 0 ? KeyCode{0} : CharacterKey(HotLetter(f.Bar.Entries[static_cast<size_t>(n - 1)]));
 }
 
 void OpenForm(EntryFormState& f) {

@@ -265,8 +265,8 @@ bool ChooseOption(bool current, const std::string& line1, const std::string& lin
     const int formA = static_cast<int>(a.size()) + 6, formB = static_cast<int>(b.size()) + 6;
     const int startA = std::max(1, w - formA - 1), startB = w + 2;  // interior columns
     const int screenA = x1 + startA, screenB = x1 + startB;
-    const KeyCode letterA = KeyUpper(a.empty() ? 0 : static_cast<KeyCode>(a[0]));
-    const KeyCode letterB = KeyUpper(b.empty() ? 0 : static_cast<KeyCode>(b[0]));
+    const KeyCode letterA = KeyUpper(a.empty() ? 0 : CharacterKey(a[0]));
+    const KeyCode letterB = KeyUpper(b.empty() ? 0 : CharacterKey(b[0]));
 
     HelpLine(kArrowsHelp);
     DrawFrame(FrameSpec{static_cast<uint8_t>(x1), 10, static_cast<uint8_t>(x2), 18, 2,

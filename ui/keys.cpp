@@ -19,6 +19,7 @@ constexpr uint32_t kAltHoldTicks = 20;  // about 1.1 seconds
 constexpr uint32_t kClickTicks = 12;    // about 0.66 seconds
 constexpr int kMouseMaxX = 624;         // driver ranges set at initialisation
 constexpr int kMouseMaxY = 192;
+constexpr uint32_t kRefusalBeepMs = 50;
 constexpr uint8_t kDebugAttr = 0x03;
 constexpr uint8_t kMemoryAttr = 0x04;
 
@@ -146,12 +147,12 @@ void RunHotKey(KeyCode k) {
 }  // namespace
 
 KeyCode KeyCodeFromBios(uint16_t biosKey) {
-    uint8_t ch = static_cast<uint8_t>(biosKey & 0xFF);
-    uint8_t scan = static_cast<uint8_t>(biosKey >> 8);
+    if (biosKey == plat::kBiosNotInCodePage) return Key::NotInCodePage;
+    const uint8_t ch = static_cast<uint8_t>(biosKey & 0xFF);
+    const uint8_t scan = static_cast<uint8_t>(biosKey >> 8);
     if (ch != 0) return ch;
     if (scan == 0) return 0;
-    if (scan >= 128 || scan == 120) return scan;
-    return static_cast<KeyCode>(scan + 128);
+    return ExtendedKey(scan);
 }
 
 KeyCode KeyUpper(KeyCode key) {
@@ -179,6 +180,10 @@ KeyCode ReadKey() {
         }
         if (k == Key::F12) {
             HotKeysBoxUntilKey();
+            continue;
+        }
+        if (k == Key::NotInCodePage) {
+            Beep(kRefusalBeepMs);
             continue;
         }
         RunHotKey(k);
