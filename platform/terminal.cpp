@@ -265,15 +265,17 @@ constexpr uint8_t kPointerAttribute = 0x6E;
 const char kMouseOn[] = "\033[?1000h\033[?1003h\033[?1006h";
 const char kMouseOff[] = "\033[?1006l\033[?1003l\033[?1000l";
 
-// Whether the user's locale (LC_ALL, LC_CTYPE, LANG) takes UTF-8, asked
-// without changing the program's own locale.
-bool LocaleIsUtf8() {
+// The character encoding of the user's locale (LC_ALL, LC_CTYPE, LANG),
+// asked without changing the program's own locale; empty when it is unknown.
+std::string LocaleCodeset() {
     locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    if (user == static_cast<locale_t>(0)) return false;
-    bool utf8 = std::strcmp(nl_langinfo_l(CODESET, user), "UTF-8") == 0;
+    if (user == static_cast<locale_t>(0)) return {};
+    std::string codeset = nl_langinfo_l(CODESET, user);
     freelocale(user);
-    return utf8;
+    return codeset;
 }
+
+bool LocaleIsUtf8() { return LocaleCodeset() == "UTF-8"; }
 
 std::string TerminfoString(const char* name) {
     char* s = tigetstr(const_cast<char*>(name));
@@ -404,6 +406,7 @@ private:
     std::vector<std::pair<uint8_t, std::string>> transcript_;
     size_t transcriptBytes_ = 0;
     bool utf8_ = true;
+    DecoderOptions decoder_;  // the locale's encoding of typed characters
     ColourMode colourMode_ = ColourMode::Sixteen;
     CellStyle styles_[256];
     Cell shown_[kRows][kColumns];
@@ -473,8 +476,11 @@ bool TerminalBackend::Start() {
 bool TerminalBackend::SetUpScreen() {
     // The locale decides whether the terminal takes UTF-8. Other locales draw
     // with the line-drawing set and ASCII, and the C character classes stay.
-    utf8_ = LocaleIsUtf8();
+    const std::string codeset = LocaleCodeset();
+    utf8_ = codeset == "UTF-8";
     std::setlocale(LC_CTYPE, utf8_ ? "" : "C");
+    decoder_.utf8 = utf8_;
+    if (!utf8_ && !codeset.empty()) decoder_.highBytes = HighBytesOfEncoding(codeset.c_str());
 
     int in = dup(options_.inputFd), out = dup(options_.outputFd);
     inFile_ = fdopen(in, "r");
@@ -772,13 +778,11 @@ void TerminalBackend::PumpInput(uint32_t waitMs) {
 }
 
 void TerminalBackend::DecodePending() {
-    DecoderOptions decoder;
-    decoder.utf8 = utf8_;
     // Decoding stops while the key buffer is full; the rest follows as the
     // program takes its keys.
     while (!pending_.empty() && keys_.size() < kKeyBufferMax) {
         bool complete = NowMs() - lastByteMs_ >= escDelayMs_;
-        DecodeResult r = DecodeInput(pending_, complete, decoder);
+        DecodeResult r = DecodeInput(pending_, complete, decoder_);
         if (r.used == 0) return;
         pending_.erase(0, r.used);
         if (r.event.kind != InputEvent::None) TakeEvent(r.event);

@@ -61,6 +61,7 @@ const char kCloseMark = static_cast<char>(175);
 uint32_t pleaseWaitTick = 0;
 // The widest box that stays on the screen: frame columns 1 to 79.
 constexpr int kMaxHalfWidth = 39;
+constexpr uint32_t kRefusalBeepMs = 50;
 
 // " « label » " and "   label   ": both six characters longer than the label.
 std::string SelectedForm(const std::string& label) {
@@ -130,6 +131,8 @@ void Beep(uint32_t ms) {
     plat::DelayMs(ms);
     plat::Current().Sound(0);
 }
+
+void RefusalBeep() { Beep(kRefusalBeepMs); }
 
 namespace {
 

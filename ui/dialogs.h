@@ -22,6 +22,8 @@ bool ChooseOption(bool current, const std::string& line1, const std::string& lin
 // Returns false on Esc; choice is 1 All Plants, 2 Tag List, 3 Search List, 0 on Esc.
 bool SelectPlants(int x, int y, int& choice);
 void Beep(uint32_t ms);
+// The short beep of a key refused: nothing changes.
+void RefusalBeep();
 
 // The half width of a centred box for a text of the given length: the wide
 // form (length / 2 + extra) from 30 characters on, else the narrow one.

@@ -19,7 +19,6 @@ constexpr uint32_t kAltHoldTicks = 20;  // about 1.1 seconds
 constexpr uint32_t kClickTicks = 12;    // about 0.66 seconds
 constexpr int kMouseMaxX = 624;         // driver ranges set at initialisation
 constexpr int kMouseMaxY = 192;
-constexpr uint32_t kRefusalBeepMs = 50;
 constexpr uint8_t kDebugAttr = 0x03;
 constexpr uint8_t kMemoryAttr = 0x04;
 
@@ -183,7 +182,7 @@ KeyCode ReadKey() {
             continue;
         }
         if (k == Key::NotInCodePage) {
-            Beep(kRefusalBeepMs);
+            RefusalBeep();
             continue;
         }
         RunHotKey(k);

@@ -17,6 +17,9 @@ constexpr uint8_t ScanCodeOf(KeyCode key) {
 }
 // A character typed, as opposed to a key that gives none.
 constexpr bool IsCharacterKey(KeyCode key) { return key >= 1 && key <= 255; }
+// A character of code page 437's upper half (accented letters, symbols, line
+// drawing): text like any other, never a hot key.
+constexpr bool IsUpperHalfCharacter(KeyCode key) { return key >= 128 && key <= 255; }
 // The key that types a byte of a text (its code page 437 character).
 constexpr KeyCode CharacterKey(char c) { return static_cast<uint8_t>(c); }
 

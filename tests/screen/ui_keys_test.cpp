@@ -210,6 +210,40 @@ TEST_F(KeysTest, DebugShowsTheHelpContextAndAcceptsTheDebugKeys) {
     EXPECT_EQ(RowText(1), std::string(80, ' '));
 }
 
+// Typed as text, no character of the upper half is a hot key, debug keys
+// included: E acute (144) is not Alt Q, o umlaut (148) not Alt T, i acute (161)
+// not Alt F; each comes back as itself and nothing runs, beeps or is drawn.
+TEST_F(KeysTest, NoUpperHalfCharacterIsAHotKey) {
+    StartOptions.Debug = true;
+    Config.BeeperTone = 880;
+    struct Case { uint8_t ch; KeyCode notKey; };
+    const Case named[] = {{0x90, Key::AltQ}, {0x94, Key::AltT}, {0xA1, Key::AltF}, {0x97, Key::AltI},
+                          {0xA5, Key::AltK}, {0xA3, Key::AltH}, {0x9F, Key::AltS}, {0xB1, Key::AltN},
+                          {0xAD, Key::AltX}, {0xBB, Key::F1}, {0xC4, Key::F10}, {0x86, Key::F12}};
+    for (const Case& c : named) EXPECT_NE(KeyCode{c.ch}, c.notKey) << int(c.ch);
+    for (int ch = 128; ch <= 255; ++ch) {
+        calls.clear();
+        term->Char(static_cast<char>(ch));
+        ASSERT_NO_THROW(EXPECT_EQ(ReadKey(), ch));
+        EXPECT_TRUE(calls.empty()) << ch;
+    }
+    EXPECT_TRUE(term->Sounds().empty());
+    for (int r = 2; r <= 25; ++r) EXPECT_EQ(RowText(r), std::string(80, ' ')) << r;
+}
+
+// A character the code page lacks never reaches a screen: the key reader
+// beeps and reads on.
+TEST_F(KeysTest, CharacterOutsideTheCodePageIsRefusedWithABeep) {
+    Config.BeeperTone = 880;
+    term->Key(plat::kBiosNotInCodePage);
+    term->Char('z');
+    EXPECT_EQ(ReadKey(), 'z');
+    ASSERT_EQ(term->Sounds().size(), 2u);
+    EXPECT_EQ(term->Sounds()[0].hertz, 880u);
+    EXPECT_EQ(term->Sounds()[1].atMs - term->Sounds()[0].atMs, 50u);
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(KeysTest, DebugKeysWithoutDebugAreOnlyReturned) {
     Ext(Key::AltF);
     Ext(Key::AltK);
