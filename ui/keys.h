@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 // A key as the screens see it. 1 to 255: the code page 437 character typed,
 // whatever its byte (an upper-half letter such as 144, É, is a character like
@@ -76,6 +77,8 @@ extern MouseStateRecord Mouse;
 void ResetMouse();
 
 void HotKeysBox();
+// The lines of the hot keys the box lists, as it draws them.
+std::span<const char* const> HotKeyLines();
 // The open book's header fields in a box (Alt I with DEBUG); waits for a key.
 void BookDataBox();
 
