@@ -162,7 +162,11 @@ void ErrorBox(const std::string& helpKey, const std::vector<std::string>& texts)
 
 }  // namespace
 
-void ShowMessage(int number) { ErrorBox("Err#" + std::to_string(number), {"  " + MessageText(number) + "  "}); }
+void ShowMessage(int number) { ShowMessageText("Err#" + std::to_string(number), MessageText(number)); }
+
+void ShowMessageText(const std::string& helpKey, const std::string& text) {
+    ErrorBox(helpKey, {"  " + text.substr(0, kQuestionMax) + "  "});
+}
 
 void ShowWriteErrors(const std::vector<std::string>& files) {
     if (files.empty()) return;

@@ -9,6 +9,8 @@ constexpr int kMessageCount = 33;
 // Message 1 to 33; an empty text for any other number.
 const std::string& MessageText(int number);
 void ShowMessage(int number);
+// The message box with a text of its own; helpKey names its help topic.
+void ShowMessageText(const std::string& helpKey, const std::string& text);
 // The message box of message 26, "Error writing to file", with one line for
 // each file named; returns after a key or click. Nothing when none is named.
 void ShowWriteErrors(const std::vector<std::string>& files);
