@@ -88,7 +88,8 @@ e2e_quit
 
 e2e_check_book "^1 plants, "
 "$E2E_BIN/tendril-export" "$E2E_HOME" "$E2E_WORK/book.txt" >/dev/null || e2e_fail "tendril-export failed"
-grep -qaF "$cp437" "$E2E_WORK/book.txt" || e2e_fail "the name's code page 437 bytes are not in the book: $(od -c "$E2E_WORK/book.txt" | head -20)"
+grep -qaF "$cp437" "$E2E_WORK/book.txt" ||
+    e2e_fail "the name's code page 437 bytes are not in the book: $(od -c "$E2E_WORK/book.txt" | head -20)"
 grep -qaF "Daylily" "$E2E_WORK/book.txt" || e2e_fail "the description is not in the book"
 if LC_ALL=C grep -qaP '[\x80-\xff]' <(grep -avF "$cp437" "$E2E_WORK/book.txt"); then
     e2e_fail "bytes of the upper half outside the name: $(od -c "$E2E_WORK/book.txt" | head -20)"

@@ -157,7 +157,8 @@ TEST(KeyDecoder, LocaleEncodingGivesCharactersOfTheCodePage) {
 }
 
 TEST(KeyDecoder, RepliesAndUnknownSequencesAreDropped) {
-    const char* junk[] = {"\x1b[?1;2c", "\x1b[I", "\x1b[O", "\x1b[99~", "\x1b[>0;95;0c", "\xff", "\xc1\x81", "\x1b[233;3u"};
+    const char* junk[] = {"\x1b[?1;2c", "\x1b[I", "\x1b[O", "\x1b[99~", "\x1b[>0;95;0c", "\xff", "\xc1\x81",
+                          "\x1b[233;3u"};
     for (const char* j : junk) {
         DecodeResult r = DecodeInput(j, true, DecoderOptions{});
         EXPECT_EQ(r.used, std::string(j).size()) << j + 1;
