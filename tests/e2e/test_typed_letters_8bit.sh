@@ -2,9 +2,9 @@
 # Letters typed in a locale of an 8-bit encoding (ISO-8859-1, built for the
 # test with localedef): each byte is that encoding's character, taken into
 # code page 437. "Hémérocalle Ü ½" typed as ISO-8859-1 bytes into a NotePad
-# line reaches TENDRIL.NPD as code page 437 bytes; þ and ¤, which code page
-# 437 lacks, ring the bell and change nothing; Alt with a letter sent as ESC
-# and the letter still works. Skipped (77) where the locale cannot be built.
+# line is drawn in ISO-8859-1 and reaches TENDRIL.NPD as code page 437
+# bytes; þ and ¤, which code page 437 lacks, ring the bell and change
+# nothing; Alt with a letter sent as ESC and the letter still works. Skipped (77) where the locale cannot be built.
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
 
@@ -20,7 +20,10 @@ latin1=(48 e9 6d e9 72 6f 63 61 6c 6c 65 20 dc 20 bd)  # Hémérocalle Ü ½ in 
 cp437=$'H\x82m\x82rocalle \x9a \xab'
 bell() { e2e_pane '#{window_bell_flag}'; }
 
-e2e_run_tendril LOCPATH="$locales" LANG=fr_FR.ISO-8859-1 LC_ALL=fr_FR.ISO-8859-1
+# script(1) keeps every byte the program writes, as the terminal gets them.
+typescript="$E2E_WORK/typescript"
+e2e_start -d "$E2E_HOME" -- env LOCPATH="$locales" LANG=fr_FR.ISO-8859-1 LC_ALL=fr_FR.ISO-8859-1 \
+    bash -c "script -qfc '$E2E_TENDRIL' '$typescript'; echo \"EXIT=\$?\"; sleep 60"
 e2e_pass_welcome
 e2e_wait_for "NotePad"
 e2e_send F2
@@ -35,8 +38,15 @@ e2e_wait_for "Col  1 "
 e2e_equal "$(bell)" 1 "a bell for characters outside the code page"
 e2e_send End
 e2e_wait_for "Col 16 "
+# Drawn again whole, the line is sent in the locale's own bytes.
 e2e_send F10
 e2e_wait_gone "Note Pad"
+e2e_send F2
+e2e_wait_for "Edit NotePad     press F10 to exit"
+e2e_send F10
+e2e_wait_gone "Note Pad"
+LC_ALL=C grep -qaF $'H\xe9m\xe9rocalle \xdc \xbd' "$typescript" ||
+    e2e_fail "the NotePad line is not drawn in ISO-8859-1: $(LC_ALL=C grep -ao 'H.m.rocalle...' "$typescript" | od -c | head)"
 e2e_send M-s
 e2e_wait_for "Save files to disk ?"
 e2e_send y
