@@ -159,7 +159,7 @@ void NormalisePath(std::string& path) {
 }
 
 std::string BookInUseLine(const std::string& path) {
-    return "Tendril: the book in " + path +
+    return "Tendril: the book in " + plat::PathInMessages(path) +
            " is in use by another Tendril; close it there first.";
 }
 

@@ -217,7 +217,20 @@ int DosErrorFromErrno(int hostError) {
 
 void SetDriveC(const std::string& hostDirectory) { driveC = hostDirectory; }
 
+namespace {
+bool hostPathsInMessages = false;
+}
+
+void ShowHostPathsInMessages(bool host) { hostPathsInMessages = host; }
+
+std::string PathInMessages(const std::string& dosPath) {
+    std::string host;
+    if (!hostPathsInMessages || HostPath(dosPath, host) != kDosOk) return dosPath;
+    return host;
+}
+
 void ResetDosFs() {
+    hostPathsInMessages = false;
     driveC.clear();
     unsyncedEntry.clear();
     SetDiskSpaceSource(nullptr);

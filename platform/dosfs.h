@@ -40,6 +40,10 @@ enum class DosSeekFrom { Start, Current, End };
 
 // Maps drive C: to a host directory (the start directory by default).
 void SetDriveC(const std::string& hostDirectory);
+// How messages name a path: as the DOS path the program shows (the
+// default), or, for the command-line tools, as the host path it stands for.
+void ShowHostPathsInMessages(bool host);
+std::string PathInMessages(const std::string& dosPath);
 // The host path a DOS path names (resolved case-insensitively where the names
 // exist), or an error code when its drive is not mapped.
 int HostPath(const std::string& dosPath, std::string& hostPath);

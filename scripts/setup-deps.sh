@@ -8,8 +8,8 @@ packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev tmux libs
 # The CUPS scheduler and client programs: printing to a print queue, and the
 # tests that print through a scheduler of their own (skipped without them);
 # the text filters (with a monospaced font), a PDF printer driver and
-# pdftotext let a test read a
-# printed job back from its PDF; lintian checks the Debian package.
+# pdftotext let a test read a printed job back from its PDF; lintian checks
+# the Debian package.
 optional=(cups-daemon cups-client cups-server-common cups-filters printer-driver-cups-pdf poppler-utils fonts-dejavu-core
           lintian)
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
