@@ -9,10 +9,10 @@
 #include <string>
 
 #include "book/records.h"
+#include "common/editor_buffer.h"
 #include "db/engine.h"
 #include "db/index_file.h"
 #include "db/record_file.h"
-#include "texts/editor_buffer.h"
 
 struct BookSlotRecord {
     std::string Path;          // up to 79 characters, ending with a backslash

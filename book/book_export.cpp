@@ -4,7 +4,7 @@
 #include "book/csv_layout.h"
 #include "book/tagged_layout.h"
 #include "book/text_chain.h"
-#include "texts/editor_buffer.h"
+#include "common/editor_buffer.h"
 
 namespace {
 

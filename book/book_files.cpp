@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "book/book.h"
-#include "book/book_errors.h"
 #include "book/book_repair.h"
+#include "book/plant_lists.h"
 #include "book/text_chain.h"
-#include "lists/plant_lists.h"
+#include "common/critical_errors.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"
 

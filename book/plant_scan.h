@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "book/records.h"
-#include "texts/editor_buffer.h"
+#include "common/editor_buffer.h"
 
 // Where the fields of a plant record lie in its 242 bytes.
 namespace plant_layout {

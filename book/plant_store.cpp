@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "book/display_form.h"
-#include "book/fill_char.h"
+#include "book/plant_lists.h"
 #include "book/text_chain.h"
-#include "lists/plant_lists.h"
+#include "common/display_form.h"
+#include "common/fill_char.h"
 #include "platform/dosfs.h"
 
 std::array<BookSlotRecord, 3> BookSlot;

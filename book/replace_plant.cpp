@@ -1,7 +1,7 @@
 #include "book/replace_plant.h"
 
 #include "book/book.h"
-#include "lists/plant_lists.h"
+#include "book/plant_lists.h"
 
 namespace {
 

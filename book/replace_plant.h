@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "book/records.h"
-#include "texts/editor_buffer.h"
+#include "common/editor_buffer.h"
 
 // Replaces the plant at oldRecord of slot 1 by plant (display form, changed in
 // place as AddPlant changes it) with the texts of the two buffers; returns the

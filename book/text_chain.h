@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "texts/editor_buffer.h"
+#include "common/editor_buffer.h"
 
 constexpr char kEndOfText = 26;
 constexpr char kLineEnd = 13;

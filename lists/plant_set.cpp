@@ -3,7 +3,7 @@
 #include <string>
 
 #include "book/book.h"
-#include "lists/plant_lists.h"
+#include "book/plant_lists.h"
 
 void WalkPlantSet(int choice, const std::function<bool(int number, int32_t recordNumber)>& visit) {
     switch (choice) {

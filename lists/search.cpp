@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "book/book.h"
-#include "book/display_form.h"
-#include "book/fill_char.h"
+#include "book/plant_lists.h"
 #include "book/plant_scan.h"
-#include "lists/plant_lists.h"
+#include "common/display_form.h"
+#include "common/fill_char.h"
 
 SearchStateRecord SearchState;
 

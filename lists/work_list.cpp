@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "book/book.h"
-#include "lists/plant_lists.h"
+#include "book/plant_lists.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "book/plant_scan.h"
-#include "texts/editor_buffer.h"
+#include "common/editor_buffer.h"
 
 constexpr int kMonthCount = 12;
 // "January" to "December": MonthName(1) to MonthName(12).

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "book/records.h"
-#include "texts/editor_buffer.h"
+#include "common/editor_buffer.h"
 
 constexpr size_t kExportLineMax = 79;
 

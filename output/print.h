@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "book/records.h"
-#include "texts/editor_buffer.h"
+#include "common/editor_buffer.h"
 
 struct PrintStateRecord {
     // True while output goes on; every print step does nothing while false.

@@ -1,7 +1,7 @@
 #include "plants/entry_panes.h"
 
+#include "common/menu_state.h"
 #include "plants/plant_page.h"
-#include "shell/menu.h"
 #include "ui/field_input.h"
 #include "ui/screen.h"
 

@@ -5,19 +5,19 @@
 #include <string>
 
 #include "book/book.h"
-#include "lists/plant_lists.h"
-#include "plants/list_outcome.h"
+#include "book/plant_lists.h"
+#include "common/config.h"
+#include "common/editor_buffer.h"
+#include "common/menu_state.h"
 #include "plants/plant_page.h"
 #include "plants/view_page.h"
-#include "shell/config.h"
-#include "shell/menu.h"
 #include "texts/editor.h"
-#include "texts/editor_buffer.h"
 #include "texts/text_features.h"
 #include "ui/bar.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 #include "ui/keys.h"
+#include "ui/list_outcome.h"
 #include "ui/screen.h"
 
 namespace {
@@ -251,6 +251,8 @@ void ExpandPlant(int32_t recordNumber) {
     }
     PopWindow();
 }
+
+std::span<const BarSpec> PlantListBar() { return kListBar; }
 
 int32_t PlantList(int32_t recordNumber) {
     ListState list;

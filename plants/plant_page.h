@@ -4,7 +4,7 @@
 #pragma once
 
 #include "book/records.h"
-#include "texts/editor_buffer.h"
+#include "common/editor_buffer.h"
 
 // Attribute slots of the page: frame, labels and fields; the text windows.
 constexpr int kSlotPage = 14, kSlotPageText = 18;

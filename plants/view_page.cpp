@@ -6,19 +6,19 @@
 #include <vector>
 
 #include "book/book.h"
-#include "lists/plant_lists.h"
+#include "book/plant_lists.h"
+#include "common/editor_buffer.h"
+#include "common/globals.h"
+#include "common/menu_state.h"
 #include "plants/entry_form.h"
-#include "plants/list_outcome.h"
 #include "plants/plant_page.h"
-#include "shell/globals.h"
-#include "shell/menu.h"
 #include "texts/editor.h"
-#include "texts/editor_buffer.h"
 #include "texts/text_features.h"
 #include "ui/bar.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 #include "ui/keys.h"
+#include "ui/list_outcome.h"
 #include "ui/screen.h"
 
 namespace {
@@ -195,12 +195,16 @@ int32_t PlantToShow(int32_t recordNumber) {
     return first;
 }
 
+std::vector<BarSpec> ViewPageBar(ViewPageMode mode) {
+    std::vector<BarSpec> specs;
+    for (const PageEntry& e : SettingOf(mode).Entries) specs.push_back(e.Spec);
+    return specs;
+}
+
 int32_t PlantViewPage(ViewPageMode mode, int32_t recordNumber) {
     PageState page;
     page.Setting = SettingOf(mode);
-    std::vector<BarSpec> specs;
-    for (const PageEntry& e : page.Setting.Entries) specs.push_back(e.Spec);
-    page.Bar = MakeBar(specs, page.Setting.MainMenuEntry);
+    page.Bar = MakeBar(ViewPageBar(mode), page.Setting.MainMenuEntry);
     page.Record = PlantToShow(recordNumber);
 
     PushWindow("");

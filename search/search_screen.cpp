@@ -3,18 +3,17 @@
 #include <array>
 
 #include "book/book.h"
-#include "lists/plant_lists.h"
+#include "book/plant_lists.h"
+#include "common/menu_state.h"
 #include "lists/search.h"
 #include "platform/platform.h"
-#include "plants/list_outcome.h"
-#include "search/work_list_screens.h"
-#include "shell/menu.h"
 #include "texts/text_features.h"
 #include "ui/bar.h"
 #include "ui/dialogs.h"
 #include "ui/field_input.h"
 #include "ui/hooks.h"
 #include "ui/keys.h"
+#include "ui/list_outcome.h"
 #include "ui/screen.h"
 
 namespace {
@@ -24,11 +23,10 @@ constexpr int kSlotFrame = 14, kSlotLabel = 20, kSlotField = 21;
 
 enum BarEntry { kNotePad = 1, kChoose = 2, kOnOff = 3, kMainMenu = 4, kHelp = 5 };
 
-BarRecord SearchBar() {
-    return MakeBar({{" NotePad ", 2, 2}, {" Choose ", 19, 2}, {" On/Off ", 37, 2},
-                    {" Main Menu ", 56, 2}, {" Help ", 74, 2}},
-                   kChoose);
-}
+constexpr std::array<BarSpec, 5> kSearchBar{{
+    {" NotePad ", 2, 2}, {" Choose ", 19, 2}, {" On/Off ", 37, 2}, {" Main Menu ", 56, 2}, {" Help ", 74, 2}}};
+
+BarRecord SearchBar() { return MakeBar(kSearchBar, kChoose); }
 
 // The field list: labels drawn like bar entries at column 14, rows 5 to 13,
 // inside the box (12,4)-(32,14).
@@ -297,6 +295,9 @@ void HandleKey(ScreenState& s, KeyCode k) {
 
 }  // namespace
 
+std::span<const BarSpec> SearchScreenBar() { return kSearchBar; }
+std::span<const char* const> SearchFieldLabels() { return kFieldLabels; }
+
 void FillInTheBlank(int field) {
     PushWindow(HelpContext);
     SelectWholeScreen();
@@ -363,10 +364,4 @@ int32_t SearchPlants(int32_t currentPlant) {
     }
     PopWindow();
     return result;
-}
-
-void InstallSearchAndWorkList() {
-    MenuActions.SearchPlants = &SearchPlants;
-    MenuActions.SelectMonth = &SelectMonth;
-    MenuActions.IncludePlants = &IncludePlantsOnList;
 }

@@ -1,8 +1,8 @@
 #include "shell/cmdline.h"
 
+#include "common/globals.h"
 #include "platform/platform.h"
 #include "shell/console.h"
-#include "shell/globals.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Running the chosen menu item, and the two Tag List actions of the Plants
 // pulldown.
-#include "lists/plant_lists.h"
-#include "shell/globals.h"
+#include "book/plant_lists.h"
+#include "common/globals.h"
 #include "shell/menu.h"
 #include "shell/startup.h"
 #include "ui/dialogs.h"

@@ -2,55 +2,18 @@
 
 #include <algorithm>
 
-#include "shell/config.h"
-#include "shell/globals.h"
+#include "common/config.h"
+#include "common/globals.h"
 #include "shell/startup.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 
-MenuStateRecord Menu;
-uint8_t ScreenStep = 0;
-int32_t CurrentPlant = 0;
 MenuActionsRecord MenuActions;
-bool BookHasTips = false;
-bool TipsTextInMemory = false;
 
 namespace {
 
-struct BarRow {
-    const char* label;
-    uint8_t column;
-};
-
-constexpr BarRow kBar[kBarEntries + 1] = {
-    {"", 0},
-    {" NotePad ", 2},
-    {" Plants ", 13},
-    {" Tips & Hints ", 23},
-    {" Work List ", 39},
-    {" Misc Stuff ", 52},
-    {" Quit ", 66},
-    {" Help ", 74},
-};
-
-constexpr uint8_t kPulldownColumn[kBarEntries + 1] = {0, 0, 11, 21, 33, 50, 60, 0};
-
-constexpr const char* kPlantsItems[] = {
-    " View Plants   ", " List Plants   ", " Search        ", " Tag List      ",
-    " UnTag All     ", " New Plant     ", " Remove Plant  ", " Alter Plant   ",
-};
-constexpr const char* kWorkListItems[] = {
-    " Select Month (Jan)    ", " Include Plants on List ", " Edit Work List         ",
-    " Clear Old Work List    ", " Print Work List        ",
-};
-constexpr const char* kMiscItems[] = {
-    " Quick Guide        ", " Hard Copy          ", " Soft Copy          ",
-    " New Book           ", " Change Book        ", " Transfer Plants    ",
-    " General Setup      ", " About Tendril      ",
-};
-constexpr const char* kQuitItems[] = {" Return to DOS ", " Save Files    "};
 
 constexpr const char* kMonthNames[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -102,33 +65,6 @@ int CurrentItemOf(int entry) {
 
 bool HasPulldown(int entry) { return entry >= kEntryPlants && entry <= kEntryQuit; }
 
-std::array<MenuBarEntry, kBarEntries + 1> InitialMenuBar() {
-    std::array<MenuBarEntry, kBarEntries + 1> bar{};
-    for (int e = 1; e <= kBarEntries; ++e) bar[e] = MenuBarEntry{kBar[e].label, 1, kBar[e].column, 2};
-    return bar;
-}
-
-PulldownMenu InitialPulldown(int entry, const char* const* labels, int count) {
-    PulldownMenu p;
-    p.x1 = kPulldownColumn[entry];
-    p.Count = static_cast<uint8_t>(count);
-    for (int n = 1; n <= kPulldownSlots; ++n) {
-        p.Items[n].Column = 2;
-        p.Items[n].Row = static_cast<uint8_t>(n);
-        p.Items[n].Label = n <= count ? labels[n - 1] : "";
-    }
-    return p;
-}
-
-std::array<PulldownMenu, kBarEntries + 1> InitialPulldowns() {
-    std::array<PulldownMenu, kBarEntries + 1> pulldowns{};
-    pulldowns[kEntryPlants] = InitialPulldown(kEntryPlants, kPlantsItems, 8);
-    pulldowns[kEntryTips] = InitialPulldown(kEntryTips, nullptr, 0);
-    pulldowns[kEntryWorkList] = InitialPulldown(kEntryWorkList, kWorkListItems, 5);
-    pulldowns[kEntryMisc] = InitialPulldown(kEntryMisc, kMiscItems, 8);
-    pulldowns[kEntryQuit] = InitialPulldown(kEntryQuit, kQuitItems, 2);
-    return pulldowns;
-}
 
 void PutSubmenuMark(MenuBarEntry& item) {
     if (static_cast<int>(item.Label.size()) > kSubmenuMarkIndex)
@@ -150,8 +86,6 @@ void RebuildMonthLabel() {
 
 }  // namespace
 
-std::array<MenuBarEntry, kBarEntries + 1> MenuBar = InitialMenuBar();
-std::array<PulldownMenu, kBarEntries + 1> Pulldowns = InitialPulldowns();
 
 const char* ShortMonthName(int month) {
     return (month >= 1 && month <= 12) ? kMonthNames[month] : "";
@@ -167,37 +101,13 @@ void ResetMenuState() {
 }
 
 void ResetMenu() {
-    MenuBar = InitialMenuBar();
-    Pulldowns = InitialPulldowns();
+    ResetMenuTables();
     Menu = MenuStateRecord{};
     ScreenStep = 0;
     CurrentPlant = 0;
     MenuActions = MenuActionsRecord{};
-    BookHasTips = false;
-    TipsTextInMemory = false;
 }
 
-void SetPlantsItemCount(bool protectedBook) {
-    Pulldowns[kEntryPlants].Count = protectedBook ? 5 : 8;
-    if (Menu.CurrentItem[kEntryPlants] > Pulldowns[kEntryPlants].Count)
-        Menu.CurrentItem[kEntryPlants] = 1;
-}
-
-void OpenTipsPulldown() {
-    Menu.CurrentEntry = kEntryTips;
-    Menu.CurrentItem[kEntryTips] = 1;
-    Menu.PulldownOpen = true;
-    Menu.StartOnTips = true;
-}
-
-void ClearTipsPulldown() {
-    PulldownMenu& p = Pulldowns[kEntryTips];
-    p.Count = 0;
-    for (int n = 1; n <= kPulldownSlots; ++n) p.Items[n].Label.clear();
-    Menu.CurrentItem[kEntryTips] = 1;
-    BookHasTips = false;
-    TipsTextInMemory = false;
-}
 
 void DrawPulldown(int entry) {
     if (!HasPulldown(entry)) {
@@ -238,15 +148,6 @@ void DrawMenuBar() {
     HelpContext = HelpTopicNumber();
 }
 
-std::string HelpTopicNumber() {
-    int entry = Menu.CurrentEntry;
-    if (Menu.PulldownOpen && entry == kEntryTips) return "TIP";
-    long number = entry * 1000L + ScreenStep;
-    if (Menu.PulldownOpen && (entry == kEntryPlants || entry == kEntryWorkList ||
-                              entry == kEntryMisc || entry == kEntryQuit))
-        number += Menu.CurrentItem[entry] * 100L;
-    return std::to_string(number);
-}
 
 void MenuHelpLine(int entry, int item) {
     if (entry < 1 || entry > kBarEntries) return;

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "common/config.h"
+#include "common/datetext.h"
+#include "common/globals.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"
 #include "shell/cmdline.h"
-#include "shell/config.h"
 #include "shell/console.h"
-#include "shell/datetext.h"
-#include "shell/globals.h"
 #include "shell/menu.h"
 #include "shell/wiring.h"
 #include "ui/dialogs.h"

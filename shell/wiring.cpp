@@ -2,28 +2,29 @@
 
 #include "book/book.h"
 #include "book/book_files.h"
-#include "books/change_book.h"
-#include "books/general_setup.h"
-#include "books/transfer.h"
+#include "book/plant_lists.h"
+#include "common/config.h"
+#include "common/globals.h"
 #include "db/engine.h"
-#include "lists/plant_lists.h"
 #include "lists/search.h"
 #include "output/export.h"
 #include "output/print.h"
-#include "platform/dosfs.h"
 #include "plants/entry_form.h"
 #include "plants/plant_list.h"
 #include "plants/quick_pick.h"
 #include "plants/view_page.h"
+#include "platform/dosfs.h"
 #include "search/search_screen.h"
-#include "shell/config.h"
-#include "shell/globals.h"
+#include "setup/general_setup.h"
+#include "shelf/change_book.h"
+#include "shelf/transfer.h"
 #include "shell/menu.h"
 #include "texts/editor_files.h"
 #include "texts/text_features.h"
 #include "texts/topic_text.h"
 #include "texts/topic_viewers.h"
 #include "ui/hooks.h"
+#include "worklist/work_list_screens.h"
 
 namespace {
 
@@ -108,6 +109,12 @@ void InstallBookHooks() {
     UiHooks.SearchListOn = SearchListOn;
     UiHooks.BookTitle = CurrentTitle;
     UiHooks.BookData = CurrentBookData;
+}
+
+void InstallSearchAndWorkList() {
+    MenuActions.SearchPlants = &SearchPlants;
+    MenuActions.SelectMonth = &SelectMonth;
+    MenuActions.IncludePlants = &IncludePlantsOnList;
 }
 
 void InstallSubsystemHooksStep() {

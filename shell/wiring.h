@@ -30,3 +30,5 @@ std::string NormalisedPathStep(const std::string& path);
 void InstallBookHooks();
 // The subsystems' entries into UiHooks and MenuActions.
 void InstallSubsystemHooksStep();
+// The Plants menu's Search and the Work List's Select Month and Include Plants.
+void InstallSearchAndWorkList();

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/globals.h"
 #include "platform/platform.h"
-#include "shell/globals.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 #include "ui/screen.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "texts/editor_buffer.h"
+#include "common/editor_buffer.h"
 #include "ui/keys.h"
 
 // Key codes of the editor beyond the shared table.

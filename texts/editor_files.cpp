@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "common/globals.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"
-#include "shell/fatal.h"
-#include "shell/globals.h"
 #include "texts/editor_text_format.h"
+#include "ui/fatal.h"
 #include "ui/screen.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "texts/editor_buffer.h"
+#include "common/editor_buffer.h"
 
 // Fills in the six buffers, reserves the line arrays of the features that are
 // on (the two view buffers always), blanks them and loads the four text files

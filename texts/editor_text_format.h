@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "texts/editor_buffer.h"
+#include "common/editor_buffer.h"
 
 constexpr uint8_t kCtrlZ = 26;
 

@@ -1,8 +1,8 @@
 #include "texts/text_features.h"
 
-#include "shell/globals.h"
+#include "common/editor_buffer.h"
+#include "common/globals.h"
 #include "texts/editor.h"
-#include "texts/editor_buffer.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "common/globals.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"
-#include "shell/globals.h"
 
 TopicText HelpText;
 TopicText QuickGuideText;

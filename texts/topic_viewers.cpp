@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "book/book_files.h"
-#include "shell/globals.h"
-#include "shell/menu.h"
+#include "common/globals.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
+#include "ui/main_menu.h"
 #include "ui/screen.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include "book/book.h"
 #include "book/book_export.h"
 #include "book/book_files.h"
+#include "common/editor_buffer.h"
 #include "db/engine.h"
 #include "platform/console_backend.h"
 #include "platform/exit.h"
 #include "platform/output_file.h"
-#include "texts/editor_buffer.h"
 #include "tools/tool_usage.h"
 
 int main(int argc, char** argv) {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "common/config.h"
+#include "common/config_text.h"
+#include "common/editor_buffer.h"
+#include "common/globals.h"
 #include "platform/dosfs.h"
-#include "shell/config.h"
-#include "shell/config_text.h"
-#include "shell/globals.h"
-#include "texts/editor_buffer.h"
 #include "texts/editor_text_format.h"
 #include "tools/tool_usage.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "book/book_files.h"
+#include "common/datetext.h"
 #include "db/engine.h"
 #include "platform/console_backend.h"
 #include "platform/dosfs.h"
 #include "platform/exit.h"
-#include "shell/datetext.h"
 #include "tools/tool_usage.h"
 
 int main(int argc, char** argv) {

@@ -5,9 +5,9 @@
 #include <array>
 #include <vector>
 
+#include "common/config.h"
+#include "common/globals.h"
 #include "platform/platform.h"
-#include "shell/config.h"
-#include "shell/globals.h"
 #include "ui/hooks.h"
 #include "ui/keys.h"
 #include "ui/screen.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "book/fill_char.h"
-#include "shell/globals.h"
+#include "common/fill_char.h"
+#include "common/globals.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 #include "ui/screen.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "book/display_form.h"
+#include "common/display_form.h"
 #include "ui/keys.h"
 
 constexpr int kMaxPanes = 10;

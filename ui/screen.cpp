@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "common/config.h"
+#include "common/datetext.h"
+#include "common/globals.h"
 #include "platform/platform.h"
-#include "shell/config.h"
-#include "shell/datetext.h"
-#include "shell/globals.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 #include "ui/keys.h"

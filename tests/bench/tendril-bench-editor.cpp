@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "bench/terminal_bytes.h"
+#include "common/config.h"
+#include "common/editor_buffer.h"
+#include "common/globals.h"
 #include "platform/platform.h"
-#include "shell/config.h"
-#include "shell/globals.h"
 #include "texts/editor.h"
-#include "texts/editor_buffer.h"
 #include "ui/hooks.h"
 #include "ui/keys.h"
 #include "ui/screen.h"

@@ -32,11 +32,11 @@
 #include "book/book.h"
 #include "book/book_files.h"
 #include "book/import.h"
+#include "common/editor_buffer.h"
+#include "common/globals.h"
 #include "db/engine.h"
 #include "platform/console_backend.h"
 #include "platform/dosfs.h"
-#include "shell/globals.h"
-#include "texts/editor_buffer.h"
 
 namespace fs = std::filesystem;
 

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "bench/terminal_bytes.h"
+#include "common/globals.h"
 #include "platform/platform.h"
-#include "shell/globals.h"
 #include "shell/menu.h"
 #include "ui/screen.h"
 

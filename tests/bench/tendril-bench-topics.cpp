@@ -12,9 +12,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "common/globals.h"
 #include "platform/dosfs.h"
 #include "platform/headless.h"
-#include "shell/globals.h"
 #include "texts/help_contexts.h"
 #include "texts/topic_source.h"
 #include "texts/topic_text.h"

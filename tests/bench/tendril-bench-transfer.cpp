@@ -16,13 +16,13 @@
 #include "book/book.h"
 #include "book/book_check.h"
 #include "book/book_files.h"
-#include "books/book_probe.h"
-#include "books/transfer.h"
+#include "common/editor_buffer.h"
+#include "common/globals.h"
 #include "db/engine.h"
 #include "platform/console_backend.h"
 #include "platform/dosfs.h"
-#include "shell/globals.h"
-#include "texts/editor_buffer.h"
+#include "shelf/book_probe.h"
+#include "shelf/transfer.h"
 
 namespace {
 

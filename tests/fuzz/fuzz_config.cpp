@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/config.h"
 #include "fuzz_home_support.h"
-#include "shell/config.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/editor_buffer.h"
 #include "fuzz_home_support.h"
-#include "texts/editor_buffer.h"
 #include "texts/editor_files.h"
 #include "texts/editor_text_format.h"
 

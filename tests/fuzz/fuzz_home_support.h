@@ -10,9 +10,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "common/globals.h"
 #include "platform/dosfs.h"
 #include "platform/headless.h"
-#include "shell/globals.h"
 
 namespace fuzz_home {
 

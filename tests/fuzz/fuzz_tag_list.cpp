@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "lists/plant_lists.h"
+#include "book/plant_lists.h"
 #include "platform/headless.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,19 +6,19 @@
 
 #include "book/book.h"
 #include "book/book_files.h"
+#include "book/plant_lists.h"
+#include "common/config.h"
+#include "common/editor_buffer.h"
+#include "common/globals.h"
 #include "db/engine.h"
-#include "lists/plant_lists.h"
 #include "platform/dosfs.h"
 #include "screen/ui_fixture.h"
 #include "shell/cmdline.h"
-#include "shell/config.h"
-#include "shell/globals.h"
 #include "shell/menu.h"
 #include "shell/startup.h"
 #include "support/book_fixture.h"
 #include "support/ordinary_user.h"
 #include "support/temp_home.h"
-#include "texts/editor_buffer.h"
 #include "ui/hooks.h"
 
 using testing_support::ReadHostFile;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/config.h"
+#include "common/globals.h"
 #include "platform/platform.h"
-#include "shell/config.h"
-#include "shell/globals.h"
 #include "support/headless_fixture.h"
 #include "support/ui_records.h"
 #include "ui/dialogs.h"

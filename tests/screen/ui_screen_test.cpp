@@ -1,8 +1,8 @@
 // Colour set, direct writing, frames, the window stack and the main screen parts.
 #include <gtest/gtest.h>
 
+#include "common/datetext.h"
 #include "screen/ui_fixture.h"
-#include "shell/datetext.h"
 
 using testing_support::AttrAt;
 using testing_support::CharAt;

@@ -10,13 +10,13 @@
 
 #include "book/book.h"
 #include "book/book_files.h"
+#include "book/plant_lists.h"
+#include "common/editor_buffer.h"
+#include "common/globals.h"
 #include "db/engine.h"
-#include "lists/plant_lists.h"
 #include "platform/dosfs.h"
-#include "shell/globals.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_book.h"
-#include "texts/editor_buffer.h"
 
 namespace testing_support {
 

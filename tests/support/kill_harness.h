@@ -44,6 +44,29 @@ inline void LogLine(int fd, const std::string& line) {
 // The log up to its last whole line.
 inline std::string WholeLines(const std::string& log) { return log.substr(0, log.rfind('\n') + 1); }
 
+// Everything left to read on fd, up to its end; closes it.
+inline std::string ReadToEnd(int fd) {
+    std::string all;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) all.append(buf, static_cast<size_t>(n));
+    close(fd);
+    return all;
+}
+
+// Kills the child with SIGKILL after waitUs microseconds (none when
+// negative: it runs to its end) and reaps it. Gives its exit code, or minus
+// the signal that ended it.
+inline int KillAfter(pid_t pid, long waitUs) {
+    if (waitUs >= 0) {
+        usleep(static_cast<useconds_t>(waitUs));
+        kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+}
+
 // Forks a child that runs `child` with the write end of its log and a seed
 // (it changes the book until it is killed), waits 2 to 62 ms, kills it, and
 // leaves everything the child logged in `log`. The seed the child is given is
@@ -60,15 +83,8 @@ inline void RunUntilKilled(std::mt19937& rng, const std::function<void(int fd, u
         _exit(0);
     }
     close(pipeFds[1]);
-    usleep(2000 + rng() % 60000);
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    log.clear();
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buf, sizeof buf)) > 0) log.append(buf, static_cast<size_t>(n));
-    close(pipeFds[0]);
+    KillAfter(pid, 2000 + rng() % 60000);
+    log = ReadToEnd(pipeFds[0]);
 }
 
 // Every name entry of the index that starts with `prefix`, as the number
@@ -107,6 +123,13 @@ inline void RunCheckTool(const std::string& dir, CheckToolRun& run) {
     std::ifstream in(out);
     run.said.assign((std::istreambuf_iterator<char>(in)), {});
     std::filesystem::remove(out);
+}
+
+// The checker's exit code and what it said.
+inline std::pair<int, std::string> CheckToolSays(const std::string& dir) {
+    CheckToolRun run;
+    RunCheckTool(dir, run);
+    return {WEXITSTATUS(run.status), run.said};
 }
 
 // A book test whose rounds kill a child that changes the book.

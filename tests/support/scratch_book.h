@@ -10,10 +10,10 @@
 
 #include "book/book.h"
 #include "book/book_files.h"
+#include "common/editor_buffer.h"
+#include "common/globals.h"
 #include "db/engine.h"
 #include "platform/dosfs.h"
-#include "shell/globals.h"
-#include "texts/editor_buffer.h"
 
 namespace testing_support {
 

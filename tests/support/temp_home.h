@@ -10,11 +10,11 @@
 #include <random>
 #include <string>
 
+#include "common/config.h"
+#include "common/editor_buffer.h"
+#include "common/globals.h"
 #include "platform/dosfs.h"
-#include "shell/config.h"
-#include "shell/globals.h"
 #include "support/headless_fixture.h"
-#include "texts/editor_buffer.h"
 
 namespace testing_support {
 

@@ -3,7 +3,7 @@
 // and the video set up on the installed backend.
 #pragma once
 
-#include "shell/config.h"
+#include "common/config.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 #include "ui/keys.h"

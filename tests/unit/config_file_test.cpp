@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/config.h"
 #include "platform/headless.h"
-#include "shell/config.h"
 #include "support/temp_home.h"
 
 using testing_support::ReadHostFile;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "shell/config.h"
+#include "common/config.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "book/fill_char.h"
-#include "shell/config_text.h"
+#include "common/config_text.h"
+#include "common/fill_char.h"
 
 namespace {
 

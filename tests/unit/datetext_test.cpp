@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/datetext.h"
+#include "common/datetext.h"
 
 TEST(DateText, ShortAndLongForms) {
     struct Case { plat::DosDateTime when; std::string shortForm, longForm; };

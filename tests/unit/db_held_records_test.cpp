@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <random>
 
+#include "db/check.h"
 #include "db/engine.h"
 #include "db/index_file.h"
 #include "db/journal.h"
-#include "db/check.h"
 #include "db/page_stack.h"
 #include "db/record_file.h"
 #include "platform/byte_layout.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "shell/globals.h"
+#include "common/editor_buffer.h"
+#include "common/globals.h"
 #include "support/ordinary_user.h"
 #include "support/temp_home.h"
 #include "texts/editor.h"
-#include "texts/editor_buffer.h"
 #include "texts/editor_files.h"
 #include "ui/screen.h"
 

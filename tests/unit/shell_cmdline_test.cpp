@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/globals.h"
 #include "shell/cmdline.h"
-#include "shell/globals.h"
 #include "support/headless_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/plant_lists.h"
+#include "book/plant_lists.h"
 #include "output/print.h"
 #include "screen/book_screen_fixture.h"
 

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "book/book.h"
-#include "lists/plant_lists.h"
+#include "book/plant_lists.h"
+#include "common/config.h"
 #include "plants/entry_panes.h"
 #include "plants/plant_page.h"
 #include "screen/plants/entry_fixture.h"
-#include "shell/config.h"
 #include "shell/startup.h"
 #include "support/temp_home.h"
 #include "texts/editor_files.h"

@@ -14,13 +14,13 @@
 
 #include "book/book.h"
 #include "book/book_files.h"
+#include "book/plant_lists.h"
+#include "common/editor_buffer.h"
 #include "db/engine.h"
-#include "lists/plant_lists.h"
 #include "screen/ui_fixture.h"
 #include "shell/menu.h"
 #include "shell/wiring.h"
 #include "support/book_fixture.h"
-#include "texts/editor_buffer.h"
 
 namespace plant_testing {
 

@@ -7,14 +7,15 @@
 #include <string>
 
 #include "book/book_files.h"
+#include "book/plant_lists.h"
 #include "book/text_chain.h"
-#include "lists/plant_lists.h"
 #include "lists/search.h"
 #include "screen/book_screen_fixture.h"
 #include "search/search_screen.h"
-#include "search/work_list_screens.h"
 #include "shell/menu.h"
 #include "shell/wiring.h"
+#include "shell/wiring.h"
+#include "worklist/work_list_screens.h"
 
 namespace {
 

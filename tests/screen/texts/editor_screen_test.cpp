@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "common/editor_buffer.h"
 #include "screen/ui_fixture.h"
 #include "texts/editor.h"
-#include "texts/editor_buffer.h"
 #include "texts/text_features.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // hooks are installed.
 #include <gtest/gtest.h>
 
+#include "common/editor_buffer.h"
 #include "screen/ui_fixture.h"
 #include "shell/menu.h"
 #include "shell/wiring.h"
-#include "texts/editor_buffer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ui/bar.h"
 #include "screen/ui_fixture.h"
+#include "ui/bar.h"
 
 namespace {
 

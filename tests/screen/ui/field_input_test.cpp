@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "book/fill_char.h"
+#include "common/fill_char.h"
 #include "screen/ui_fixture.h"
 
 namespace {

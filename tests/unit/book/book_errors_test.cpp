@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "book/book_errors.h"
+#include "common/critical_errors.h"
 #include "support/headless_fixture.h"
 
 using testing_support::HeadlessTest;

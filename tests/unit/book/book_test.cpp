@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "book/fill_char.h"
 #include "book/mask.h"
-#include "support/book_fixture.h"
+#include "common/fill_char.h"
 #include "shell/wiring.h"
+#include "support/book_fixture.h"
 #include "ui/hooks.h"
 
 using testing_support::BookTest;

@@ -26,6 +26,7 @@
 #include "db/journal.h"
 #include "db/record_file.h"
 #include "support/book_fixture.h"
+#include "support/kill_harness.h"
 
 using testing_support::BookTest;
 
@@ -172,20 +173,7 @@ protected:
         for (size_t k = 0; k < wt.size(); ++k) ASSERT_EQ(LineOf(WorkTaskViewBuffer, k + 1), FitLine(wt[k])) << name;
     }
 
-    std::pair<int, std::string> RunCheck() {
-        const char* bin = std::getenv("TENDRIL_BINARY_DIR");
-        std::string tool = bin ? std::string(bin) + "/tendril-check"
-                               : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
-                                  "tendril-check")
-                                     .string();
-        EXPECT_EQ(access(tool.c_str(), X_OK), 0) << "tendril-check is not built: " << tool;
-        std::string out = dir + ".check";
-        int rc = std::system((tool + " '" + dir + "' >'" + out + "' 2>&1").c_str());
-        std::ifstream in(out);
-        std::string said((std::istreambuf_iterator<char>(in)), {});
-        std::filesystem::remove(out);
-        return {WEXITSTATUS(rc), said};
-    }
+    std::pair<int, std::string> RunCheck() { return testing_support::CheckToolSays(dir); }
 
     int32_t removed = 0, altered = 0;
     std::vector<std::string> kept;  // plants of the book that no change touches

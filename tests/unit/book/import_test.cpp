@@ -19,6 +19,7 @@
 #include "book/text_chain.h"
 #include "db/check.h"
 #include "support/book_fixture.h"
+#include "support/kill_harness.h"
 
 using testing_support::BookTest;
 
@@ -161,20 +162,7 @@ protected:
     }
 
     // The checker program on the book: its exit code and what it said.
-    std::pair<int, std::string> RunCheck() {
-        const char* bin = std::getenv("TENDRIL_BINARY_DIR");
-        std::string tool = bin ? std::string(bin) + "/tendril-check"
-                               : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
-                                  "tendril-check")
-                                     .string();
-        EXPECT_EQ(access(tool.c_str(), X_OK), 0) << "tendril-check is not built: " << tool;
-        std::string out = dir + ".check";
-        int rc = std::system((tool + " '" + dir + "' >'" + out + "' 2>&1").c_str());
-        std::ifstream in(out);
-        std::string said((std::istreambuf_iterator<char>(in)), {});
-        std::filesystem::remove(out);
-        return {WEXITSTATUS(rc), said};
-    }
+    std::pair<int, std::string> RunCheck() { return testing_support::CheckToolSays(dir); }
 
     // Imports text in a child process with batches of batch plants; the
     // child kills itself when killAfter plants have been read (0: never).
@@ -210,11 +198,7 @@ protected:
         _exit(0);
     }
 
-    static int Wait(pid_t child) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
-    }
+    static int Wait(pid_t child) { return testing_support::KillAfter(child, -1); }
 
     void ReopenWithoutCriticalError(const std::string& when) {
         try {

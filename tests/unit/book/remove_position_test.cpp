@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/plant_lists.h"
+#include "book/plant_lists.h"
 #include "support/book_fixture.h"
 
 using testing_support::BookTest;

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "book/fill_char.h"
+#include "book/plant_lists.h"
 #include "book/plant_scan.h"
 #include "book/text_chain.h"
+#include "common/config.h"
+#include "common/fill_char.h"
 #include "db/engine.h"
 #include "db/record_file.h"
-#include "lists/plant_lists.h"
 #include "lists/search.h"
-#include "shell/config.h"
 #include "support/book_fixture.h"
 
 namespace {

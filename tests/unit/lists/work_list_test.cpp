@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "book/plant_lists.h"
 #include "book/text_chain.h"
-#include "lists/plant_lists.h"
 #include "lists/work_list.h"
 #include "support/book_fixture.h"
 

@@ -1,12 +1,12 @@
 // The editor buffers: the six settings, the line array and its memory, and the
 // line operations the editor and the text files rely on.
-#include "texts/editor_buffer.h"
+#include "common/editor_buffer.h"
 #include "texts/editor_files.h"
 
 #include <gtest/gtest.h>
 
+#include "common/globals.h"
 #include "platform/headless.h"
-#include "shell/globals.h"
 #include "support/headless_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/editor_buffer.h"
 #include "texts/editor.h"
-#include "texts/editor_buffer.h"
 
 namespace {
 
