@@ -39,7 +39,7 @@ void EndBecauseInUse(const std::string& path) {
     plat::Backend& console = plat::Current();
     console.Stop();
     console.ConsoleWrite(BookInUseLine(path) + "\n");
-    plat::ExitProgram(0);
+    plat::ExitProgram(plat::kExitFailed);
 }
 
 void LockSlot(int slot) {

@@ -46,7 +46,7 @@ void CriticalFileError(const std::string& fileName, int errorCode) {
     console.ConsoleWrite(CriticalFileErrorText(fileName, errorCode));
     console.ConsoleColour(kLightGreyOnBlack);
     console.ConsoleWrite("\n\n");
-    plat::ExitProgram(0);
+    plat::ExitProgram(plat::kExitFailed);
 }
 
 void CreateBookError() {
@@ -54,5 +54,5 @@ void CreateBookError() {
     plat::Backend& console = plat::Current();
     console.ConsoleColour(kLightGreyOnBlack);
     console.ConsoleWrite(CreateBookErrorText());
-    plat::ExitProgram(0);
+    plat::ExitProgram(plat::kExitFailed);
 }

@@ -31,16 +31,22 @@ inline bool AnswersVersion(int argc, char** argv, const char* tool) {
     return true;
 }
 
-// Maps drive C: to a book directory, so that the book layer's messages name
-// that directory, and says why it cannot be used: the system's reason when
-// it cannot be reached or is no directory, "holds no book" without its main
-// file; empty when it holds a book.
-inline std::string UseBookDirectory(const std::string& dir) {
-    plat::SetDriveC(dir);
-    plat::ShowHostPathsInMessages(true);
+// Why a directory cannot be used, as the system words it (it cannot be
+// reached, or it is no directory); empty when it can.
+inline std::string DirectoryProblem(const std::string& dir) {
     struct stat st;
     if (::stat(dir.c_str(), &st) != 0) return std::strerror(errno);
     if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+    return "";
+}
+
+// Maps drive C: to a book directory, so that the book layer's messages name
+// that directory, and says why it cannot be used: DirectoryProblem's reason,
+// or "holds no book" without its main file; empty when it holds a book.
+inline std::string UseBookDirectory(const std::string& dir) {
+    plat::SetDriveC(dir);
+    plat::ShowHostPathsInMessages(true);
+    if (std::string why = DirectoryProblem(dir); !why.empty()) return why;
     if (!plat::DosFileExists("C:\\TENDRIL.DB1")) return "holds no book (TENDRIL.DB1 is missing)";
     return "";
 }

@@ -290,7 +290,7 @@ e2e_hard_copy_tag_list() {
 }
 
 # While a Tendril runs on E2E_HOME, a second one started there (through
-# script(1), so it has a terminal) ends with exit code 0, says in one line that
+# script(1), so it has a terminal) ends with exit code 1, says in one line that
 # the home is in use, and changes none of the files the command SUMS sums.
 e2e_second_refused() {
     local sums="$1" before second rc lines
@@ -299,7 +299,7 @@ e2e_second_refused() {
     second="$(cd "$E2E_HOME" && timeout 20 script -qec "'$E2E_TENDRIL'" /dev/null </dev/null 2>&1)"
     rc=$?
     set -e
-    e2e_equal "$rc" 0 "exit code of the second Tendril"
+    e2e_equal "$rc" 1 "exit code of the second Tendril"
     lines="$(printf '%s' "$second" | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b[()][0-9A-B]//g; s/\x1b[=>]//g; s/\r/\n/g' |
         grep -v '^[[:space:]]*$' | grep -v 'Please enlarge')"
     e2e_equal "$lines" "Tendril: the home C:\\ is in use by another Tendril; close it there first." "the second Tendril's output"
