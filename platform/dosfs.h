@@ -38,6 +38,9 @@ using DosHandle = int;
 enum class DosOpenMode { Read, Write, ReadWrite };
 enum class DosSeekFrom { Start, Current, End };
 
+// A DOS error code in words ("file not found"), for the tools' messages.
+const char* DosErrorReason(int code);
+
 // Maps drive C: to a host directory (the start directory by default).
 void SetDriveC(const std::string& hostDirectory);
 // How messages name a path: as the DOS path the program shows (the

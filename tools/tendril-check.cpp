@@ -20,7 +20,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& dosPath, db::FileReport& r
     plat::DosHandle h = -1;
     int rc = plat::DosOpen(dosPath, plat::DosOpenMode::Read, h);
     if (rc != plat::kDosOk) {
-        report.faults.push_back("cannot be opened (DOS error " + std::to_string(rc) + ")");
+        report.faults.push_back("cannot be opened (DOS error " + std::to_string(rc) + ": " + plat::DosErrorReason(rc) +
+                                ")");
         return bytes;
     }
     int64_t size = 0;

@@ -75,6 +75,28 @@ e2e_equal "$rc" 0 "exit code of 'tendril --help'"
 grep -q "NO-PRT-CHK : bypass checking printer status" <<<"$out" || e2e_fail "tendril --help: $out"
 grep -q "^Usage: tendril \[SWITCH\]" <<<"$out" || e2e_fail "tendril --help has no usage line: $out"
 
+# A home path that names an ordinary file (by TENDRIL_HOME or under
+# XDG_DATA_HOME) is one line and exit code 1, the file left as it was; no
+# start ends without a terminal in an uncaught exception, but with exit 1.
+printf 'my notes' >"$E2E_WORK/afile"
+mkdir -p "$E2E_WORK/xdgfile" && printf 'x' >"$E2E_WORK/xdgfile/tendril"
+for env in "TENDRIL_HOME=$E2E_WORK/afile" "XDG_DATA_HOME=$E2E_WORK/xdgfile"; do
+    where="$E2E_WORK/afile"
+    [[ "$env" == XDG* ]] && where="$E2E_WORK/xdgfile/tendril"
+    set +e
+    out="$(env -u TENDRIL_HOME "$env" "$prefix/bin/tendril" </dev/null 2>&1)"
+    rc=$?
+    set -e
+    e2e_equal "$rc" 1 "exit code with $env"
+    e2e_equal "$out" "Tendril: cannot make $where: Not a directory" "the message with $env"
+done
+e2e_equal "$(cat "$E2E_WORK/afile")" "my notes" "the file named as the home"
+set +e
+out="$(TENDRIL_HOME="$E2E_WORK/nohome" "$prefix/bin/tendril" </dev/null >/dev/null 2>&1)"
+rc=$?
+set -e
+e2e_equal "$rc" 1 "exit code without a terminal"
+
 # The installed program, started anywhere without TENDRIL_HOME, makes its
 # home under XDG_DATA_HOME from the shipped one.
 xdg="$E2E_WORK/xdg"
