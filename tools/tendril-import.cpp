@@ -93,9 +93,11 @@ std::string UnreadableFile(const std::string& path) {
 
 // The encoding of a tagged file: as asked, else UTF-8 for a file that is
 // UTF-8 and holds a character above 127, else code page 437. Standard input
-// cannot be read twice and is code page 437 unless asked.
+// and pipes cannot be read twice and are code page 437 unless asked.
 std::string TaggedEncoding(const ImportCall& call) {
-    if (!call.encoding.empty() || call.file == "-") return call.encoding.empty() ? "cp437" : call.encoding;
+    if (!call.encoding.empty()) return call.encoding;
+    struct stat st;
+    if (call.file == "-" || ::stat(call.file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "cp437";
     std::ifstream scan(call.file, std::ios::binary);
     return StreamIsUtf8BeyondAscii(scan) ? "utf-8" : "cp437";
 }

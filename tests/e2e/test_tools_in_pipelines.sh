@@ -46,6 +46,7 @@ cmp -s "$work/piped.csv" "$work/sample.csv" || fail "CSV through a pipe"
 # directory that does not exist is one line with the reason, exit 1.
 newbook "$work/piped" "Piped" PIPED
 "$bin/tendril-import" "$work/piped" - <"$work/sample.txt" | grep -q '^50 plants added' || fail "import from -"
+"$bin/tendril-import" "$work/piped" <(cat "$work/sample.txt") | grep -q '^50 plants added' || fail "import from a pipe"
 run "$bin/tendril-import" "$work/piped" "$work"
 [ $rc = 1 ] && [ "$out" = "tendril-import: cannot read $work: Is a directory" ] || fail "a directory as input ($rc): $out"
 run "$bin/tendril-import" "$work/piped" "$work/none.txt"
