@@ -23,7 +23,7 @@ void Load(db::StoredBook& book, int i, LoadedFile& f, BookCheckReport& out) {
     const char* name = db::kBookFiles[i].name;
     f.stored = &book.files[i];
     if (book.opened[i] != plat::kDosOk) {
-        out.Faults.push_back(std::string(name) + ": cannot be read");
+        out.Faults.push_back(std::string(name) + ": cannot be read: " + plat::DosErrorReason(book.opened[i]));
         return;
     }
     f.ok = db::ReadStoredHeader(*f.stored, f.header, f.report);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/dosfs.h"
 #include "platform/platform.h"
 
 namespace {
@@ -26,7 +27,7 @@ std::string CriticalFileErrorText(const std::string& fileName, int errorCode) {
     // so what shows is six line breaks from the top.
     std::string text = "\n\n\n\n\n\n";
     text += "      Critical File Error #" + std::to_string(errorCode) + "\n\n";
-    text += "      Can not open or find file: " + fileName.substr(0, 50) + "\n\n";
+    text += "      Can not open or find file: " + plat::PathInMessages(fileName.substr(0, 50)) + "\n\n";
     text += "      Program Aborted...\n";
     return text;
 }
@@ -54,13 +55,13 @@ void WriteCriticalFileError(const std::string& fileName, int errorCode) {
 
 void CriticalFileError(const std::string& fileName, int errorCode) {
     WriteCriticalFileError(fileName, errorCode);
-    plat::ExitProgram(0);
+    plat::ExitProgram(plat::kExitFailed);
 }
 
 void DamagedBookError(const std::string& fileName, const std::string& guidance) {
     WriteCriticalFileError(fileName, kDamagedFileCode);
     plat::Current().ConsoleWrite(guidance + "\n");
-    plat::ExitProgram(0);
+    plat::ExitProgram(plat::kExitFailed);
 }
 
 void CreateBookError() {
@@ -68,5 +69,5 @@ void CreateBookError() {
     plat::Backend& console = plat::Current();
     console.ConsoleColour(kLightGreyOnBlack);
     console.ConsoleWrite(CreateBookErrorText());
-    plat::ExitProgram(0);
+    plat::ExitProgram(plat::kExitFailed);
 }

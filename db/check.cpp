@@ -288,7 +288,8 @@ void CheckBook(StoredBook& book, FileReport (&reports)[4]) {
     bool readable[4];
     for (int i = 0; i < 4; ++i) {
         if (book.opened[i] != 0) {
-            reports[i].faults.push_back("cannot be opened (DOS error " + std::to_string(book.opened[i]) + ")");
+            reports[i].faults.push_back("cannot be opened (DOS error " + std::to_string(book.opened[i]) + ": " +
+                                        plat::DosErrorReason(book.opened[i]) + ")");
             readable[i] = false;
             continue;
         }

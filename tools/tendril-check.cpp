@@ -57,9 +57,12 @@ int CheckAndReport() {
 }
 
 int Repair(const char* directory) {
+    if (std::string why = UseBookDirectory(directory); !why.empty()) {
+        std::fprintf(stderr, "tendril-check: %s: %s\n", directory, why.c_str());
+        return 1;
+    }
     plat::InstallConsoleBackend();
-    // An engine error ends the book layer with the program's exit code 0;
-    // for this tool it is a failure.
+    // An engine error ends the book layer; for this tool it is a failure.
     plat::SetExitHandler([](int) { std::exit(1); });
     db::InitEngine();
     BookRebuildReport report = RebuildBookIndexes("C:\\");
@@ -76,6 +79,7 @@ int Repair(const char* directory) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (AnswersVersion(argc, argv, "tendril-check")) return 0;
     const bool repair = argc == 3 && std::string(argv[1]) == "--repair";
     if ((argc != 2 && !repair) || AsksForHelp(argc, argv)) {
         std::fprintf(stderr, "usage: tendril-check [--repair] BOOK-DIRECTORY\n");
@@ -83,8 +87,10 @@ int main(int argc, char** argv) {
     }
     const char* directory = argv[argc - 1];
     plat::SetDriveC(directory);
-    if (!plat::DosDirectoryExists("C:\\")) {
-        std::fprintf(stderr, "tendril-check: %s is not a directory\n", directory);
+    // The files the directory lacks are named below, each as a fault.
+    const std::string problem = DirectoryProblem(directory);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tendril-check: %s: %s\n", directory, problem.c_str());
         return 2;
     }
     if (repair) return Repair(directory);

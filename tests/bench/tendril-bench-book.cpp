@@ -4,6 +4,7 @@
 // one fsync on the same disk.
 // Usage: tendril-bench-book [PLANTS] [DIRECTORY]
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +50,22 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// Peak memory of tendril-check (built beside the benchmarks' directory) on
+// the book; -1 when it cannot be run.
+long CheckToolPeakKb(const std::string& dir, int& status) {
+    std::string tool = (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tendril-check")
+                           .string();
+    pid_t child = fork();
+    if (child == 0) {
+        if (!freopen("/dev/null", "w", stdout)) _exit(127);
+        execl(tool.c_str(), tool.c_str(), dir.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    struct rusage usage {};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
+    return usage.ru_maxrss;
+}
+
 void FreshEngine() {
     db::ResetEngine();
     db::InitEngine();
@@ -62,18 +79,41 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     plat::InstallConsoleBackend();
-    testing_support::MakeScratchBook(dir, "Benchmark Book");
-    std::string file = TaggedFile(plants);
-    int32_t first = 0;
+    // The book is made in a child, so that this process stays small while
+    // tendril-check runs from it (a child's peak memory counts from the fork).
+    struct Made {
+        int added = 0;
+        size_t refused = 0;
+        double ms = 0;
+    } made;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return 1;
+    pid_t maker = fork();
+    if (maker == 0) {
+        testing_support::MakeScratchBook(dir, "Benchmark Book");
+        std::string file = TaggedFile(plants);
+        int32_t opened = 0;
+        auto start = Clock::now();
+        OpenBook(1, opened);
+        std::istringstream in(file);
+        std::unique_ptr<PlantSource> source = TaggedPlantSource(in);
+        ImportOptions options;
+        options.BatchPlants = 20000;  // as tendril-import commits
+        ImportResult imported = ImportPlants(*source, options);
+        CloseBook(1);
+        Made m{imported.Added, imported.Problems.size(), MsSince(start)};
+        _exit(write(pipeFds[1], &m, sizeof m) == sizeof m ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    int makerStatus = 0;
+    if (read(pipeFds[0], &made, sizeof made) != sizeof made || waitpid(maker, &makerStatus, 0) != maker) return 1;
+    close(pipeFds[0]);
+    int toolStatus = -1;
     auto t = Clock::now();
-    OpenBook(1, first);
-    std::istringstream in(file);
-    std::unique_ptr<PlantSource> source = TaggedPlantSource(in);
-    ImportOptions options;
-    options.BatchPlants = 20000;  // as tendril-import commits
-    ImportResult imported = ImportPlants(*source, options);
-    CloseBook(1);
-    double importMs = MsSince(t);
+    long toolKb = CheckToolPeakKb(dir, toolStatus);
+    double toolMs = MsSince(t);
+    testing_support::StartScratchEngine(dir);
+    int32_t first = 0;
 
     FreshEngine();
     t = Clock::now();
@@ -132,8 +172,8 @@ int main(int argc, char** argv) {
 
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("plants imported            : %d (%zu refused) in %.0f ms (%.3f ms a plant)\n", imported.Added,
-                imported.Problems.size(), importMs, importMs / std::max(1, imported.Added));
+    std::printf("plants imported            : %d (%zu refused) in %.0f ms (%.3f ms a plant)\n", made.added,
+                made.refused, made.ms, made.ms / std::max(1, made.added));
     std::printf("open book + first plant    : %.3f ms\n", openMs);
     std::printf("full StepPlant walk        : %.1f ms for %d plants (%.2f us a step)%s\n", walkMs, count,
                 1000.0 * walkMs / std::max(1, count), wrapped ? "" : "  [did not wrap to the first plant]");
@@ -144,6 +184,8 @@ int main(int argc, char** argv) {
     std::printf("one fsync (median)         : %.3f ms  -> AddPlant = %.1f fsyncs\n", sync, add / sync);
     std::printf("book check                 : %zu faults, %d plants\n", check.Faults.size(), check.Plants);
     std::printf("peak memory (max RSS)      : %ld kB\n", usage.ru_maxrss);
+    std::printf("tendril-check              : %.0f ms, peak RSS %ld kB, exit %d\n", toolMs, toolKb,
+                WIFEXITED(toolStatus) ? WEXITSTATUS(toolStatus) : -1);
     std::filesystem::remove_all(dir);
     return check.Faults.empty() && wrapped ? 0 : 1;
 }

@@ -34,19 +34,24 @@ inline void SetBufferLines(EditorBuffer& b, const std::vector<std::string>& line
 }
 
 // The engine started on drive C: mapped to a host directory, the editor
-// buffers for viewing and for new texts allocated, and an empty book with the
-// given title made in C:\ as the book of slot 1, not yet opened.
-inline void MakeScratchBook(const std::string& directory, const std::string& title) {
+// buffers for viewing and for new texts allocated, and the book in C:\ as
+// the book of slot 1, not yet opened.
+inline void StartScratchEngine(const std::string& directory) {
     plat::SetDriveC(directory);
     HomePath = "C:\\";
     db::InitEngine();
     FillInEditorBuffers(0x1F);
     for (EditorBuffer* b : {&ReferenceViewBuffer, &WorkTaskViewBuffer, &NewReferenceBuffer, &NewWorkTaskBuffer})
         AllocateBuffer(*b);
+    BookSlot[1].Path = "C:\\";
+}
+
+// The same with an empty book of the given title made in C:\.
+inline void MakeScratchBook(const std::string& directory, const std::string& title) {
+    StartScratchEngine(directory);
     BookInfo info;
     info.BookTitle = title;
     CreateBookAt("C:\\", info);
-    BookSlot[1].Path = "C:\\";
 }
 
 }  // namespace testing_support

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "book/book_check.h"
@@ -47,3 +48,11 @@ TEST_F(BookTest, CheckReportsADamagedTextChain) {
     EXPECT_NE(report.Faults[0].find("owned by 9"), std::string::npos) << report.Faults[0];
 }
 
+TEST_F(BookTest, AFileThatCannotBeReadIsNamedWithTheReason) {
+    Add("Kept", Lines(1, 2));
+    CloseBook(1);
+    std::remove(HostFile("TENDRIL.DB2").c_str());
+    BookCheckReport report = CheckBook("C:\\");
+    ASSERT_FALSE(report.Faults.empty());
+    EXPECT_EQ(report.Faults[0], "TENDRIL.DB2: cannot be read: file not found");
+}

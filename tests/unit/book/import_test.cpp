@@ -264,9 +264,9 @@ TEST_F(ImportTest, AKillKeepsTheCommittedBatchesWhole) {
         // Of the batch in progress, plants and texts went to the disk ahead
         // of its commit, past the lengths the log committed: the open cuts
         // them off.
-        if (killAfter > 2 * batch)
-            EXPECT_NE(said.find(" records past the length the log last committed"), std::string::npos)
-                << said;
+        if (killAfter > 2 * batch) {
+            EXPECT_NE(said.find(" records past the length the log last committed"), std::string::npos) << said;
+        }
         EXPECT_EQ(said.find("neither in use nor free"), std::string::npos) << said;
         ReopenWithoutCriticalError("after the kill");
         std::map<int, int32_t> plants = ImportedPlants();
