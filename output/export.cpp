@@ -4,10 +4,12 @@
 #include <array>
 
 #include "book/book.h"
+#include "book/book_files.h"
 #include "book/tagged_layout.h"
 #include "common/globals.h"
 #include "common/menu_state.h"
 #include "lists/plant_set.h"
+#include "lists/work_calendar.h"
 #include "output/print.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"
@@ -100,14 +102,20 @@ int OpenExportFile(ExportFile& f, const std::string& name) {
 // an error writing the file.
 void ShowWriteError(int rc) { ShowMessage(rc == plat::kDosDiskFull ? 25 : 26); }
 
-void WriteExportLine(ExportFile& f, const std::string& line) {
+void WriteExportBytes(ExportFile& f, const std::string& bytes) {
     if (!f.writeOk) return;
-    const std::string bytes = line.substr(0, kExportLineMax) + "\r\n";
     uint32_t done = 0;
     int rc = plat::DosWrite(f.handle, bytes.data(), static_cast<uint32_t>(bytes.size()), done);
     if (rc == plat::kDosOk) return;
     f.writeOk = false;
     ShowWriteError(rc);
+}
+
+void WriteExportLine(ExportFile& f, const std::string& line) { WriteExportBytes(f, line.substr(0, kExportLineMax) + "\r\n"); }
+
+// A name ending in ".ICS" asks for the Work Tasks as an iCalendar file.
+bool CalendarName(const std::string& name) {
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".ICS") == 0;
 }
 
 // Closes the file. A replacement takes the old file's place unless writing
@@ -274,6 +282,9 @@ void WritePlantsFile(const std::string& name, bool append, int choice) {
         DrawFrame(FrameSpec{10, 12, 68, 16, 1, ColourSlot(33), "Plants written :     "});
         HelpLine("Press any key to stop ...");
         const bool tagged = StartOptions.Export;
+        const bool calendarFile = CalendarName(name);
+        CalendarRecord calendar = StartBookCalendar(CurrentBookInfo, plat::UtcDateTime(), 1);
+        if (calendarFile) WriteExportBytes(file, CalendarBegin(CurrentBookInfo.BookTitle));
         WalkPlantSet(choice, [&](int number, int32_t recordNumber) {
             if (!file.writeOk || !PrintState.Continue) return false;
             WriteAt(23, 0, ColourSlot(33), NumberText(number, 3));
@@ -281,12 +292,18 @@ void WritePlantsFile(const std::string& name, bool append, int choice) {
             ReadPlant(plant, recordNumber, true);
             WriteAt(4, 2, ColourSlot(14), FitLine(plant.PlantName, static_cast<int>(kNameWidth)));
             plat::Present();
-            if (!tagged) plat::DelayMs(ResultPause);
-            for (const std::string& line : ExportLinesOfReadPlant(plant, tagged)) WriteExportLine(file, line);
+            if (!tagged && !calendarFile) plat::DelayMs(ResultPause);
+            if (calendarFile)
+                WriteExportBytes(file, EventsOfReadPlant(calendar, plant));
+            else
+                for (const std::string& line : ExportLinesOfReadPlant(plant, tagged)) WriteExportLine(file, line);
             plat::DelayMs(ResultPause);
             StopCheck();
             return true;
         });
+        // A calendar stopped by the user is still a whole calendar of the
+        // plants written.
+        if (calendarFile) WriteExportBytes(file, CalendarEnd());
     }
     CloseExportFile(file);
     NoticeBox(18, file.writeOk && PrintState.Continue ? "Writing to file complete" : "Aborting Softcopy request");
