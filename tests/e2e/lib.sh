@@ -31,6 +31,8 @@
 #                              the grep pattern
 #   e2e_tag_entry RECORD NAME  one entry of a Tag List file on standard output
 #   e2e_hard_copy_tag_list     Misc Stuff, Hard Copy, Tag List, Start printing? Yes
+#   e2e_compile_march          Work List: March selected (one up from April), All Plants
+#                              compiled; waits for "Process complete"
 #   e2e_second_refused SUMS    a second Tendril on E2E_HOME, in a terminal of its own, ends
 #                              with 0 and one line saying the home is in use; the command
 #                              SUMS prints the same before and after it
@@ -275,6 +277,19 @@ e2e_tag_entry() {
 }
 
 # Misc Stuff, Hard Copy, Tag List, and Yes to "Start printing?".
+e2e_compile_march() {
+    e2e_send w
+    e2e_wait_for "Select Month (Apr)"
+    e2e_send s
+    e2e_wait_for "Up/Down Key to highlight selection, <CR> to accept"
+    e2e_send Up Enter
+    e2e_wait_for "Select Month (Mar)"
+    e2e_send i
+    e2e_wait_for "All Plants"
+    e2e_send Enter
+    e2e_wait_for "Process complete"
+}
+
 e2e_hard_copy_tag_list() {
     e2e_send m
     e2e_wait_for "Hard Copy"
