@@ -272,6 +272,36 @@ std::vector<std::string> ExportLinesOfReadPlant(const PlantRecord& plant, bool t
                   : StandardPlantLines(plant, WorkTaskViewBuffer, hasWorkTask, ReferenceViewBuffer, hasReference);
 }
 
+namespace {
+
+// The layout of a Soft Copy run: the standard or tagged plant lines, or the
+// Work Tasks as calendar events when the file name ends in ".ICS".
+struct ExportLayout {
+    bool tagged = false;
+    bool calendarFile = false;
+    CalendarRecord calendar;
+};
+
+ExportLayout LayoutFor(const std::string& name) {
+    ExportLayout layout;
+    layout.tagged = StartOptions.Export;
+    layout.calendarFile = CalendarName(name);
+    if (layout.calendarFile) layout.calendar = StartBookCalendar(CurrentBookInfo, plat::UtcDateTime(), 1);
+    return layout;
+}
+
+// Writes the plant ReadPlant has just read; the standard layout waits first.
+void WriteReadPlant(ExportFile& file, ExportLayout& layout, const PlantRecord& plant) {
+    if (layout.calendarFile) {
+        WriteExportBytes(file, EventsOfReadPlant(layout.calendar, plant));
+        return;
+    }
+    if (!layout.tagged) plat::DelayMs(ResultPause);
+    for (const std::string& line : ExportLinesOfReadPlant(plant, layout.tagged)) WriteExportLine(file, line);
+}
+
+}  // namespace
+
 void WritePlantsFile(const std::string& name, bool append, int choice) {
     PushWindow("Send_F");
     PrintState.Continue = true;
@@ -281,10 +311,8 @@ void WritePlantsFile(const std::string& name, bool append, int choice) {
     if (file.writeOk) {
         DrawFrame(FrameSpec{10, 12, 68, 16, 1, ColourSlot(33), "Plants written :     "});
         HelpLine("Press any key to stop ...");
-        const bool tagged = StartOptions.Export;
-        const bool calendarFile = CalendarName(name);
-        CalendarRecord calendar = StartBookCalendar(CurrentBookInfo, plat::UtcDateTime(), 1);
-        if (calendarFile) WriteExportBytes(file, CalendarBegin(CurrentBookInfo.BookTitle));
+        ExportLayout layout = LayoutFor(name);
+        if (layout.calendarFile) WriteExportBytes(file, CalendarBegin(CurrentBookInfo.BookTitle));
         WalkPlantSet(choice, [&](int number, int32_t recordNumber) {
             if (!file.writeOk || !PrintState.Continue) return false;
             WriteAt(23, 0, ColourSlot(33), NumberText(number, 3));
@@ -292,18 +320,14 @@ void WritePlantsFile(const std::string& name, bool append, int choice) {
             ReadPlant(plant, recordNumber, true);
             WriteAt(4, 2, ColourSlot(14), FitLine(plant.PlantName, static_cast<int>(kNameWidth)));
             plat::Present();
-            if (!tagged && !calendarFile) plat::DelayMs(ResultPause);
-            if (calendarFile)
-                WriteExportBytes(file, EventsOfReadPlant(calendar, plant));
-            else
-                for (const std::string& line : ExportLinesOfReadPlant(plant, tagged)) WriteExportLine(file, line);
+            WriteReadPlant(file, layout, plant);
             plat::DelayMs(ResultPause);
             StopCheck();
             return true;
         });
         // A calendar stopped by the user is still a whole calendar of the
         // plants written.
-        if (calendarFile) WriteExportBytes(file, CalendarEnd());
+        if (layout.calendarFile) WriteExportBytes(file, CalendarEnd());
     }
     CloseExportFile(file);
     NoticeBox(18, file.writeOk && PrintState.Continue ? "Writing to file complete" : "Aborting Softcopy request");
