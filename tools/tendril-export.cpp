@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,20 +20,12 @@
 #include "book/book.h"
 #include "book/book_export.h"
 #include "book/book_files.h"
-#include "book/csv_layout.h"
-#include "book/plant_lists.h"
-#include "common/config.h"
-#include "common/display_form.h"
 #include "common/editor_buffer.h"
 #include "db/engine.h"
-#include "lists/plant_set.h"
-#include "lists/search.h"
-#include "lists/work_calendar.h"
 #include "platform/console_backend.h"
 #include "platform/dosfs.h"
 #include "platform/exit.h"
-#include "platform/platform.h"
-#include "texts/editor_text_format.h"
+#include "tools/export_calendar.h"
 #include "tools/tool_usage.h"
 
 namespace {
@@ -118,11 +109,8 @@ bool Finish(Replacement& r, bool ok) {
 
 // What the command line asks for.
 struct ExportRequest {
-    bool csv = false, ics = false, workList = false;
-    int choice = kSetAllPlants;
-    int searchField = 0;
-    std::string searchText;
-    int day = 1;
+    bool csv = false;
+    export_calendar::Options calendar;
     std::vector<std::string> args;
 };
 
@@ -132,83 +120,20 @@ const char kUsage[] =
     "       tendril-export --ics-worklist HOMEDIR FILE\n"
     "FIELD: name, description, zone, reference, worktask or category; FILE - is standard output\n";
 
-int SearchFieldNamed(const std::string& name) {
-    static const char* const kNames[] = {"name", "description", "zone", "reference", "worktask", "category"};
-    for (int i = 0; i < 6; ++i)
-        if (name == kNames[i]) return i + 1;
-    return 0;
-}
-
 bool ReadRequest(int argc, char** argv, ExportRequest& r) {
-    bool setChosen = false, dayGiven = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--csv") {
-            r.csv = true;
-        } else if (a == "--ics") {
-            r.ics = true;
-        } else if (a == "--ics-worklist") {
-            r.workList = true;
-        } else if (a == "--tag-list" && !setChosen) {
-            r.choice = kSetTagList;
-            setChosen = true;
-        } else if (a == "--search" && !setChosen && i + 2 < argc) {
-            r.choice = kSetSearchList;
-            r.searchField = SearchFieldNamed(argv[++i]);
-            r.searchText = argv[++i];
-            setChosen = true;
-            if (r.searchField == 0) return false;
-        } else if (a == "--day" && i + 1 < argc) {
-            char* end = nullptr;
-            long day = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || day < 1 || day > kLatestEventDay) return false;
-            r.day = static_cast<int>(day);
-            dayGiven = true;
-        } else {
-            r.args.push_back(a);
+        switch (export_calendar::TakeOption(argc, argv, i, r.calendar)) {
+            case export_calendar::Taken::Yes: continue;
+            case export_calendar::Taken::Wrong: return false;
+            case export_calendar::Taken::No: break;
         }
+        if (std::strcmp(argv[i], "--csv") == 0)
+            r.csv = true;
+        else
+            r.args.push_back(argv[i]);
     }
-    if (r.args.size() != 2 || r.csv + r.ics + r.workList > 1) return false;
-    // The choice of plants and the day belong to the Work Task calendar.
-    return r.ics || (!setChosen && !dayGiven);
-}
-
-// The Search List filled by the search the command line names, as Create
-// Search List fills it.
-bool RunRequestedSearch(const ExportRequest& r) {
-    std::string text;
-    if (!Utf8ToCp437(r.searchText, text) || text.size() > kSearchTextWidth || text.empty()) {
-        std::fprintf(stderr, "tendril-export: the search text must be 1 to %d characters of the PC character set\n",
-                     kSearchTextWidth);
-        return false;
-    }
-    SearchText(r.searchField) = ToDisplayForm(text, kSearchTextWidth);
-    struct GoOn : SearchWatcher {
-        bool AfterPlant(int32_t, int32_t) override { return true; }
-    } watcher;
-    if (RunSearch(PrepareSearch(r.searchField), watcher).End == SearchEnd::Full)
-        std::fprintf(stderr, "tendril-export: Search List is full: the first %d plants found are written\n",
-                     kSearchListSize);
-    return true;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-// The file named in a directory, found without regard to case.
-std::string FileIn(const std::string& dir, const std::string& name) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-        std::string n = e.path().filename().string();
-        for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (n == name) return e.path().string();
-    }
-    return (fs::path(dir) / name).string();
+    if (r.args.size() != 2 || r.csv + r.calendar.ics + r.calendar.workList > 1) return false;
+    return export_calendar::OptionsFit(r.calendar);
 }
 
 int ReportWritten(const Replacement& file, bool ok, const std::string& target, const std::string& what) {
@@ -227,27 +152,17 @@ std::string Counted(int n, const char* one, const char* many) { return std::to_s
 
 // The compiled Work List of a home as to-do items.
 int ExportWorkList(const ExportRequest& r) {
-    const std::string& home = r.args[0];
-    std::string config, text;
-    ConfigRecord record;
-    if (!ReadWholeFile(FileIn(home, kConfigFileName), config) ||
-        !ConfigRecordFromImage(reinterpret_cast<const uint8_t*>(config.data()), config.size(), record)) {
-        std::fprintf(stderr, "tendril-export: %s holds no Tendril settings (TENDRIL.CFG)\n", home.c_str());
+    plat::SetDriveC(r.args[0]);
+    std::string ics, why;
+    int items = 0;
+    if (!export_calendar::HomeWorkListCalendar(ics, items, why)) {
+        std::fprintf(stderr, "tendril-export: %s %s\n", r.args[0].c_str(), why.c_str());
         return 1;
     }
-    if (!ReadWholeFile(FileIn(home, "TENDRIL.WLT"), text)) {
-        std::fprintf(stderr, "tendril-export: %s holds no Work List (TENDRIL.WLT)\n", home.c_str());
-        return 1;
-    }
-    const std::vector<std::string> lines =
-        EditorTextLines(reinterpret_cast<const uint8_t*>(text.data()), text.size(), kEditorLineCount - 1);
-    CalendarRecord calendar = StartWorkListCalendar(plat::HostUtcDateTime());
-    const std::string whole = CalendarBegin("Tendril Work List") + WorkListTodos(calendar, lines, record.WorkListMonth) +
-                              CalendarEnd();
     Replacement file;
     file.path = r.args[1];
-    const bool ok = Begin(file) && Finish(file, Write(file, whole));
-    return ReportWritten(file, ok, r.args[1], Counted(calendar.Items, "to-do item", "to-do items"));
+    const bool ok = Begin(file) && Finish(file, Write(file, ics));
+    return ReportWritten(file, ok, r.args[1], Counted(items, "to-do item", "to-do items"));
 }
 
 }  // namespace
@@ -258,7 +173,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (request.workList) return ExportWorkList(request);
+    if (request.calendar.workList) return ExportWorkList(request);
     const std::vector<std::string>& args = request.args;
     plat::InstallConsoleBackend();
     // The book layer ends the program on a locked book, a book file that
@@ -277,7 +192,7 @@ int main(int argc, char** argv) {
     BookSlot[1].Path = "C:\\";
     int32_t first = 0;
     OpenBook(1, first);
-    if (request.choice == kSetSearchList && !RunRequestedSearch(request)) {
+    if (request.calendar.choice == kSetSearchList && !export_calendar::RunRequestedSearch(request.calendar)) {
         CloseBook(1);
         return 1;
     }
@@ -286,13 +201,10 @@ int main(int argc, char** argv) {
     bool ok = Begin(file);
     BookExportResult result;
     int events = 0;
-    if (ok && request.ics) {
-        CalendarRecord calendar = StartBookCalendar(CurrentBookInfo, plat::HostUtcDateTime(), request.day);
+    if (ok && request.calendar.ics) {
         bool failed = false;
-        result.Plants = WriteBookCalendar(calendar, request.choice, [&file](const std::string& piece) {
-            return Write(file, piece);
-        }, failed);
-        events = calendar.Items;
+        result.Plants = export_calendar::WriteBookEvents(
+            request.calendar, [&file](const std::string& piece) { return Write(file, piece); }, events, failed);
         ok = Finish(file, !failed);
     } else if (ok) {
         result = ExportBook(request.csv, [&file](const std::string& piece) { return Write(file, piece); });
@@ -303,7 +215,7 @@ int main(int argc, char** argv) {
     CloseBook(1);
     for (const std::string& problem : result.Problems) std::fprintf(stderr, "%s\n", problem.c_str());
     std::string what = Counted(result.Plants, "plant", "plants");
-    if (request.ics) what = Counted(events, "event", "events") + " of " + what;
+    if (request.calendar.ics) what = Counted(events, "event", "events") + " of " + what;
     const int rc = ReportWritten(file, ok, args[1], what);
     return rc != 0 ? rc : result.Problems.empty() ? 0 : 1;
 }
