@@ -22,13 +22,6 @@ namespace {
 
 constexpr size_t kExportNameMax = 50;
 constexpr int kNameFieldWidth = 30;
-const char kOpenMark = static_cast<char>(174);
-const char kCloseMark = static_cast<char>(175);
-
-std::string SelectedForm(const std::string& label) {
-    return std::string(" ") + kOpenMark + " " + label + " " + kCloseMark + " ";
-}
-std::string PlainForm(const std::string& label) { return "   " + label + "   "; }
 
 std::string UpperCase(std::string s) {
     for (char& c : s)
@@ -150,65 +143,6 @@ void CloseExportFile(ExportFile& f) {
 
 }  // namespace
 
-bool ChooseBetween(const std::string& prompt, const std::string& labelA, const std::string& labelB,
-                   bool& chosenA) {
-    PushWindow("AppOvr");
-    chosenA = true;
-    const std::string line = ("   " + prompt + "   ").substr(0, 79);
-    const std::string joined = (labelA + labelB).substr(0, 60);
-    const size_t reference = std::max(line.size(), joined.size());
-    const int w = BoxHalfWidth(reference, 4, 19);
-    const int x1 = 40 - w, x2 = 40 + w;
-    const int formA = static_cast<int>(labelA.size()) + 6, formB = static_cast<int>(labelB.size()) + 6;
-    const int startA = std::max(1, w - formA - 1), startB = w + 2;  // interior columns
-    const int screenA = x1 + startA, screenB = x1 + startB;
-    const KeyCode letterA = KeyUpper(labelA.empty() ? 0 : static_cast<KeyCode>(labelA[0]));
-    const KeyCode letterB = KeyUpper(labelB.empty() ? 0 : static_cast<KeyCode>(labelB[0]));
-
-    HelpLine("Use left or right arrow for selection, <CR> to accept");
-    DrawFrame(FrameSpec{static_cast<uint8_t>(x1), 10, static_cast<uint8_t>(x2), 16, 2, ColourSlot(23),
-                        "Please Select"});
-    WriteAt(w - static_cast<int>(line.size() / 2), 2, ColourSlot(23), line);
-
-    bool accepted = false;
-    for (;;) {
-        WriteAt(startA, 4, chosenA ? ColourSlot(24) : ColourSlot(25), chosenA ? SelectedForm(labelA) : PlainForm(labelA));
-        WriteAt(startB, 4, chosenA ? ColourSlot(25) : ColourSlot(24), chosenA ? PlainForm(labelB) : SelectedForm(labelB));
-        KeyCode k = KeyUpper(ReadKey());
-        if (k == Key::Click) {
-            if (Mouse.Column < x1 || Mouse.Column > x2 || Mouse.Row < 10 || Mouse.Row > 16) {
-                k = Key::Esc;
-            } else if (Mouse.Row == 14 && Mouse.Column >= screenA && Mouse.Column < screenA + formA) {
-                if (chosenA) {
-                    accepted = true;
-                    break;
-                }
-                chosenA = true;
-                continue;
-            } else if (Mouse.Row == 14 && Mouse.Column >= screenB && Mouse.Column <= screenB + formB) {
-                if (!chosenA) {
-                    accepted = true;
-                    break;
-                }
-                chosenA = false;
-                continue;
-            } else {
-                continue;
-            }
-        }
-        if (k != 0 && k == letterA) chosenA = true;
-        if (k != 0 && k == letterB) chosenA = false;
-        if (k == Key::Enter) {
-            accepted = true;
-            break;
-        }
-        if (k == Key::Esc) break;
-        if (k == Key::Left || k == Key::Right) chosenA = !chosenA;
-    }
-    PopWindow();
-    return accepted;
-}
-
 bool CheckExportName(std::string& name) {
     name = UpperCase(name.substr(0, kExportNameMax));
     std::string fileName, directory;
@@ -239,10 +173,9 @@ bool CheckExportName(std::string& name) {
 bool AppendOrReplace(const std::string& name, bool& append) {
     append = false;
     if (!plat::DosFileExists(name)) return true;
-    bool chosenA = true;
-    if (!ChooseBetween("File name already exist", "Append", "Replace", chosenA)) return false;
-    append = chosenA;
-    return true;
+    const OptionChosen chosen = ChooseOption(OptionBox{"AppOvr", {"File name already exist"}, "Append", "Replace"});
+    append = chosen == OptionChosen::A;
+    return chosen != OptionChosen::None;
 }
 
 std::vector<std::string> StandardPlantLines(const PlantRecord& plant, const EditorBuffer& workTask, bool hasWorkTask,

@@ -253,15 +253,18 @@ void PressAnyKey() {
     }
 }
 
-bool ChooseOption(bool current, const std::string& line1, const std::string& line2,
-                  const std::string& labelA, const std::string& labelB) {
-    PushWindow(HelpContext + "*");
-    const std::string a = labelA.substr(0, kLabelMax), b = labelB.substr(0, kLabelMax);
-    const std::string l1 = "   " + line1.substr(0, kQuestionMax) + "   ";
-    const std::string l2 = "   " + line2.substr(0, kQuestionMax) + "   ";
-    const std::size_t reference = std::max({l1.size(), l2.size(), (a + b).substr(0, 60).size()});
+OptionChosen ChooseOption(const OptionBox& box) {
+    PushWindow(box.Window.empty() ? HelpContext + "*" : box.Window);
+    const std::string a = box.LabelA.substr(0, kLabelMax), b = box.LabelB.substr(0, kLabelMax);
+    std::vector<std::string> lines;
+    for (const std::string& line : box.Lines) lines.push_back("   " + line.substr(0, kQuestionMax) + "   ");
+    std::size_t reference = (a + b).substr(0, 60).size();
+    for (const std::string& line : lines) reference = std::max(reference, line.size());
     const int w = BoxHalfWidth(reference, 4, 19);
     const int x1 = 40 - w, x2 = 40 + w;
+    // The options two rows below the last line, the frame two rows below them.
+    const int optionRow = 2 + 2 * static_cast<int>(lines.size());
+    const int y1 = 10, y2 = y1 + optionRow + 2;
     const int formA = static_cast<int>(a.size()) + 6, formB = static_cast<int>(b.size()) + 6;
     const int startA = std::max(1, w - formA - 1), startB = w + 2;  // interior columns
     const int screenA = x1 + startA, screenB = x1 + startB;
@@ -269,40 +272,45 @@ bool ChooseOption(bool current, const std::string& line1, const std::string& lin
     const KeyCode letterB = KeyUpper(b.empty() ? 0 : static_cast<KeyCode>(b[0]));
 
     HelpLine(kArrowsHelp);
-    DrawFrame(FrameSpec{static_cast<uint8_t>(x1), 10, static_cast<uint8_t>(x2), 18, 2,
-                        ColourSlot(23), "Please Select"});
-    WriteCentred(w, 2, ColourSlot(23), l1);
-    WriteCentred(w, 4, ColourSlot(23), l2);
+    DrawFrame(FrameSpec{static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), static_cast<uint8_t>(x2),
+                        static_cast<uint8_t>(y2), 2, ColourSlot(23), "Please Select"});
+    for (std::size_t i = 0; i < lines.size(); ++i) WriteCentred(w, 2 + 2 * static_cast<int>(i), ColourSlot(23), lines[i]);
 
-    bool answer = !current;
+    bool onA = box.StartOnA;
+    OptionChosen chosen = OptionChosen::None;
     for (;;) {
-        WriteAt(startA, 6, answer ? ColourSlot(24) : ColourSlot(25), answer ? SelectedForm(a) : PlainForm(a));
-        WriteAt(startB, 6, answer ? ColourSlot(25) : ColourSlot(24), answer ? PlainForm(b) : SelectedForm(b));
+        WriteAt(startA, optionRow, onA ? ColourSlot(24) : ColourSlot(25), onA ? SelectedForm(a) : PlainForm(a));
+        WriteAt(startB, optionRow, onA ? ColourSlot(25) : ColourSlot(24), onA ? PlainForm(b) : SelectedForm(b));
         KeyCode k = KeyUpper(ReadKey());
         if (k == Key::Click) {
-            if (ClickOn(16, screenA, screenA + formA - 1)) {
-                if (answer) break;
-                answer = true;
-            } else if (ClickOn(16, screenB, screenB + formB - 1)) {
-                if (!answer) break;
-                answer = false;
-            } else if (OutsideFrame(x1, 10, x2, 18)) {
-                answer = current;
-                break;
+            // A click on an option selects it, or takes it when it is selected.
+            if (ClickOn(y1 + optionRow, screenA, screenA + formA - 1)) {
+                if (onA) k = Key::Enter;
+                onA = true;
+            } else if (ClickOn(y1 + optionRow, screenB, screenB + formB - 1)) {
+                if (!onA) k = Key::Enter;
+                onA = false;
+            } else if (OutsideFrame(x1, y1, x2, y2)) {
+                k = Key::Esc;
             }
-            continue;
         }
-        if (k != 0 && k == letterA) answer = true;
-        if (k != 0 && k == letterB) answer = false;
-        if (k == Key::Esc) {
-            answer = current;
+        if (k != 0 && k == letterA) onA = true;
+        if (k != 0 && k == letterB) onA = false;
+        if (k == Key::Enter) {
+            chosen = onA ? OptionChosen::A : OptionChosen::B;
             break;
         }
-        if (k == Key::Enter) break;
-        if (k == Key::Left || k == Key::Right) answer = !answer;
+        if (k == Key::Esc) break;
+        if (k == Key::Left || k == Key::Right) onA = !onA;
     }
     PopWindow();
-    return answer;
+    return chosen;
+}
+
+bool ChooseOption(bool current, const std::string& line1, const std::string& line2,
+                  const std::string& labelA, const std::string& labelB) {
+    const OptionChosen chosen = ChooseOption(OptionBox{"", {line1, line2}, labelA, labelB, !current});
+    return chosen == OptionChosen::None ? current : chosen == OptionChosen::A;
 }
 
 bool SelectPlants(int x, int y, int& choice) {

@@ -17,6 +17,20 @@ void PleaseWaitOpen(const std::string& text);
 void PleaseWaitClose(uint32_t seconds);
 void NoticeBox(int topRow, const std::string& text);
 void PressAnyKey();
+// The choice box: one or two question lines, and under them two options, A
+// on the left and B on the right. Left and Right switch, the first letter of
+// a label selects it, Enter or a click on the selected option takes it; Esc
+// or a click outside the box takes neither.
+struct OptionBox {
+    std::string Window;              // its help context; empty: the current one's, starred
+    std::vector<std::string> Lines;  // one or two
+    std::string LabelA, LabelB;
+    bool StartOnA = true;
+};
+enum class OptionChosen { None, A, B };
+OptionChosen ChooseOption(const OptionBox& box);
+// The box for a setting that is on (true) or off: the option that changes it
+// starts selected; Esc keeps the current value. Returns the new value.
 bool ChooseOption(bool current, const std::string& line1, const std::string& line2,
                   const std::string& labelA, const std::string& labelB);
 // Returns false on Esc; choice is 1 All Plants, 2 Tag List, 3 Search List, 0 on Esc.

@@ -412,6 +412,53 @@ TEST_F(DialogsTest, ChooseOptionWidensForLongLines) {
     EXPECT_EQ(Row(s, 16, 42, 49), "   No   ");
 }
 
+TEST_F(DialogsTest, AOneLineChoiceBoxStartsOnAAndTellsAnEscApart) {
+    const OptionBox box{"AppOvr", {"File name already exist"}, "Append", "Replace"};
+    Screen before = CurrentScreen();
+    F1();
+    term->Char(27);
+    EXPECT_EQ(ChooseOption(box), OptionChosen::None);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seenHelp[0], "AppOvr");
+    const Screen& s = seen[0];
+    // Half width 19: frame 21 to 59, rows 10 to 16; the options on row 14.
+    EXPECT_EQ(Row(s, 10, 21, 39), "\xC9\xCD\xCD Please Select \xCD");
+    EXPECT_EQ(Row(s, 16, 21, 21), "\xC8");
+    EXPECT_EQ(Row(s, 16, 59, 59), "\xBC");
+    EXPECT_EQ(Row(s, 12, 26, 54), "   File name already exist   ");
+    EXPECT_EQ(Row(s, 14, 27, 38), " " + kOpen + " Append " + kClose + " ");
+    EXPECT_EQ(Row(s, 14, 42, 54), "   Replace   ");
+    EXPECT_EQ(Attr(s, 27, 14), 0x30);
+    EXPECT_EQ(Attr(s, 42, 14), 0x70);
+    ExpectRestored(before);
+
+    struct Case {
+        std::vector<KeyCode> keys;
+        OptionChosen chosen;
+    } cases[] = {
+        {{13}, OptionChosen::A},           {{Key::Right, 13}, OptionChosen::B},
+        {{'r', 13}, OptionChosen::B},      {{'R', 'a', 13}, OptionChosen::A},
+        {{Key::Left, 27}, OptionChosen::None},
+    };
+    for (const Case& c : cases) {
+        for (KeyCode k : c.keys) {
+            if (k >= 128) Ext(k);
+            else term->Char(static_cast<char>(k));
+        }
+        EXPECT_EQ(ChooseOption(box), c.chosen) << int(c.keys[0]) << " " << c.keys.size();
+        EXPECT_TRUE(term->ScriptDone());
+    }
+    term->Click(45, 14);  // on B: select it
+    NextClick(45, 14);    // on the selected B: take it
+    EXPECT_EQ(ChooseOption(box), OptionChosen::B);
+    term->Click(30, 14);  // on the selected A: take it
+    EXPECT_EQ(ChooseOption(box), OptionChosen::A);
+    term->Click(40, 15);  // inside the box, on no option: nothing
+    NextClick(70, 20);    // outside: neither
+    EXPECT_EQ(ChooseOption(box), OptionChosen::None);
+    EXPECT_TRUE(term->ScriptDone());
+}
+
 // ---- SelectPlants ----
 
 namespace {
