@@ -93,7 +93,7 @@ int OpenExportFile(ExportFile& f, const std::string& name) {
 
 // The message for a failed write: a full disk says so; any other failure is
 // an error writing the file.
-void ShowWriteError(int rc) { ShowMessage(rc == plat::kDosDiskFull ? 25 : 26); }
+void ShowWriteError(int rc) { ShowMessage(rc == plat::kDosDiskFull ? kMsgDiskFull : kMsgWriteError); }
 
 void WriteExportBytes(ExportFile& f, const std::string& bytes) {
     if (!f.writeOk) return;
@@ -288,7 +288,7 @@ void SoftCopy() {
         if (result == kNextPaneEnter) {
             std::string name = FromDisplayForm(field, false);
             if (!CheckExportName(name)) {
-                ShowMessage(24);
+                ShowMessage(kMsgInvalidFileName);
                 field = ToDisplayForm(name, kNameFieldWidth);
                 continue;
             }

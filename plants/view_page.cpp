@@ -70,7 +70,6 @@ constexpr std::array<PageEntry, 9> kAlterBar{{
     {{" Work Task ", 53, 9}, PageAction::WorkTask},
 }};
 
-constexpr int kMsgProtectedDelete = 21, kMsgProtectedAlter = 22;
 constexpr int kSlotTagMark = 26, kSlotDebug = 30;
 
 struct ModeSetting {

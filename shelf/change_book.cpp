@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kMsgPathNotFound = 12, kMsgTitleExists = 14, kMsgInvalidTitle = 15, kMsgBookNotFound = 33;
 constexpr int kSlotFrame = 14, kSlotLabel = 20, kSlotField = 21;
 constexpr int kTitleFieldWidth = 30;
 constexpr int kNameTries = 20;

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kMsgSearchListEmpty = 1, kMsgBookEmpty = 2, kMsgTagListEmpty = 5,
-              kMsgNotePadOff = 10, kMsgWorkListOff = 13, kMsgNewAlterOff = 27;
-
 bool SearchListIsOn() { return HookSearchListOn(); }
 int32_t PlantsInView() { return HookPlantCount(); }
 
@@ -24,7 +21,7 @@ bool PlantsInViewOk() {
     return false;
 }
 
-bool FeatureOn(bool on, int message) {
+bool FeatureOn(bool on, MessageNumber message) {
     if (!on) ShowMessage(message);
     return on;
 }

@@ -212,7 +212,7 @@ void EnterKey() {
     DrawMenuBar();
     ScreenStep = 0;
     int e = Menu.CurrentEntry;
-    if (e == kEntryTips && !Menu.PulldownOpen && !BookHasTips) ShowMessage(29);
+    if (e == kEntryTips && !Menu.PulldownOpen && !BookHasTips) ShowMessage(kMsgNoTips);
     if (Menu.PulldownOpen || e == kEntryNotePad || e == kEntryHelp)
         DispatchMenuItem(e, Menu.CurrentItem[e]);
     else

@@ -19,14 +19,14 @@ constexpr int kItemWidth = 30;    // a pulldown item or Quick Guide entry
 
 // How each text is loaded on demand.
 struct OnDemand {
-    int MissingMessage;
-    int MemoryMessage;
+    MessageNumber MissingMessage;
+    MessageNumber MemoryMessage;
     const char* WaitText;
     uint32_t MinimumWait;
 };
-constexpr OnDemand kHelpDemand{28, 18, "Loading Help text", 3};
-constexpr OnDemand kQuickGuideDemand{30, 20, "Loading Quick Guide", 3};
-constexpr OnDemand kTipsDemand{29, 19, "Loading Tendril Tips", 2};
+constexpr OnDemand kHelpDemand{kMsgNoHelpFile, kMsgNoMemoryForHelp, "Loading Help text", 3};
+constexpr OnDemand kQuickGuideDemand{kMsgNoGuideFile, kMsgNoMemoryForGuide, "Loading Quick Guide", 3};
+constexpr OnDemand kTipsDemand{kMsgNoTips, kMsgNoMemoryForTips, "Loading Tendril Tips", 2};
 
 void NoteTipsState() {
     BookHasTips = TipsText.FilePresent;

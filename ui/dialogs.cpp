@@ -53,7 +53,6 @@ const std::array<std::string, kMessageCount> kMessageTable = {
 const std::string kArrowsHelp = "Use left or right arrow for selection, <CR> to accept";
 constexpr std::size_t kQuestionMax = 79;
 constexpr std::size_t kLabelMax = 16;
-constexpr int kWriteErrorMessage = 26;        // "Error writing to file"
 constexpr std::size_t kMostWriteErrorLines = 12;  // the box ends on row 22 at most
 const char kOpenMark = static_cast<char>(174);
 const char kCloseMark = static_cast<char>(175);
@@ -99,15 +98,15 @@ bool ChoiceHasPlants(int choice) {
     switch (choice) {
         case 1:
             if (HookPlantCount() > 0) return true;
-            ShowMessage(2);
+            ShowMessage(kMsgBookEmpty);
             return false;
         case 2:
             if (!HookTagListEmpty()) return true;
-            ShowMessage(5);
+            ShowMessage(kMsgTagListEmpty);
             return false;
         default:
             if (!HookSearchListEmpty()) return true;
-            ShowMessage(1);
+            ShowMessage(kMsgSearchListEmpty);
             return false;
     }
 }
@@ -159,15 +158,15 @@ void ErrorBox(const std::string& helpKey, const std::vector<std::string>& texts)
 
 }  // namespace
 
-void ShowMessage(int number) { ErrorBox("Err#" + std::to_string(number), {"  " + MessageText(number) + "  "}); }
+void ShowMessage(MessageNumber number) { ErrorBox("Err#" + std::to_string(number), {"  " + MessageText(number) + "  "}); }
 
 void ShowWriteErrors(const std::vector<std::string>& files) {
     if (files.empty()) return;
     std::vector<std::string> texts;
     for (const std::string& file : files)
-        texts.push_back("  " + MessageText(kWriteErrorMessage) + " " + file.substr(0, kQuestionMax) + "  ");
+        texts.push_back("  " + MessageText(kMsgWriteError) + " " + file.substr(0, kQuestionMax) + "  ");
     texts.resize(std::min<std::size_t>(texts.size(), kMostWriteErrorLines));
-    ErrorBox("Err#" + std::to_string(kWriteErrorMessage), texts);
+    ErrorBox("Err#" + std::to_string(kMsgWriteError), texts);
 }
 
 bool AskYesNo(const std::string& question) {

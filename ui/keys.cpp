@@ -118,7 +118,7 @@ void RunHotKey(KeyCode k) {
             if (StartOptions.NotePadOn)
                 Run(UiHooks.OpenNotePad);
             else
-                ShowMessage(10);
+                ShowMessage(kMsgNotePadOff);
             break;
         case Key::AltS: case Key::F3:
             if (!Guards.SaveOpen) Run(UiHooks.SaveAllFiles);

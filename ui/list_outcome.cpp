@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int kMsgSearchListFull = 3, kMsgTagListFull = 4;
 constexpr uint32_t kRefusalBeepMs = 50;
 
 }  // namespace

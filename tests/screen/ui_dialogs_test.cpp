@@ -89,7 +89,7 @@ TEST_F(DialogsTest, MessageBoxOfMessage2HasHalfWidth16) {
     Screen before = CurrentScreen();
     term->Char(' ', 200);
     uint32_t start = term->NowMs();
-    ShowMessage(2);
+    ShowMessage(kMsgBookEmpty);
     const Snapshot* shown = FindShown(9, 25, "  This Tendril book is empty  ");
     ASSERT_NE(shown, nullptr);
     const Screen& s = shown->screen;
@@ -114,7 +114,7 @@ TEST_F(DialogsTest, MessageBoxOfMessage2HasHalfWidth16) {
 
 TEST_F(DialogsTest, LongMessagesWidenTheBox) {
     term->Char(' ', 50);
-    ShowMessage(31);
+    ShowMessage(kMsgNoSpaceForPlants);
     // "  Insufficient disk space, can not add more Plants  " is 52 long: half width 27.
     const Snapshot* shown = FindShown(9, 14, "  Insufficient disk space, can not add more Plants  ");
     ASSERT_NE(shown, nullptr);
@@ -125,12 +125,12 @@ TEST_F(DialogsTest, LongMessagesWidenTheBox) {
 
 TEST_F(DialogsTest, MessageBoxWithoutHelpTextClosesOnAnyKeyAndRunsNoHotKey) {
     F1();
-    ShowMessage(5);
+    ShowMessage(kMsgTagListEmpty);
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(OpenWindowCount(), 0);
     // A click closes it as well.
     term->Click(5, 20);
-    ShowMessage(5);
+    ShowMessage(kMsgTagListEmpty);
     EXPECT_TRUE(term->ScriptDone());
 }
 
@@ -138,7 +138,7 @@ TEST_F(DialogsTest, MessageBoxWithHelpTextGivesF1TheMessageTopic) {
     UiHooks.HelpTextLoaded = [] { return true; };
     F1();
     term->Char(' ');
-    ShowMessage(12);
+    ShowMessage(kMsgPathNotFound);
     ASSERT_EQ(seenHelp.size(), 1u);
     EXPECT_EQ(seenHelp[0], "Err#12");
     EXPECT_EQ(Row(seen[0], 24, 9, 70), HelpRowText("Press any key to continue ... "));
