@@ -104,7 +104,9 @@ void WriteExportBytes(ExportFile& f, const std::string& bytes) {
     ShowWriteError(rc);
 }
 
-void WriteExportLine(ExportFile& f, const std::string& line) { WriteExportBytes(f, line.substr(0, kExportLineMax) + "\r\n"); }
+void WriteExportLine(ExportFile& f, const std::string& line) {
+    WriteExportBytes(f, line.substr(0, kExportLineMax) + "\r\n");
+}
 
 // A name ending in ".ICS" asks for the Work Tasks as an iCalendar file.
 bool CalendarName(const std::string& name) {
@@ -242,16 +244,16 @@ void WritePlantsFile(const std::string& name, bool append, int choice) {
     file.append = append;
     file.writeOk = OpenExportFile(file, name) == plat::kDosOk;
     if (file.writeOk) {
-        DrawFrame(FrameSpec{10, 12, 68, 16, 1, ColourSlot(33), "Plants written :     "});
+        DrawFrame(FrameSpec{10, 12, 68, 16, 1, ColourSlot(kColourReport), "Plants written :     "});
         HelpLine("Press any key to stop ...");
         ExportLayout layout = LayoutFor(name);
         if (layout.calendarFile) WriteExportBytes(file, CalendarBegin(CurrentBookInfo.BookTitle));
         WalkPlantSet(choice, [&](int number, int32_t recordNumber) {
             if (!file.writeOk || !PrintState.Continue) return false;
-            WriteAt(23, 0, ColourSlot(33), NumberText(number, 3));
+            WriteAt(23, 0, ColourSlot(kColourReport), NumberText(number, 3));
             PlantRecord plant;
             ReadPlant(plant, recordNumber, true);
-            WriteAt(4, 2, ColourSlot(14), FitLine(plant.PlantName, static_cast<int>(kNameWidth)));
+            WriteAt(4, 2, ColourSlot(kColourFrame), FitLine(plant.PlantName, static_cast<int>(kNameWidth)));
             plat::Present();
             WriteReadPlant(file, layout, plant);
             plat::DelayMs(ResultPause);
@@ -269,14 +271,14 @@ void WritePlantsFile(const std::string& name, bool append, int choice) {
 
 void SoftCopy() {
     PushWindow(HelpTopicNumber() + "*");
-    DrawFrame(FrameSpec{7, 5, 45, 9, 1, ColourSlot(33), "ASCII File Name"});
-    if (Mouse.MousePresent) WriteAt(30, 4, ColourSlot(33), "[ OK ]");
+    DrawFrame(FrameSpec{7, 5, 45, 9, 1, ColourSlot(kColourReport), "ASCII File Name"});
+    if (Mouse.MousePresent) WriteAt(30, 4, ColourSlot(kColourReport), "[ OK ]");
     HelpLine("Press <CR> to accept, ESC to quit");
-    SetUpPanes(1, ColourSlot(21));
+    SetUpPanes(1, ColourSlot(kColourInputField));
     PaneState.CursorColumn[1] =
         static_cast<uint8_t>(std::min<size_t>(DefaultExportName.size() + 1, kNameFieldWidth));
     std::string field = ToDisplayForm(DefaultExportName, kNameFieldWidth);
-    WriteAt(4, 2, ColourSlot(21), " ");
+    WriteAt(4, 2, ColourSlot(kColourInputField), " ");
 
     bool run = false, append = false;
     int choice = 0;

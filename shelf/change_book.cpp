@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kSlotFrame = 14, kSlotLabel = 20, kSlotField = 21;
+constexpr ColourRole kSlotFrame = kColourFrame, kSlotLabel = kColourScreenLabel, kSlotField = kColourInputField;
 constexpr int kTitleFieldWidth = 30;
 constexpr int kNameTries = 20;
 constexpr size_t kCompileDateMax = 20;

@@ -23,7 +23,7 @@ bool TransferRunning = false;
 
 namespace {
 
-constexpr int kSlotDialog = 23, kSlotChosen = 24, kSlotReport = 33;
+constexpr ColourRole kSlotDialog = kColourDialog, kSlotChosen = kColourDialogSelected, kSlotReport = kColourReport;
 const char kOpenMark = static_cast<char>(174);
 const char kCloseMark = static_cast<char>(175);
 

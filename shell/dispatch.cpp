@@ -114,9 +114,9 @@ void TagListBox() {
         ShowMessage(kMsgTagListEmpty);
     } else {
         PushWindow("Alt_T");
-        DrawFrame(FrameSpec{13, 1, 70, 22, 2, ColourSlot(9), "List of Tagged Plants"});
+        DrawFrame(FrameSpec{13, 1, 70, 22, 2, ColourSlot(kColourWelcome), "List of Tagged Plants"});
         for (int slot = 1; slot <= kTagListSize; ++slot)
-            WriteAt(4, slot, ColourSlot(7), TagList.Entries[slot - 1].Name);
+            WriteAt(4, slot, ColourSlot(kColourTagNames), TagList.Entries[slot - 1].Name);
         PressAnyKey();
         PopWindow();
     }

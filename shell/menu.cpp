@@ -54,7 +54,7 @@ constexpr HelpRow kHelpLines[kBarEntries + 1] = {
 };
 
 // Attribute slot of the pulldown frames.
-constexpr int kSlotFrame = 14;
+constexpr ColourRole kSlotFrame = kColourFrame;
 
 // The seven bar entries as a run numbered from 1.
 std::span<MenuBarEntry> BarEntries() { return std::span(&MenuBar[1], kBarEntries); }

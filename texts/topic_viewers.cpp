@@ -11,8 +11,9 @@
 
 namespace {
 
-constexpr int kSlotViewerText = 2, kSlotViewerFrame = 3, kSlotHelpBody = 4, kSlotHelpTitle = 5,
-              kSlotMenu = 10, kSlotMenuSelected = 12;
+constexpr ColourRole kSlotViewerText = kColourViewerText, kSlotViewerFrame = kColourViewerFrame;
+constexpr ColourRole kSlotHelpBody = kColourHelpBody, kSlotHelpTitle = kColourHelpFrame;
+constexpr ColourRole kSlotMenu = kColourMenu, kSlotMenuSelected = kColourMenuSelected;
 constexpr int kFieldWidth = 57;   // the Help box's title and body fields
 constexpr int kPageLines = 20;    // body lines of the topic window
 constexpr int kItemWidth = 30;    // a pulldown item or Quick Guide entry

@@ -83,7 +83,7 @@ bool ClickOn(int row, int firstColumn, int lastColumn) {
 }
 
 void DrawYesNo(int w, bool yes) {
-    const uint8_t plain = ColourSlot(23), chosen = ColourSlot(24);
+    const uint8_t plain = ColourSlot(kColourDialog), chosen = ColourSlot(kColourDialogSelected);
     if (yes) {
         WriteAt(w - 9, 4, chosen, std::string(" ") + kOpenMark + " Yes " + kCloseMark + " ");
         WriteAt(w, 4, plain, "   No   ");
@@ -140,7 +140,7 @@ void ErrorBox(const std::string& helpKey, const std::vector<std::string>& texts)
     for (const std::string& t : texts) longest = std::max(longest, t.size());
     const int w = BoxHalfWidth(longest, 1, 16);
     const int bottom = 10 + static_cast<int>(texts.size());
-    const uint8_t a = ColourSlot(30);
+    const uint8_t a = ColourSlot(kColourMessageBox);
     HidePointer();
     for (int r = 7; r <= bottom; ++r) WriteAbsolute(39 - w, r, a, std::string(2 * w + 3, ' '));
     DrawFrame(FrameSpec{static_cast<uint8_t>(40 - w), 7, static_cast<uint8_t>(40 + w), static_cast<uint8_t>(bottom),
@@ -158,7 +158,9 @@ void ErrorBox(const std::string& helpKey, const std::vector<std::string>& texts)
 
 }  // namespace
 
-void ShowMessage(MessageNumber number) { ErrorBox("Err#" + std::to_string(number), {"  " + MessageText(number) + "  "}); }
+void ShowMessage(MessageNumber number) {
+    ErrorBox("Err#" + std::to_string(number), {"  " + MessageText(number) + "  "});
+}
 
 void ShowWriteErrors(const std::vector<std::string>& files) {
     if (files.empty()) return;
@@ -176,8 +178,8 @@ bool AskYesNo(const std::string& question) {
     const int w = BoxHalfWidth(q.size(), 4, 19);
     const int x1 = 40 - w, x2 = 40 + w;
     DrawFrame(FrameSpec{static_cast<uint8_t>(x1), 10, static_cast<uint8_t>(x2), 16, 2,
-                        ColourSlot(23), "Please Respond"});
-    WriteCentred(w, 2, ColourSlot(23), q);
+                        ColourSlot(kColourDialog), "Please Respond"});
+    WriteCentred(w, 2, ColourSlot(kColourDialog), q);
 
     bool yes = false;
     for (;;) {
@@ -217,8 +219,8 @@ void PleaseWaitOpen(const std::string& text) {
     const std::string t = " " + text.substr(0, kQuestionMax) + " ";
     const int w = BoxHalfWidth(t.size(), 4, 15);
     DrawFrame(FrameSpec{static_cast<uint8_t>(40 - w), 10, static_cast<uint8_t>(40 + w), 16, 2,
-                        ColourSlot(22), "Please Wait"});
-    WriteCentred(w, 3, ColourSlot(22), t);
+                        ColourSlot(kColourPleaseWait), "Please Wait"});
+    WriteCentred(w, 3, ColourSlot(kColourPleaseWait), t);
     Beep(50);
 }
 
@@ -240,8 +242,8 @@ void NoticeBox(int topRow, const std::string& text) {
     const int w = BoxHalfWidth(t.size(), 1, 16);
     DrawFrame(FrameSpec{static_cast<uint8_t>(40 - w), static_cast<uint8_t>(topRow),
                         static_cast<uint8_t>(40 + w), static_cast<uint8_t>(topRow + 2), 2,
-                        ColourSlot(29), ""});
-    WriteCentred(w, 1, ColourSlot(29), t);
+                        ColourSlot(kColourHelpLine), ""});
+    WriteCentred(w, 1, ColourSlot(kColourHelpLine), t);
     PressAnyKey();
     PopWindow();
 }
@@ -272,14 +274,16 @@ OptionChosen ChooseOption(const OptionBox& box) {
 
     HelpLine(kArrowsHelp);
     DrawFrame(FrameSpec{static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), static_cast<uint8_t>(x2),
-                        static_cast<uint8_t>(y2), 2, ColourSlot(23), "Please Select"});
-    for (std::size_t i = 0; i < lines.size(); ++i) WriteCentred(w, 2 + 2 * static_cast<int>(i), ColourSlot(23), lines[i]);
+                        static_cast<uint8_t>(y2), 2, ColourSlot(kColourDialog), "Please Select"});
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        WriteCentred(w, 2 + 2 * static_cast<int>(i), ColourSlot(kColourDialog), lines[i]);
 
     bool onA = box.StartOnA;
     OptionChosen chosen = OptionChosen::None;
     for (;;) {
-        WriteAt(startA, optionRow, onA ? ColourSlot(24) : ColourSlot(25), onA ? SelectedForm(a) : PlainForm(a));
-        WriteAt(startB, optionRow, onA ? ColourSlot(25) : ColourSlot(24), onA ? PlainForm(b) : SelectedForm(b));
+        const uint8_t selected = ColourSlot(kColourDialogSelected), plain = ColourSlot(kColourDialogOption);
+        WriteAt(startA, optionRow, onA ? selected : plain, onA ? SelectedForm(a) : PlainForm(a));
+        WriteAt(startB, optionRow, onA ? plain : selected, onA ? PlainForm(b) : SelectedForm(b));
         KeyCode k = KeyUpper(ReadKey());
         if (k == Key::Click) {
             // A click on an option selects it, or takes it when it is selected.
@@ -319,13 +323,13 @@ bool SelectPlants(int x, int y, int& choice) {
     choice = 1;
     HelpLine(kArrowsHelp);
     DrawFrame(FrameSpec{static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x + 53),
-                        static_cast<uint8_t>(y + 4), 2, ColourSlot(23), "Please Select"});
+                        static_cast<uint8_t>(y + 4), 2, ColourSlot(kColourDialog), "Please Select"});
 
     bool chosen = false;
     for (;;) {
         for (int i = 0; i < 3; ++i) {
             bool on = choice == i + 1;
-            WriteAt(kColumns[i], 2, on ? ColourSlot(24) : ColourSlot(25),
+            WriteAt(kColumns[i], 2, on ? ColourSlot(kColourDialogSelected) : ColourSlot(kColourDialogOption),
                     on ? SelectedForm(kLabels[i]) : PlainForm(kLabels[i]));
         }
         KeyCode k = KeyUpper(ReadKey());
