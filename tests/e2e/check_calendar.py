@@ -7,6 +7,7 @@ List's rules on its own.
   check_calendar.py events ICS TAGGED DAY  the book's yearly events
   check_calendar.py todos ICS TAGGED MONTH the Work List's to-do items of a month
   check_calendar.py same-uids OLD NEW      every event of OLD keeps its UID in NEW
+  check_calendar.py only TAGGED PREFIX...  the plants of TAGGED whose names begin so
 
 Exit 0 when the file holds what it should, 1 with a line saying what differs.
 """
@@ -231,9 +232,20 @@ def check_same_uids(old, new):
     print("%d UIDs kept" % len(a))
 
 
+def only(tagged, prefixes):
+    """Writes to standard output the plants of a tagged export whose names
+    begin with one of the prefixes."""
+    with open(tagged, "rb") as f:
+        text = f.read().decode("cp437")
+    keep = [p for p in text.split("<1>\r\n") if p.startswith(tuple(prefixes))]
+    sys.stdout.buffer.write("".join("<1>\r\n" + p for p in keep).encode("cp437"))
+
+
 def main(argv):
     if argv[1] == "fixture":
         fixture(argv[2])
+    elif argv[1] == "only":
+        only(argv[2], argv[3:])
     elif argv[1] == "events":
         check_events(argv[2], argv[3], int(argv[4]))
     elif argv[1] == "todos":

@@ -4,7 +4,8 @@
 # one yearly all-day event per plant-month task, with the texts as the book
 # holds them, lines of at most 75 octets and UIDs unique in the file and kept
 # across exports (a plant added changes no other event's UID); a day of the
-# month by option (February's cut to the 28th), a search's plants alone.
+# month by option (February's cut to the 28th), a search's plants alone, the
+# Tag List's alone.
 # In the program, the Work List compiled for March exports as its to-do items,
 # and Soft Copy to CAL.ICS writes the events of All Plants.
 source "$(dirname "$0")/lib.sh"
@@ -55,15 +56,18 @@ check same-uids "$work/book.ics" "$work/more.ics"
 
 # The plants a search finds, and nothing else.
 "$export_tool" "$work/book" "$work/found.ics" --ics --search name "Hém" >/dev/null
-check events "$work/found.ics" <("$python" - "$work/book.txt" <<'EOF'
-import sys
-# The plants of the tagged export whose name begins with "Hém".
-text = open(sys.argv[1], "rb").read().decode("cp437")
-keep = [p for p in text.split("<1>\r\n") if p.startswith("Hém")]
-sys.stdout.buffer.write("".join("<1>\r\n" + p for p in keep).encode("cp437"))
-EOF
-) 1
+"$python" "$E2E_SRC/tests/e2e/check_calendar.py" only "$work/book.txt" "Hém" >"$work/found.txt"
+check events "$work/found.ics" "$work/found.txt" 1
 e2e_equal "$(grep -c '^BEGIN:VEVENT' "$work/found.ics")" 4 "events of the plant found"
+
+# The Tag List's plants (records 2 and 4 of the book: the first and third
+# plants imported), and nothing else.
+{ e2e_tag_entry 4 "Eastern Redbud"; e2e_tag_entry 2 "Japanese Maple"; head -c $((18 * 55)) /dev/zero; } \
+    >"$work/book/TENDRIL.TAG"
+"$export_tool" "$work/book" "$work/tagged.ics" --ics --tag-list >/dev/null
+"$python" "$E2E_SRC/tests/e2e/check_calendar.py" only "$work/book.txt" "Eastern Redbud" "Japanese Maple" \
+    >"$work/tagged.txt"
+check events "$work/tagged.ics" "$work/tagged.txt" 1
 
 # Wrong calls: exit 2 with the usage, nothing written.
 for args in "--ics --day 32" "--ics --day x" "--csv --ics" "--day 3" "--ics --search colour red"; do
