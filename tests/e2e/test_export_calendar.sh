@@ -79,6 +79,14 @@ for args in "--ics --day 32" "--ics --day x" "--csv --ics" "--day 3" "--ics --se
     e2e_equal "$rc" 2 "exit code of tendril-export ... $args"
     [ ! -e "$work/wrong.ics" ] || e2e_fail "a wrong call wrote a file: $args"
 done
+# A home without a Work List: exit 1, one line saying what is missing.
+set +e
+out="$("$export_tool" --ics-worklist "$work/accents" "$work/wrong.ics" 2>&1)"
+rc=$?
+set -e
+e2e_equal "$rc" 1 "exit code of --ics-worklist on a book directory"
+grep -q 'holds no Tendril settings (TENDRIL.CFG)' <<<"$out" || e2e_fail "--ics-worklist without a home: $out"
+[ ! -e "$work/wrong.ics" ] || e2e_fail "--ics-worklist without a home wrote a file"
 
 # The program: the book as Main Book, the Work List for March compiled and
 # saved, then Soft Copy to CAL.ICS.
