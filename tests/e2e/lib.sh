@@ -38,7 +38,7 @@
 #   e2e_compile_march          Work List: March selected (one up from April), All Plants
 #                              compiled; waits for "Process complete"
 #   e2e_second_refused SUMS    a second Tendril on E2E_HOME, in a terminal of its own, ends
-#                              with 0 and one line saying the home is in use; the command
+#                              with 1 and one line saying the home is in use; the command
 #                              SUMS prints the same before and after it
 #
 # Every test has its own tmux server (socket), so tests run in parallel, and the
