@@ -11,6 +11,7 @@
 // TENDRIL_POWERCUT_TRACE a run that finds faults prints its record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -58,6 +59,13 @@ std::string IndexEntries(db::IndexFile& index) {
     std::string key;
     for (db::NextEntry(index, ref, key); db::DbOk; db::NextEntry(index, ref, key)) text += key + "\n";
     return text;
+}
+
+// The end of what the program wrote before it stopped, on one line.
+std::string LastWords(std::string said) {
+    std::replace(said.begin(), said.end(), '\n', ' ');
+    said.erase(said.find_last_not_of(' ') + 1);
+    return said.substr(said.size() > 160 ? said.size() - 160 : 0);
 }
 
 // The slot's files let go after an open that ended the program.
@@ -114,8 +122,7 @@ protected:
         try {
             return ReadOpenedBook(path, hostDir, faults);
         } catch (const plat::ProgramExited&) {
-            const std::string& said = term->Console();
-            faults.push_back(path + " stopped the program: " + said.substr(said.size() > 120 ? said.size() - 120 : 0));
+            faults.push_back(path + " stopped the program: " + LastWords(term->Console()));
             AbandonSlotOne();
             return {};
         }
