@@ -29,9 +29,11 @@ set -e
 e2e_equal "$rc" 1 "tendril-check's exit code on the damaged book"
 grep -q "TENDRIL.DB1: FAULT 50 records neither in use nor free" "$E2E_WORK/check.txt" ||
     e2e_fail "the check does not name the plants the index misses: $(cat "$E2E_WORK/check.txt")"
+"$E2E_BIN/tendril-checkbook" "$E2E_HOME" >/dev/null && e2e_fail "tendril-checkbook passes the damaged book"
 "$E2E_BIN/tendril-check" --repair "$E2E_HOME" >"$E2E_WORK/repair.txt" ||
     e2e_fail "the repair failed: $(cat "$E2E_WORK/repair.txt")"
 grep -q "^50 plants kept, 0 not kept" "$E2E_WORK/repair.txt" || e2e_fail "repair: $(cat "$E2E_WORK/repair.txt")"
+"$E2E_BIN/tendril-checkbook" "$E2E_HOME" >/dev/null || e2e_fail "tendril-checkbook faults the repaired book"
 "$E2E_BIN/tendril-export" "$E2E_HOME" "$E2E_WORK/repaired.txt" >/dev/null || e2e_fail "export of the repaired book"
 cmp -s "$E2E_WORK/sample.txt" "$E2E_WORK/repaired.txt" || e2e_fail "the repaired book's plants differ from the Sample Book's"
 
