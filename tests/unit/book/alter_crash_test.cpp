@@ -184,6 +184,8 @@ TEST_F(AlterCrashTest, AnAlteredPlantSurvivesAKillAtAnyMoment) {
         EXPECT_TRUE(CheckBook("C:\\").Faults.empty());
         if (HasFailure()) return;
     }
+    // Through the book's log an alteration is one commit.
+    EXPECT_EQ(roundsWithBoth, 0) << "kills left an alteration's old and new plant";
     std::printf("%d rounds, %zu plants, %d kills left an alteration's old and new plant\n", rounds, expected.size(),
                 roundsWithBoth);
 }

@@ -217,7 +217,7 @@ TEST_F(CrashPointTest, AKillBetweenAnyTwoWritesLeavesEachChangeWholeOrNotAtAll) 
     } removeBase{base};
     for (const std::string& f : files) fs::copy_file(HostFile(f), base + "/" + f, fs::copy_options::overwrite_existing);
 
-    int points = 0, states[6] = {};
+    int points = 0, states[5] = {};
     for (int stopAt = 1;; ++stopAt) {
         SCOPED_TRACE("stopped at the change point " + std::to_string(stopAt));
         for (const fs::directory_entry& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
@@ -253,9 +253,9 @@ TEST_F(CrashPointTest, AKillBetweenAnyTwoWritesLeavesEachChangeWholeOrNotAtAll) 
         EXPECT_TRUE(batched == 0 || batched == 3) << batched << " of the batch's three plants";
         EXPECT_TRUE(!removedGone || added) << "removed before the add was done";
         EXPECT_TRUE(!alteredNew || removedGone) << "altered before the removal was done";
-        EXPECT_TRUE(!alteredOldGone || alteredNew) << "the altered plant lost both forms";
+        EXPECT_EQ(alteredOldGone, alteredNew) << "the alteration is not whole (one commit)";
         EXPECT_TRUE(batched == 0 || alteredOldGone) << "the batch before the alteration was done";
-        states[added + removedGone + alteredNew + alteredOldGone + (batched == 3)]++;
+        states[added + removedGone + alteredNew + (batched == 3)]++;
         for (const char* name : {"Crash Aster", "Crash Begonia", "Crash Begonia Altered", "Crash Batch One",
                                  "Crash Batch Two", "Crash Batch Three"})
             if (entries.count(name)) ExpectIntact(name, entries[name]);
@@ -267,7 +267,7 @@ TEST_F(CrashPointTest, AKillBetweenAnyTwoWritesLeavesEachChangeWholeOrNotAtAll) 
         if (HasFailure() || !killed) break;
     }
     EXPECT_GT(points, 50) << "the changes reach the disk through many writes";
-    for (int s = 0; s <= 5; ++s) EXPECT_GT(states[s], 0) << s << " of the five changes done: never stopped there";
+    for (int s = 0; s <= 4; ++s) EXPECT_GT(states[s], 0) << s << " of the four changes done: never stopped there";
     std::printf("%d change points, each stopped at once\n", points);
 #endif
 }
