@@ -24,7 +24,7 @@ int32_t ReplacePlant(int32_t oldRecord, PlantRecord& plant, EditorBuffer& refere
     // made the add commits first, file by file, and a kill between the two
     // leaves both forms.
     BookSlotRecord& book = BookSlot[1];
-    const bool oneCommit = !book.Batch && db::PrepareSpill(book.Log);
+    const bool oneCommit = !book.Batch && db::EnsureBookLog(book.Log);
     if (oneCommit) BeginPlantBatch(1);
     const int32_t added = AddPlant(1, plant, reference, workTask);
     if (oneCommit) book.Batch = false;
