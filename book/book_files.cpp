@@ -92,10 +92,14 @@ void RefuseIfDamaged(BookSlotRecord& s, bool closedCleanly) {
     // Nothing of the close may run for a refused book: no clean-close
     // record, no Tag List written.
     s.Open = false;
+    // The repair is run on the host directory, so the line names it.
+    std::string directory = s.Path;
+    std::string host;
+    if (plat::HostPath(s.Path, host) == plat::kDosOk) directory = host;
     DamagedBookError(s.Path + (fault.rfind(kPrimaryName, 0) == 0 ? kPrimaryName : kNameIndexName),
-                     "Tendril: the book in " + s.Path + " is damaged (" + fault +
-                         "); nothing was changed. Run tendril-check --repair on its directory to rebuild its "
-                         "indexes from its plants.");
+                     "Tendril: the book in " + directory + " is damaged (" + fault +
+                         "); nothing was changed. Run tendril-check --repair " + directory +
+                         " to rebuild its indexes from its plants.");
 }
 
 void ReadTagList(const std::string& path) {

@@ -293,7 +293,7 @@ int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBu
         // Nothing reaches the batch's new plants and texts before the commit:
         // they go to the disk ahead, and only index pages (and records taken
         // off the free chains) wait in memory for it.
-        if (db::PrepareSpill(s.Log)) {
+        if (db::EnsureBookLog(s.Log)) {
             db::detail::SpillNewRecords(s.Primary);
             db::detail::SpillNewRecords(s.Text);
         } else {

@@ -18,14 +18,18 @@ int LastEntryHolding(const Entries& entries, int count, int32_t recordNumber) {
 int32_t ReplacePlant(int32_t oldRecord, PlantRecord& plant, EditorBuffer& reference, EditorBuffer& workTask) {
     const int searchEntry = LastEntryHolding(SearchList.Entries, SearchList.Count, oldRecord);
     const int tagEntry = LastEntryHolding(TagList.Entries, kTagListSize, oldRecord);
-    BookSlotRecord& s = BookSlot[1];
-    // The add waits in memory for the removal's commit, which takes both.
-    const bool oneCommit = !s.Batch && db::PrepareSpill(s.Log);
-    s.Batch = s.Batch || oneCommit;
+    // Through the book's log the alteration is one commit: the new plant is
+    // held as in a batch and the removal's commit takes both, so that a kill
+    // leaves the old plant or the new one, never both. Where no log can be
+    // made the add commits first, file by file, and a kill between the two
+    // leaves both forms.
+    BookSlotRecord& book = BookSlot[1];
+    const bool oneCommit = !book.Batch && db::EnsureBookLog(book.Log);
+    if (oneCommit) BeginPlantBatch(1);
     const int32_t added = AddPlant(1, plant, reference, workTask);
-    if (oneCommit) s.Batch = false;
+    if (oneCommit) book.Batch = false;
     RemovePlant(oldRecord);
-    if (oneCommit) CommitPlantBatch(1);  // the add alone, when the old plant was gone already
+    if (oneCommit) MeasureDiskSpace(book.Path);
     const std::string name = plant.PlantName.substr(0, kListNameWidth);
     if (searchEntry > 0) SearchList.Entries[static_cast<size_t>(searchEntry - 1)] = PlantListEntry{added, name};
     if (tagEntry > 0) TagList.Entries[static_cast<size_t>(tagEntry - 1)] = PlantListEntry{added, name};

@@ -295,7 +295,7 @@ bool CommitBookLog(BookLog& log) {
     return true;
 }
 
-bool PrepareSpill(BookLog& log) { return EnsureLog(log); }
+bool EnsureBookLog(BookLog& log) { return EnsureLog(log); }
 
 void CheckpointBookLog(BookLog& log) {
     if (log.handle < 0) return;

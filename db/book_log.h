@@ -84,9 +84,10 @@ void SettleBookLog(BookLog& log, LogView& view);
 // flushed the index pages). False when no log can be made
 // beside the book, with nothing written: the caller commits file by file.
 bool CommitBookLog(BookLog& log);
-// Before a batch spills new records to disk: the log exists, holding the
-// committed lengths past which they lie. False as for CommitBookLog.
-bool PrepareSpill(BookLog& log);
+// Makes the log if it is not there yet, holding the committed lengths (a
+// batch's new records spilled to disk ahead of its commit lie past them).
+// False as for CommitBookLog.
+bool EnsureBookLog(BookLog& log);
 // Forces the files written in place to disk and empties the log.
 void CheckpointBookLog(BookLog& log);
 // A checkpoint, then the log closed and deleted: a clean close.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "book/book_rebuild.h"
+#include "book/book_repair.h"
 #include "db/check.h"
 #include "db/engine.h"
 #include "db/stored_file.h"
@@ -34,6 +35,7 @@ int CheckAndReport() {
     for (const std::string& note : db::StoredBookNotes(book)) std::printf("%s\n", note.c_str());
     db::CloseStoredBook(book);
 
+    const bool emptying = EmptyingCutShort("C:\\");
     int faults = 0;
     for (int i = 0; i < 4; ++i) {
         const auto& spec = db::kBookFiles[i];
@@ -42,7 +44,11 @@ int CheckAndReport() {
         if (spec.keyLength) std::printf(", tree depth %d, %lld entries", r.depth, static_cast<long long>(r.entries));
         std::printf("\n");
         for (const auto& n : r.notes) std::printf("%s: %s\n", spec.name, n.c_str());
-        if (r.unreached > 0) {
+        if (r.unreached > 0 && emptying) {
+            std::printf("%s: %d records neither in use nor free, left by a move of all plants that was cut short "
+                        "while the book was emptied; Tendril gives them back at its next open\n",
+                        spec.name, r.unreached);
+        } else if (r.unreached > 0) {
             std::printf("%s: FAULT %d records neither in use nor free: %s; tendril-check --repair rebuilds the "
                         "indexes from the plant records\n",
                         spec.name, r.unreached,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "book/book_check.h"
+#include "book/book_repair.h"
 #include "platform/console_backend.h"
 #include "platform/dosfs.h"
 #include "tools/tool_usage.h"
@@ -25,7 +26,16 @@ int main(int argc, char** argv) {
     }
     BookCheckReport report = CheckBook("C:\\");
     for (const std::string& fault : report.Faults) std::printf("%s\n", fault.c_str());
+    // Records neither in use nor free are lost plants or texts, unless a move
+    // of all plants was cut short while the book was emptied: the next open
+    // gives those back.
+    const bool lost = report.UnreachedRecords > 0 && !EmptyingCutShort("C:\\");
+    if (lost)
+        std::printf("%d records neither in use nor free; tendril-check --repair rebuilds the indexes from the plant "
+                    "records\n",
+                    report.UnreachedRecords);
+    const size_t faults = report.Faults.size() + (lost ? 1 : 0);
     std::printf("%d plants, %d text blocks, %d records unreached, %zu faults\n", report.Plants, report.TextBlocks,
-                report.UnreachedRecords, report.Faults.size());
-    return report.Faults.empty() ? 0 : 1;
+                report.UnreachedRecords, faults);
+    return faults == 0 ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <tuple>
 
+#include "book/book_repair.h"
 #include "db/check.h"
 #include "db/engine.h"
 #include "db/index_file.h"
@@ -195,6 +196,16 @@ TEST_F(CheckToolTest, RecordsNeitherInUseNorFreeAreAFault) {
               std::string::npos)
         << said;
     EXPECT_NE(said.find("TENDRIL.DB2: FAULT 2 records neither in use nor free"), std::string::npos) << said;
+
+    // Unless a move of all plants was cut short while the book was emptied:
+    // the open gives those records back.
+    BeginEmptying("C:\\");
+    std::tie(rc, said) = RunTool();
+    EXPECT_EQ(rc, 0) << said;
+    EXPECT_NE(said.find("TENDRIL.DB1: 1 records neither in use nor free, left by a move of all plants that was cut "
+                        "short while the book was emptied; Tendril gives them back at its next open"),
+              std::string::npos)
+        << said;
 }
 
 // Real faults stay faults, with the exit code 1, even beside unreached records.

@@ -1,8 +1,7 @@
 // Kills a child process that alters plants (and adds some) at random moments,
 // then checks the book: it opens, its files hold no fault, and every plant is
-// there. An alteration is one commit: a plant whose alteration was cut is
-// there once, old or new, whole; never missing, never twice. The rounds
-// share one book.
+// there. A plant whose alteration was cut may be there twice, old and new,
+// each whole; it is never missing. The rounds share one book.
 //
 // TENDRIL_CRASH_ROUNDS sets the number of rounds; the suite runs a few.
 #include <gtest/gtest.h>
@@ -101,7 +100,8 @@ protected:
     }
 
     // Replays the child's log; a change in flight is settled by what the
-    // book holds.
+    // book holds. An alteration cut after its add leaves the old plant too,
+    // which the user would remove; the test removes it the same way.
     void Settle(int round, const std::string& log) {
         std::istringstream in(testing_support::WholeLines(log));
         std::string line, kind;
@@ -142,14 +142,20 @@ protected:
                 }
             }
             ASSERT_GE(found, 1) << "round " << round << ": " << NameOf(pendingAlter) << " lost while altered";
-            ASSERT_EQ(found, 1) << "round " << round << ": a cut alteration left the old plant and the new";
-            if (altered.Record != 0) expected[pendingAlter] = altered;
-            ASSERT_NE(oldThere, altered.Record != 0);
+            ASSERT_LE(found, 2);
+            if (altered.Record != 0) {
+                if (oldThere) {
+                    ++roundsWithBoth;
+                    RemovePlant(old.Record);
+                }
+                expected[pendingAlter] = altered;
+            }
         }
     }
 
     std::map<int, Version> expected;
     int nextId = 1;
+    int roundsWithBoth = 0;
 };
 
 }  // namespace
@@ -178,5 +184,8 @@ TEST_F(AlterCrashTest, AnAlteredPlantSurvivesAKillAtAnyMoment) {
         EXPECT_TRUE(CheckBook("C:\\").Faults.empty());
         if (HasFailure()) return;
     }
-    std::printf("%d rounds, %zu plants\n", rounds, expected.size());
+    // Through the book's log an alteration is one commit.
+    EXPECT_EQ(roundsWithBoth, 0) << "kills left an alteration's old and new plant";
+    std::printf("%d rounds, %zu plants, %d kills left an alteration's old and new plant\n", rounds, expected.size(),
+                roundsWithBoth);
 }

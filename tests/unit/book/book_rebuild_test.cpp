@@ -76,7 +76,7 @@ protected:
             ADD_FAILURE() << "the damaged book opened";
         } catch (const plat::ProgramExited&) {
             EXPECT_NE(term->Console().find("Critical File Error"), std::string::npos) << term->Console();
-            EXPECT_NE(term->Console().find("the book in C:\\ is damaged"), std::string::npos) << term->Console();
+            EXPECT_NE(term->Console().find("the book in " + dir), std::string::npos) << term->Console();
             EXPECT_NE(term->Console().find("tendril-check --repair"), std::string::npos) << term->Console();
             after = DirectoryBytes(dir);
         }

@@ -253,7 +253,7 @@ TEST_F(CrashPointTest, AKillBetweenAnyTwoWritesLeavesEachChangeWholeOrNotAtAll) 
         EXPECT_TRUE(batched == 0 || batched == 3) << batched << " of the batch's three plants";
         EXPECT_TRUE(!removedGone || added) << "removed before the add was done";
         EXPECT_TRUE(!alteredNew || removedGone) << "altered before the removal was done";
-        EXPECT_EQ(alteredNew, alteredOldGone) << "the alteration is one commit: the old plant or the new, never both";
+        EXPECT_EQ(alteredOldGone, alteredNew) << "the alteration is not whole (one commit)";
         EXPECT_TRUE(batched == 0 || alteredOldGone) << "the batch before the alteration was done";
         states[added + removedGone + alteredNew + (batched == 3)]++;
         for (const char* name : {"Crash Aster", "Crash Begonia", "Crash Begonia Altered", "Crash Batch One",
