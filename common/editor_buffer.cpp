@@ -5,9 +5,6 @@
 #include "common/globals.h"
 #include "platform/platform.h"
 
-const std::array<std::string, 12> MonthLabels = {"Jan:", "Feb:", "Mar:", "Apr:", "May:", "Jun:",
-                                                 "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"};
-
 EditorBuffer NotePadBuffer;
 EditorBuffer WorkListBuffer;
 EditorBuffer ReferenceViewBuffer;

@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "common/months.h"
+
 constexpr int kEditorLineWidth = 47;
 constexpr int kEditorLineCount = 255;
 constexpr uint32_t kEditorLineBytes = 48;  // length byte and 47 characters
 
 // The line of 47 blanks; a line equal to it is blank.
 inline const std::string BlankLine(kEditorLineWidth, ' ');
-
-// Month markers of the Work Task layout, columns 1 to 4 of lines 1 to 12.
-extern const std::array<std::string, 12> MonthLabels;
 
 struct EditorBuffer {
     uint8_t CursorColumn = 1;    // 1 to LineWidth

@@ -7,10 +7,6 @@
 
 namespace {
 
-const std::array<std::string, kMonthCount> kMonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
-
 constexpr size_t kAppendWidth = 50;
 constexpr size_t kTaskFrom = 4;   // a task line is copied from its fifth character
 constexpr size_t kTaskFirst = 4, kTaskLast = 8;  // characters 5 to 9 tell whether there is a task
@@ -58,15 +54,6 @@ struct Compilation {
 };
 
 }  // namespace
-
-const std::string& MonthName(int month) {
-    static const std::string none;
-    return month >= 1 && month <= kMonthCount ? kMonthNames[month - 1] : none;
-}
-
-std::string MonthAbbreviation(int month) {
-    return month >= 1 && month <= kMonthCount ? MonthLabels[month - 1].substr(0, 3) : std::string();
-}
 
 WorkListCursor WorkListEnd(EditorBuffer& buffer) {
     WorkListCursor c{&buffer, LastUsedLine(buffer) + 1};

@@ -10,13 +10,7 @@
 
 #include "book/plant_scan.h"
 #include "common/editor_buffer.h"
-
-constexpr int kMonthCount = 12;
-// "January" to "December": MonthName(1) to MonthName(12).
-const std::string& MonthName(int month);
-// The month's three-letter abbreviation, the first three characters of its
-// marker in MonthLabels ("Jan" for 1).
-std::string MonthAbbreviation(int month);
+#include "common/months.h"
 
 // The character that starts each task line on the Work List.
 constexpr char kTaskMark = static_cast<char>(250);
