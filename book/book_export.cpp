@@ -4,25 +4,6 @@
 #include "book/csv_layout.h"
 #include "book/tagged_layout.h"
 #include "book/text_chain.h"
-#include "common/editor_buffer.h"
-
-namespace {
-
-// A text as stored: loaded into a buffer without the month layout, so that
-// nothing but the stored lines comes back.
-std::vector<std::string> StoredLines(int32_t head) {
-    std::vector<std::string> lines;
-    if (head <= 0) return lines;
-    EditorBuffer buffer;
-    AllocateBuffer(buffer);
-    LoadText(buffer, head);
-    const int last = LastUsedLine(buffer);
-    for (int n = 1; n <= last; ++n) lines.push_back(LineOf(buffer, n));
-    ReleaseBuffer(buffer);
-    return lines;
-}
-
-}  // namespace
 
 BookExportResult ExportBook(bool csv) {
     std::string text;
@@ -47,9 +28,9 @@ BookExportResult ExportBook(bool csv, const std::function<bool(const std::string
     record = first;
     do {
         PlantRecord plant;
-        ReadPlant(plant, record, true);
-        const std::vector<std::string> workTask = StoredLines(plant.WorkTaskHead);
-        const std::vector<std::string> reference = StoredLines(plant.ReferenceHead);
+        const PlantTexts texts = ReadPlant(plant, record);
+        const std::vector<std::string> workTask = StoredLines(texts.WorkTask);
+        const std::vector<std::string> reference = StoredLines(texts.Reference);
         std::string piece;
         if (csv) {
             piece = CsvPlantRow(plant, workTask, reference);

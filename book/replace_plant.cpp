@@ -15,10 +15,10 @@ int LastEntryHolding(const Entries& entries, int count, int32_t recordNumber) {
 
 }  // namespace
 
-int32_t ReplacePlant(int32_t oldRecord, PlantRecord& plant, EditorBuffer& reference, EditorBuffer& workTask) {
+int32_t ReplacePlant(int32_t oldRecord, PlantRecord& plant, const PlantTexts& texts) {
     const int searchEntry = LastEntryHolding(SearchList.Entries, SearchList.Count, oldRecord);
     const int tagEntry = LastEntryHolding(TagList.Entries, kTagListSize, oldRecord);
-    const int32_t added = AddPlant(1, plant, reference, workTask);
+    const int32_t added = AddPlant(1, plant, texts);
     RemovePlant(oldRecord);
     const std::string name = plant.PlantName.substr(0, kListNameWidth);
     if (searchEntry > 0) SearchList.Entries[static_cast<size_t>(searchEntry - 1)] = PlantListEntry{added, name};

@@ -4,11 +4,7 @@
 
 namespace {
 constexpr size_t kPendingLimit = 255;  // the pending text is a 255-character string
-
-// Lines the buffer can take: its line count, within the lines it has.
-int Capacity(const EditorBuffer& buffer) {
-    return std::min<int>(buffer.LineCount, static_cast<int>(buffer.Lines.size()));
-}
+constexpr size_t kLineLimit = kEditorLineCount;
 }
 
 std::string TrimTrailingBlanks(const std::string& line) {
@@ -30,19 +26,6 @@ std::string StoredTextOf(const std::vector<std::string>& lines) {
     return text;
 }
 
-std::string StoredTextOf(const EditorBuffer& buffer, int lastLine) {
-    std::string text;
-    text.reserve(static_cast<size_t>(std::max(lastLine, 0)) * (kEditorLineWidth + 1) + 1);
-    for (int a = 1; a <= lastLine; ++a) {
-        const std::string& line = LineOf(buffer, a);
-        size_t end = line.find_last_not_of(' ');
-        if (end != std::string::npos) text.append(line, 0, end + 1);
-        text += kLineEnd;
-    }
-    text += kEndOfText;
-    return text;
-}
-
 std::vector<std::string> CutIntoChunks(const std::string& stored) {
     std::vector<std::string> chunks;
     chunks.reserve(stored.size() / kChunkLength + 1);
@@ -53,24 +36,19 @@ std::vector<std::string> CutIntoChunks(const std::string& stored) {
     return chunks;
 }
 
-void StartJoin(TextJoiner& join, EditorBuffer& buffer) {
-    join = TextJoiner{};
-    ClearBuffer(buffer);
-}
-
-bool JoinChunk(TextJoiner& join, const std::string& chunk, EditorBuffer& buffer) {
-    if (join.Ended || join.NextLine > Capacity(buffer)) return false;
+bool JoinChunk(TextJoiner& join, const std::string& chunk, std::vector<std::string>& lines) {
+    if (join.Ended || lines.size() >= kLineLimit) return false;
     join.Pending = (join.Pending + chunk).substr(0, kPendingLimit);
     size_t end = join.Pending.find(kEndOfText);
     if (end != std::string::npos) {
-        join.Pending = join.Pending.substr(0, end) + kLineEnd;
+        join.Pending.resize(end);
+        if (!join.Pending.empty() && join.Pending.back() != kLineEnd) join.Pending += kLineEnd;
         join.Ended = true;
     }
     size_t cr;
-    while ((cr = join.Pending.find(kLineEnd)) != std::string::npos && join.NextLine <= Capacity(buffer)) {
-        SetLine(buffer, join.NextLine, join.Pending.substr(0, cr));
+    while ((cr = join.Pending.find(kLineEnd)) != std::string::npos && lines.size() < kLineLimit) {
+        lines.push_back(FitLine(join.Pending.substr(0, cr)));
         join.Pending.erase(0, cr + 1);
-        ++join.NextLine;
     }
-    return !join.Ended && join.NextLine <= Capacity(buffer);
+    return !join.Ended && lines.size() < kLineLimit;
 }

@@ -29,6 +29,7 @@ struct EditorBuffer {
     uint8_t LineCount = kEditorLineCount;
     uint8_t MarkedLine = 0;      // 0: no line marked
     bool InsertMode = true;
+    bool MonthLayout = false;    // a Work Task: the month labels, text from column 6
     std::string Title;           // at most 20 characters
     std::string TextFileName;    // at most 79 characters
     std::string EditHelpText;    // at most 79 characters
@@ -55,11 +56,12 @@ struct EditorBufferSetting {
     uint8_t FirstCursorColumn;
     const char* EditHelpText;
     const char* FileName;  // in HomePath
+    bool MonthLayout;
 };
 extern const std::array<EditorBufferSetting, 6> EditorBufferTable;
 
 // Fills in one buffer from its setting: geometry, first cursor column, row 1,
-// top line 0, no mark, insert mode, title, help text, and TextFileName as
+// top line 0, no mark, insert mode, layout, title, help text, and TextFileName as
 // HomePath followed by the file name. Leaves the line array alone.
 void FillInEditorBuffer(EditorBuffer& buffer, const EditorBufferSetting& setting,
                         uint8_t frameAttribute);
@@ -89,7 +91,7 @@ void DeleteLine(EditorBuffer& buffer, int n);
 // True when a line can be opened without losing the text of the last line.
 bool LastLineFree(const EditorBuffer& buffer);
 
-// A buffer titled " Work Task " has the month layout (text from column 6).
+// Whether the buffer has the month layout (text from column 6).
 bool HasMonthLayout(const EditorBuffer& buffer);
 // The column the month-layout buffers treat as the start of a line.
 uint8_t LineStartColumn(const EditorBuffer& buffer);

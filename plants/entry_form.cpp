@@ -42,6 +42,7 @@ struct EntryFormState {
     int32_t AlterRecord = 0;
     int32_t ReturnRecord = 0;
     PlantRecord Plant;  // the form record, fields in display form
+    PlantTexts Stored;  // Alter: the plant's texts as read from the book
     EditorBuffer* Reference = nullptr;
     EditorBuffer* WorkTask = nullptr;
     BarRecord Bar;
@@ -96,9 +97,16 @@ void ShowForm(const EntryFormState& f) {
     ShowPlantTexts(*f.Reference, *f.WorkTask);
 }
 
+// The plant to alter into the form record and the view buffers.
+void ReadAlteredPlant(EntryFormState& f) {
+    f.Stored = ReadPlant(f.Plant, f.AlterRecord);
+    BringToDisplayForm(f.Plant);
+    CopyToViewBuffers(f.Stored);
+}
+
 void ResetForm(EntryFormState& f) {
     if (f.Alter) {
-        ReadPlant(f.Plant, f.AlterRecord, false);
+        ReadAlteredPlant(f);
     } else {
         EmptyWorkingPlant();
         f.Plant = WorkingPlant();
@@ -134,7 +142,7 @@ void SaveNewPlant(EntryFormState& f) {
     if (!SaveAllowed(f, "Save new plant ?")) return;
     PleaseWaitOpen("Updating Tendril ...");
     PlantRecord plant = f.Plant;
-    f.ReturnRecord = AddPlant(1, plant, *f.Reference, *f.WorkTask);
+    f.ReturnRecord = AddPlant(1, plant, PlantTexts{TextOfBuffer(*f.Reference), TextOfBuffer(*f.WorkTask)});
     // The plant is in the book: the working plant is emptied at once, so that
     // files saved while the box stands (a hangup) do not keep it for the
     // next New Plant as well. The form is drawn empty once the box is gone.
@@ -148,7 +156,9 @@ void SaveAlteredPlant(EntryFormState& f) {
     if (!SaveAllowed(f, "Save altered plant ?")) return;
     PleaseWaitOpen("Updating Tendril ...");
     PlantRecord plant = f.Plant;
-    f.ReturnRecord = ReplacePlant(f.AlterRecord, plant, *f.Reference, *f.WorkTask);
+    // A text the user left as shown is stored again exactly as it was read.
+    const PlantTexts texts{EditedText(f.Stored.Reference, *f.Reference), EditedText(f.Stored.WorkTask, *f.WorkTask)};
+    f.ReturnRecord = ReplacePlant(f.AlterRecord, plant, texts);
     PleaseWaitClose(kPleaseWaitSeconds);
     f.Leave = true;
 }
@@ -201,7 +211,7 @@ void OpenForm(EntryFormState& f) {
     f.CurrentPane = 1;
     WriteAbsolute(12, 2, 0, std::string(61, ' '));
     if (f.Alter) {
-        ReadPlant(f.Plant, f.AlterRecord, false);
+        ReadAlteredPlant(f);
         TitleBar("Alter existing Plant");
     } else {
         SelectWholeScreen();

@@ -136,13 +136,9 @@ CopyOutcome CopyPlantSet(const std::vector<int32_t>& records,
         }
         ++count;
         PlantRecord plant;
-        ReadPlant(plant, r, true);
-        // A plant without a Work Task text gets none in the target either
-        // (the cleared view buffer holds the month labels).
-        if (plant.WorkTaskHead == 0)
-            for (std::string& line : WorkTaskViewBuffer.Lines) line = BlankLine;
+        const PlantTexts texts = ReadPlant(plant, r);
         if (shown) shown(count, plant);
-        AddPlant(2, plant, ReferenceViewBuffer, WorkTaskViewBuffer);
+        AddPlant(2, plant, texts);
         out.Copied.push_back(r);
         if (keepGoing && !keepGoing()) TransferRunning = false;
     }

@@ -16,7 +16,6 @@
 #include "book/book.h"
 #include "book/book_export.h"
 #include "book/book_files.h"
-#include "common/editor_buffer.h"
 #include "db/engine.h"
 #include "platform/console_backend.h"
 #include "platform/dosfs.h"
@@ -122,9 +121,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     db::InitEngine();
-    FillInEditorBuffers(0);
-    AllocateBuffer(ReferenceViewBuffer);
-    AllocateBuffer(WorkTaskViewBuffer);
     BookSlot[1].Path = "C:\\";
     int32_t first = 0;
     OpenBook(1, first);

@@ -47,9 +47,7 @@ void AddSample(const std::string& name, const std::string& category, int lines) 
     p.Categories[0] = category;
     std::vector<std::string> text;
     for (int i = 0; i < lines; ++i) text.push_back("Line " + std::to_string(i) + " about " + name);
-    testing_support::SetBufferLines(NewReferenceBuffer, text);
-    testing_support::SetBufferLines(NewWorkTaskBuffer, {"Jan: plan", "Feb:", "Mar: sow"});
-    int32_t r = AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+    int32_t r = AddPlant(1, p, MakeTexts(text, {"Jan: plan", "Feb:", "Mar: sow"}));
     TagPlant(r, name);
 }
 
@@ -99,7 +97,7 @@ int32_t WalkBook() {
     FirstPlant(r, name);
     for (int32_t i = 0; i < count + 2 && i < 64; ++i) {
         PlantRecord p;
-        if (r > 0 && r != EndOfChain) ReadPlant(p, r, i % 2 == 0);
+        if (r > 0 && r != EndOfChain) ReadPlant(p, r);
         StepPlant(i % 3 == 0 ? kStepBackward : kStepForward, r, name);
     }
     LocatePlant("Basil", 3);

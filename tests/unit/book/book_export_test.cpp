@@ -38,17 +38,6 @@ struct StoredPlant {
     }
 };
 
-std::vector<std::string> LinesOf(int32_t head) {
-    std::vector<std::string> lines;
-    if (head <= 0) return lines;
-    EditorBuffer b;
-    AllocateBuffer(b);
-    LoadText(b, head);
-    for (int n = 1; n <= LastUsedLine(b); ++n) lines.push_back(LineOf(b, n));
-    ReleaseBuffer(b);
-    return lines;
-}
-
 // Every plant of the open book in name order.
 std::vector<StoredPlant> Snapshot() {
     std::vector<StoredPlant> all;
@@ -59,9 +48,9 @@ std::vector<StoredPlant> Snapshot() {
     rec = first;
     do {
         StoredPlant s;
-        ReadPlant(s.plant, rec, true);
-        s.workTask = LinesOf(s.plant.WorkTaskHead);
-        s.reference = LinesOf(s.plant.ReferenceHead);
+        const PlantTexts texts = ReadPlant(s.plant, rec);
+        s.workTask = StoredLines(texts.WorkTask);
+        s.reference = StoredLines(texts.Reference);
         all.push_back(s);
         StepPlant(kStepForward, rec, name);
     } while (rec != first);
@@ -264,9 +253,7 @@ TEST_F(BookExportTest, EveryPcCharacterComesBackThroughCsv) {
         p.PlantName = "Desc " + std::to_string(from);
         p.Description = description;
         p.Zone = "z\x01\x7f\xff";
-        SetLines(NewReferenceBuffer, {});
-        SetLines(NewWorkTaskBuffer, {});
-        ASSERT_GT(AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer), 0);
+        ASSERT_GT(AddPlant(1, p, PlantTexts{}), 0);
     }
     const std::vector<StoredPlant> original = Snapshot();
     BookExportResult csv = ExportBook(true);

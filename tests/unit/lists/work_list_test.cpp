@@ -120,9 +120,8 @@ protected:
         aster = Add("Aster", {}, {"Jan:", "Feb:", "Mar: Stake", "Apr:"});
         basil = Add("Basil", {}, {"Jan:", "Feb:", "Mar: Sow indoors", "     under lights", "Apr:"});
         canna = Add("Canna");  // no Work Task text: the month markers only
-        // A text read back gets a blank line after its last line (in place of
-        // the marker the cleared buffer had there), which starts with three
-        // blanks: a short text's last task takes it as a follow-on line.
+        // A text shorter than twelve lines reads back with the markers of the
+        // months after it, none blanked: April ends March's tasks.
         dahlia = Add("Dahlia", {}, {"Mar: Start tubers"});
     }
     int32_t aster = 0, basil = 0, canna = 0, dahlia = 0;
@@ -137,10 +136,10 @@ TEST_F(CompileTest, AllPlantsInNameOrderAfterTheHeading) {
     EXPECT_EQ(Lines(1, 16), (std::vector<std::string>{"Old list", "", "Task for the month of March", "", "Aster",
                                                       kMark + " Stake", "", "Basil", kMark + " Sow indoors",
                                                       kMark + " under lights", "", "Dahlia",
-                                                      kMark + " Start tubers", kMark, "", ""}));
+                                                      kMark + " Start tubers", "", "", ""}));
     // Compiling again appends the same tasks again.
     EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::AllPlants, 3, w));
-    EXPECT_EQ(LastUsedLine(WorkListBuffer), 27);
+    EXPECT_EQ(LastUsedLine(WorkListBuffer), 25);
 }
 
 TEST_F(CompileTest, TheTagListSkipsItsEmptyEntriesAndTheCountJumps) {
@@ -152,8 +151,8 @@ TEST_F(CompileTest, TheTagListSkipsItsEmptyEntriesAndTheCountJumps) {
     EXPECT_EQ(w.counts, (std::vector<int>{1, 3, 7}));
     EXPECT_EQ(w.names, (std::vector<std::string>{"Dahlia", "Aster", "Canna"}));
     EXPECT_EQ(TrimTrailingBlanks(LineOf(WorkListBuffer, 4)), "Dahlia");
-    EXPECT_EQ(TrimTrailingBlanks(LineOf(WorkListBuffer, 8)), "Aster");
-    EXPECT_EQ(LastUsedLine(WorkListBuffer), 9);
+    EXPECT_EQ(TrimTrailingBlanks(LineOf(WorkListBuffer, 7)), "Aster");
+    EXPECT_EQ(LastUsedLine(WorkListBuffer), 8);
 }
 
 TEST_F(CompileTest, TheSearchListInItsOrderAndAllPlantsFollowItWhileOn) {
