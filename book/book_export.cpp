@@ -2,6 +2,7 @@
 
 #include "book/book.h"
 #include "book/csv_layout.h"
+#include "book/plant_set.h"
 #include "book/tagged_layout.h"
 #include "book/text_chain.h"
 
@@ -21,12 +22,7 @@ BookExportResult ExportBook(bool csv, const std::function<bool(const std::string
         result.WriteFailed = true;
         return result;
     }
-    if (PlantCount() <= 0) return result;
-    int32_t first = 0, record = 0;
-    std::string name;
-    FirstPlant(first, name);
-    record = first;
-    do {
+    auto exportPlant = [&result, csv, &write](int, int32_t record) {
         PlantRecord plant;
         const PlantTexts texts = ReadPlant(plant, record);
         const std::vector<std::string> workTask = StoredLines(texts.WorkTask);
@@ -51,10 +47,11 @@ BookExportResult ExportBook(bool csv, const std::function<bool(const std::string
         }
         if (!write(piece)) {
             result.WriteFailed = true;
-            return result;
+            return false;
         }
         ++result.Plants;
-        StepPlant(kStepForward, record, name);
-    } while (record != first && record > 0);
+        return true;
+    };
+    WalkPlantSet(kSetAllPlants, exportPlant, AllPlants::WholeBook);
     return result;
 }

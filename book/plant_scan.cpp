@@ -132,10 +132,6 @@ void StartPlantScan(PlantScanRecord& scan) {
     scan.Records = db::RecordCount(BookSlot[1].Primary);
 }
 
-void CheckWalkLength(const PlantScanRecord& scan, int64_t plantsMet) {
-    if (plantsMet > scan.Records) db::FailDb(db::kDbDamagedFile);
-}
-
 void EndPlantScan(PlantScanRecord& scan) {
     EndWindow(scan.Primary);
     EndWindow(scan.Text);

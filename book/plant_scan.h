@@ -43,9 +43,6 @@ struct PlantScanRecord {
 // change between the two.
 void StartPlantScan(PlantScanRecord& scan);
 void EndPlantScan(PlantScanRecord& scan);
-// A walk of the name index that has met more plants than the book has records
-// can only be running round a damaged index: the critical error screen.
-void CheckWalkLength(const PlantScanRecord& scan, int64_t plantsMet);
 
 // For each record number of the primary file, 1 when the record holds a
 // plant and 0 when not: the header, the book's own record and the records on

@@ -100,32 +100,11 @@ void AppendPlantTask(WorkListCursor& cursor, const ScannedText& workTask, const 
     }
 }
 
-bool CompileWorkList(EditorBuffer& workList, PlantSet set, int month, CompileWatcher& watcher) {
+bool CompileWorkList(EditorBuffer& workList, int set, int month, CompileWatcher& watcher) {
     Compilation c{WorkListEnd(workList), month, watcher, {}};
     AppendMonthHeading(c.cursor, month);
     StartPlantScan(c.scan);
-    bool going = true;
-    if (set == PlantSet::AllPlants) {
-        if (PlantCount() == 0) {
-            EndPlantScan(c.scan);
-            return true;
-        }
-        int32_t recordNumber = 0;
-        std::string name;
-        FirstPlant(recordNumber, name);
-        const int32_t first = recordNumber;
-        int count = 0;
-        do {
-            CheckWalkLength(c.scan, ++count);
-            going = c.Plant(count, recordNumber);
-            if (going) StepPlant(kStepForward, recordNumber, name);
-        } while (going && recordNumber != first);
-    } else if (set == PlantSet::TagList) {
-        for (int i = 1; i <= kTagListSize && going; ++i)
-            if (TagList.Entries[i - 1].RecordNumber != 0) going = c.Plant(i, TagList.Entries[i - 1].RecordNumber);
-    } else {
-        for (int i = 1; i <= SearchList.Count && going; ++i) going = c.Plant(i, SearchList.Entries[i - 1].RecordNumber);
-    }
+    const bool complete = WalkPlantSet(set, [&c](int count, int32_t recordNumber) { return c.Plant(count, recordNumber); });
     EndPlantScan(c.scan);
-    return going;
+    return complete;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "book/plant_scan.h"
+#include "book/plant_set.h"
 #include "common/editor_buffer.h"
 #include "common/months.h"
 
@@ -40,8 +41,6 @@ int MonthLine(const ScannedText& workTask, int month);
 // that begin with three blanks, each task line after kTaskMark.
 void AppendPlantTask(WorkListCursor& cursor, const ScannedText& workTask, const std::string& name, int month);
 
-enum class PlantSet { AllPlants = 1, TagList = 2, SearchList = 3 };
-
 // What the Work List screen does for each plant: shows the count and the
 // name before the task is appended (and pauses), and afterwards says whether
 // to go on (false when the user stopped).
@@ -54,9 +53,7 @@ protected:
     ~CompileWatcher() = default;
 };
 
-// Appends the heading and every plant's task of the set to the Work List
-// buffer. All Plants walks from the first plant (the Search List while it is
-// ON) until the walk is back at the first; the Tag List takes its entries
-// holding a plant, the Search List its entries 1 to its count. Returns false
-// when the watcher stopped it; the lines appended so far stay.
-bool CompileWorkList(EditorBuffer& workList, PlantSet set, int month, CompileWatcher& watcher);
+// Appends the heading and every plant's task of the set (kSetAllPlants and
+// the others, walked as WalkPlantSet walks them) to the Work List buffer.
+// Returns false when the watcher stopped it; the lines appended so far stay.
+bool CompileWorkList(EditorBuffer& workList, int set, int month, CompileWatcher& watcher);

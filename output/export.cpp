@@ -4,10 +4,10 @@
 #include <array>
 
 #include "book/book.h"
+#include "book/plant_set.h"
 #include "book/tagged_layout.h"
 #include "common/globals.h"
 #include "common/menu_state.h"
-#include "lists/plant_set.h"
 #include "output/print.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"

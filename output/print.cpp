@@ -1,10 +1,10 @@
 #include "output/print.h"
 
 #include "book/book.h"
+#include "book/plant_set.h"
 #include "common/config.h"
 #include "common/datetext.h"
 #include "common/globals.h"
-#include "lists/plant_set.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
 #include "ui/dialogs.h"

@@ -130,7 +130,7 @@ protected:
 TEST_F(CompileTest, AllPlantsInNameOrderAfterTheHeading) {
     SetLine(WorkListBuffer, 1, "Old list");
     Watcher w;
-    EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::AllPlants, 3, w));
+    EXPECT_TRUE(CompileWorkList(WorkListBuffer, kSetAllPlants, 3, w));
     EXPECT_EQ(w.counts, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(w.names, (std::vector<std::string>{"Aster", "Basil", "Canna", "Dahlia"}));
     EXPECT_EQ(Lines(1, 16), (std::vector<std::string>{"Old list", "", "Task for the month of March", "", "Aster",
@@ -138,7 +138,7 @@ TEST_F(CompileTest, AllPlantsInNameOrderAfterTheHeading) {
                                                       kMark + " under lights", "", "Dahlia",
                                                       kMark + " Start tubers", "", "", ""}));
     // Compiling again appends the same tasks again.
-    EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::AllPlants, 3, w));
+    EXPECT_TRUE(CompileWorkList(WorkListBuffer, kSetAllPlants, 3, w));
     EXPECT_EQ(LastUsedLine(WorkListBuffer), 25);
 }
 
@@ -147,7 +147,7 @@ TEST_F(CompileTest, TheTagListSkipsItsEmptyEntriesAndTheCountJumps) {
     TagList.Entries[2] = PlantListEntry{aster, "Aster"};
     TagList.Entries[6] = PlantListEntry{canna, "Canna"};
     Watcher w;
-    EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::TagList, 3, w));
+    EXPECT_TRUE(CompileWorkList(WorkListBuffer, kSetTagList, 3, w));
     EXPECT_EQ(w.counts, (std::vector<int>{1, 3, 7}));
     EXPECT_EQ(w.names, (std::vector<std::string>{"Dahlia", "Aster", "Canna"}));
     EXPECT_EQ(TrimTrailingBlanks(LineOf(WorkListBuffer, 4)), "Dahlia");
@@ -160,11 +160,11 @@ TEST_F(CompileTest, TheSearchListInItsOrderAndAllPlantsFollowItWhileOn) {
     (void)AddToSearchList(basil, "Basil");
     (void)AddToSearchList(aster, "Aster");
     Watcher w;
-    EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::SearchList, 3, w));
+    EXPECT_TRUE(CompileWorkList(WorkListBuffer, kSetSearchList, 3, w));
     EXPECT_EQ(w.names, (std::vector<std::string>{"Basil", "Aster"}));
     SearchList.On = true;
     Watcher all;
-    EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::AllPlants, 3, all));
+    EXPECT_TRUE(CompileWorkList(WorkListBuffer, kSetAllPlants, 3, all));
     EXPECT_EQ(all.names, (std::vector<std::string>{"Basil", "Aster"}));
 }
 
@@ -176,7 +176,7 @@ TEST_F(CompileTest, AllPlantsOfAnEmptyBookCompilesOnlyTheHeading) {
     for (int32_t r : {aster, basil, canna, dahlia}) RemovePlant(r);
     ASSERT_EQ(PlantCount(), 0);
     Watcher w;
-    EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::AllPlants, 3, w));
+    EXPECT_TRUE(CompileWorkList(WorkListBuffer, kSetAllPlants, 3, w));
     EXPECT_TRUE(w.counts.empty());
     EXPECT_EQ(LastUsedLine(WorkListBuffer), 2);
 }
@@ -184,7 +184,7 @@ TEST_F(CompileTest, AllPlantsOfAnEmptyBookCompilesOnlyTheHeading) {
 TEST_F(CompileTest, AStoppedCompilationKeepsExactlyTheLinesAppended) {
     Watcher w;
     w.stopAfter = 2;
-    EXPECT_FALSE(CompileWorkList(WorkListBuffer, PlantSet::AllPlants, 3, w));
+    EXPECT_FALSE(CompileWorkList(WorkListBuffer, kSetAllPlants, 3, w));
     EXPECT_EQ(w.counts, (std::vector<int>{1, 2}));
     EXPECT_EQ(LastUsedLine(WorkListBuffer), 9);  // heading, Aster's three lines, Basil's four
     EXPECT_EQ(TrimTrailingBlanks(LineOf(WorkListBuffer, 9)), kMark + " under lights");
@@ -193,7 +193,7 @@ TEST_F(CompileTest, AStoppedCompilationKeepsExactlyTheLinesAppended) {
 TEST_F(CompileTest, AFullWorkListKeepsTheLastLineAppended) {
     for (int n = 1; n <= 250; ++n) SetLine(WorkListBuffer, n, "old " + std::to_string(n));
     Watcher w;
-    EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::AllPlants, 3, w));
+    EXPECT_TRUE(CompileWorkList(WorkListBuffer, kSetAllPlants, 3, w));
     EXPECT_EQ(w.counts.size(), 4u);
     EXPECT_EQ(TrimTrailingBlanks(LineOf(WorkListBuffer, 251)), "");
     EXPECT_EQ(TrimTrailingBlanks(LineOf(WorkListBuffer, 252)), "Task for the month of March");
