@@ -38,6 +38,8 @@ std::vector<std::string> StoredLines(const BookText& text) {
     return std::vector<std::string>(text.Lines.begin(), text.Lines.begin() + static_cast<long>(LastUsed(text.Lines)));
 }
 
+size_t StoredLineCount(const BookText& text) { return LastUsed(text.Lines); }
+
 std::vector<std::string> ShownLines(const BookText& text) {
     std::vector<std::string> lines = LinesOfView(text);
     lines.resize(LastUsed(lines));

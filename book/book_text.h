@@ -28,8 +28,9 @@ BookText MakeText(const std::vector<std::string>& lines, bool monthLayout);
 PlantTexts MakeTexts(const std::vector<std::string>& reference, const std::vector<std::string>& workTask);
 
 // The lines up to the last that is not blank: what the store keeps of the
-// text and the export writes.
+// text and the export writes; and how many they are.
 std::vector<std::string> StoredLines(const BookText& text);
+size_t StoredLineCount(const BookText& text);
 // The lines a view of the text shows, up to the last that is not blank: a
 // stored month-layout text shows the labels of the months it holds no line
 // for. Empty for no text.

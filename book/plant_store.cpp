@@ -183,7 +183,7 @@ void MeasureDiskSpace(const std::string& path) {
 
 int32_t StoreText(int slot, int32_t owner, const BookText& text) {
     // The stored text leaves out each line's trailing blanks.
-    std::vector<std::string> chunks = CutIntoChunks(StoredTextOf(StoredLines(text)));
+    std::vector<std::string> chunks = CutIntoChunks(StoredTextOf(text.Lines, StoredLineCount(text)));
     db::RecordFile& file = BookSlot[slot].Text;
     // Taking blocks off the free chain commits the text database; the owner's
     // record goes to the disk before it (see CommitAdd).
@@ -230,8 +230,8 @@ int32_t AddPlant(int slot, PlantRecord& plant, const PlantTexts& texts) {
     RecordImage image = PlantRecordImage(plant, true);
     int32_t r = ReserveDurably(s.Primary, 1).front();
     db::WriteRecord(s.Primary, r, image.data());
-    if (!StoredLines(texts.Reference).empty()) plant.ReferenceHead = StoreText(slot, r, texts.Reference);
-    if (!StoredLines(texts.WorkTask).empty()) plant.WorkTaskHead = StoreText(slot, r, texts.WorkTask);
+    if (StoredLineCount(texts.Reference) != 0) plant.ReferenceHead = StoreText(slot, r, texts.Reference);
+    if (StoredLineCount(texts.WorkTask) != 0) plant.WorkTaskHead = StoreText(slot, r, texts.WorkTask);
     image = PlantRecordImage(plant, true);
     db::WriteRecord(s.Primary, r, image.data());
     int32_t ref = r;

@@ -12,12 +12,14 @@ std::string TrimTrailingBlanks(const std::string& line) {
     return end == std::string::npos ? std::string() : line.substr(0, end + 1);
 }
 
-std::string StoredTextOf(const std::vector<std::string>& lines) {
+std::string StoredTextOf(const std::vector<std::string>& lines, size_t count) {
+    const auto end = lines.begin() + static_cast<long>(std::min(count, lines.size()));
     size_t total = 1;
-    for (const std::string& line : lines) total += line.size() + 1;
+    for (auto it = lines.begin(); it != end; ++it) total += it->size() + 1;
     std::string text;
     text.reserve(total);
-    for (const std::string& line : lines) {
+    for (auto it = lines.begin(); it != end; ++it) {
+        const std::string& line = *it;
         size_t end = line.find_last_not_of(' ');
         if (end != std::string::npos) text.append(line, 0, end + 1);
         text += kLineEnd;

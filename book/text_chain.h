@@ -4,6 +4,7 @@
 // into chunks from its end, so every chunk but the first holds 50 characters.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@ constexpr char kLineEnd = 13;
 constexpr size_t kChunkLength = 50;
 
 std::string TrimTrailingBlanks(const std::string& line);
-// The stored form of lines (trailing blanks removed here).
-std::string StoredTextOf(const std::vector<std::string>& lines);
+// The stored form of lines (trailing blanks removed here): all of them, or
+// the first count.
+std::string StoredTextOf(const std::vector<std::string>& lines, size_t count = SIZE_MAX);
 // The chunks of a stored text in chain order, head first; the head holds the
 // leading 0 to 49 characters.
 std::vector<std::string> CutIntoChunks(const std::string& stored);
