@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/dosfs.h"
 #include "platform/platform.h"
 
 namespace {
@@ -25,7 +26,7 @@ std::string CriticalFileErrorText(const std::string& fileName, int errorCode) {
     // so what shows is six line breaks from the top.
     std::string text = "\n\n\n\n\n\n";
     text += "      Critical File Error #" + std::to_string(errorCode) + "\n\n";
-    text += "      Can not open or find file: " + fileName.substr(0, 50) + "\n\n";
+    text += "      Can not open or find file: " + plat::PathInMessages(fileName.substr(0, 50)) + "\n\n";
     text += "      Program Aborted...\n";
     return text;
 }
@@ -45,7 +46,7 @@ void CriticalFileError(const std::string& fileName, int errorCode) {
     console.ConsoleWrite(CriticalFileErrorText(fileName, errorCode));
     console.ConsoleColour(kLightGreyOnBlack);
     console.ConsoleWrite("\n\n");
-    plat::ExitProgram(0);
+    plat::ExitProgram(plat::kExitFailed);
 }
 
 void CreateBookError() {
@@ -53,5 +54,5 @@ void CreateBookError() {
     plat::Backend& console = plat::Current();
     console.ConsoleColour(kLightGreyOnBlack);
     console.ConsoleWrite(CreateBookErrorText());
-    plat::ExitProgram(0);
+    plat::ExitProgram(plat::kExitFailed);
 }

@@ -88,13 +88,13 @@ void ReportDbError() {
     std::string message = DbErrorMessage(DbError);
     if (message.size() > 50) message.resize(50);
     console.ConsoleWrite("\n\n     Critical error has occured!\n\n     " + message + "\n\n\n");
-    plat::ExitProgram(0);
+    plat::ExitProgram(plat::kExitFailed);
 }
 
 void FailDb(int16_t code) {
     DbError = code != 0 ? code : static_cast<int16_t>(kDbDamagedFile);
     ReportDbError();
-    plat::ExitProgram(0);  // not reached: ReportDbError has ended the program
+    plat::ExitProgram(plat::kExitFailed);  // not reached: ReportDbError has ended the program
 }
 
 }  // namespace db

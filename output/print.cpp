@@ -88,7 +88,23 @@ bool StartPrinting() {
     return PrintState.Continue;
 }
 
-void EndPrintJob() { plat::PrinterEndJob(); }
+bool EndPrintJob() {
+    if (plat::PrinterEndJob()) return true;
+    PrinterErrorBox(plat::kPrinterNotResponding);
+    return false;
+}
+
+namespace {
+
+// The end of a job shown in a Please Wait box: the box stays its seconds
+// when the printer took the job; one it did not take is named at once.
+void EndJobInWaitBox() {
+    const bool done = plat::PrinterEndJob();
+    PleaseWaitClose(done ? 3 : 0);
+    if (!done) PrinterErrorBox(plat::kPrinterNotResponding);
+}
+
+}  // namespace
 
 void StopCheck() {
     if (!plat::Current().KeyAvailable()) return;
@@ -167,8 +183,7 @@ void PrintPlant(int32_t recordNumber) {
     PlantRecord plant;
     const PlantTexts texts = ReadPlant(plant, recordNumber);
     PrintPlantPage(plant, texts);
-    EndPrintJob();
-    PleaseWaitClose(3);
+    EndJobInWaitBox();
 }
 
 void PrintPlants(int choice) {
@@ -189,8 +204,7 @@ void PrintPlants(int choice) {
         return true;
     });
     PopWindow();
-    EndPrintJob();
-    NoticeBox(18, "Printing Complete");
+    if (EndPrintJob()) NoticeBox(18, "Printing Complete");
 }
 
 void HardCopy() {
@@ -206,8 +220,7 @@ void PrintWorkList() {
     PageHeader();
     PrintTextBlock(WorkListBuffer.Title, TextOfBuffer(WorkListBuffer).Lines);
     EndFormFeed();
-    EndPrintJob();
-    PleaseWaitClose(3);
+    EndJobInWaitBox();
 }
 
 void PrintGuideLines(const std::vector<std::string>& lines) {
@@ -229,6 +242,5 @@ void PrintGuideLines(const std::vector<std::string>& lines) {
         }
     }
     EndFormFeed();
-    EndPrintJob();
-    PleaseWaitClose(3);
+    EndJobInWaitBox();
 }

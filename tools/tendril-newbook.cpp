@@ -15,6 +15,7 @@
 #include "tools/tool_usage.h"
 
 int main(int argc, char** argv) {
+    if (AnswersVersion(argc, argv, "tendril-newbook")) return 0;
     if (argc != 4 || AsksForHelp(argc, argv)) {
         std::fprintf(stderr, "usage: tendril-newbook BOOKDIR \"Title\" DIRNAME\n");
         return 2;
@@ -24,8 +25,9 @@ int main(int argc, char** argv) {
     // program's exit code 0; for this tool it is a failure.
     plat::SetExitHandler([](int) { std::exit(1); });
     plat::SetDriveC(argv[1]);
-    if (!plat::DosDirectoryExists("C:\\")) {
-        std::fprintf(stderr, "tendril-newbook: %s is not a directory\n", argv[1]);
+    plat::ShowHostPathsInMessages(true);
+    if (const std::string why = DirectoryProblem(argv[1]); !why.empty()) {
+        std::fprintf(stderr, "tendril-newbook: %s: %s\n", argv[1], why.c_str());
         return 1;
     }
     for (const char* name : {"TENDRIL.DB1", "TENDRIL.DB2", "TENDRIL.DX1", "TENDRIL.DX2", "TENDRIL.TAG"}) {

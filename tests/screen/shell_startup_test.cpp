@@ -176,7 +176,7 @@ TEST_F(StartupTest, TheLoadedSettingsTakeEffect) {
 
 TEST_F(StartupTest, MissingConfigurationEndsWithTheCriticalFileError) {
     std::filesystem::remove(dir + "/TENDRIL.CFG");
-    EXPECT_EQ(Start({}), 0);
+    EXPECT_EQ(Start({}), plat::kExitFailed);
     EXPECT_NE(term->Console().find("Can not open or find file: TENDRIL.CFG"), std::string::npos)
         << term->Console();
     EXPECT_FALSE(BookSlot[1].Open);
@@ -184,7 +184,7 @@ TEST_F(StartupTest, MissingConfigurationEndsWithTheCriticalFileError) {
 
 TEST_F(StartupTest, MissingBookFileEndsWithTheCriticalFileError) {
     std::filesystem::remove(dir + "/TENDRIL.DX2");
-    EXPECT_EQ(Start({}), 0);
+    EXPECT_EQ(Start({}), plat::kExitFailed);
     EXPECT_NE(term->Console().find("Critical File Error #2"), std::string::npos) << term->Console();
     EXPECT_NE(term->Console().find("Can not open or find file: TENDRIL.DX2"), std::string::npos);
 }

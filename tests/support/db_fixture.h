@@ -52,7 +52,7 @@ protected:
         try {
             call();
         } catch (const plat::ProgramExited& e) {
-            EXPECT_EQ(e.code, 0);
+            EXPECT_EQ(e.code, plat::kExitFailed);
             EXPECT_EQ(db::DbError, code);
             return term->Console();
         }
