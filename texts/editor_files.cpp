@@ -85,7 +85,7 @@ std::vector<std::string> ReadTextFileLines(plat::DosHandle handle) {
 }  // namespace
 
 void SetupEditorTexts() {
-    FillInEditorBuffers(ColourSlot(17));
+    FillInEditorBuffers(ColourSlot(kColourEditorFrame));
     AllocateNeededBuffers();
     BlankAllocatedBuffers();
     Trace("\nRead Editor files ... \n");
