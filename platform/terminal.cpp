@@ -430,6 +430,7 @@ private:
     Cell shown_[kRows][kColumns];
     bool shownValid_ = false;
     bool tooSmall_ = false;
+    bool keyRefused_ = false;  // a key came while the screen was hidden
     int termRows_ = kRows;
     int termColumns_ = kColumns;
     int videoMode_ = 3;
@@ -823,14 +824,24 @@ void TerminalBackend::DecodePending() {
     while (!pending_.empty() && keys_.size() < kKeyBufferMax) {
         bool complete = NowMs() - lastByteMs_ >= escDelayMs_;
         DecodeResult r = DecodeInput(pending_, complete, decoder);
-        if (r.used == 0) return;
+        if (r.used == 0) break;
         pending_.erase(0, r.used);
         if (r.event.kind != InputEvent::None) TakeEvent(r.event);
     }
+    // One bell for the keys of one read that the hidden screen refused.
+    if (keyRefused_ && !gEnding) beep();
+    keyRefused_ = false;
 }
 
 void TerminalBackend::TakeEvent(const InputEvent& event) {
     if (event.kind == InputEvent::Key) {
+        // On the request to enlarge a key would act on a screen nobody sees
+        // (a question answered before it showed): it is refused with a bell.
+        // Keys taken before the screen was hidden wait for it to come back.
+        if (tooSmall_) {
+            keyRefused_ = true;
+            return;
+        }
         if (keys_.size() < kKeyBufferMax) keys_.push_back(event.biosKey);
         return;
     }
