@@ -16,6 +16,7 @@
 #include "book/book.h"
 #include "book/book_export.h"
 #include "book/book_files.h"
+#include "common/critical_errors.h"
 #include "common/editor_buffer.h"
 #include "db/engine.h"
 #include "platform/console_backend.h"
@@ -93,6 +94,7 @@ bool Finish(Replacement& r, bool ok) {
     if (::close(r.fd) != 0 && ok) ok = Fail(r, errno);
     if (ok && ::rename(r.temp.c_str(), r.path.c_str()) != 0) ok = Fail(r, errno);
     if (!ok) ::unlink(r.temp.c_str());
+    r.temp.clear();
     return ok;
 }
 
@@ -112,33 +114,41 @@ int main(int argc, char** argv) {
         return 2;
     }
     plat::InstallConsoleBackend();
-    // The book layer ends the program on a locked book, a book file that
-    // cannot be opened or an engine error, with the program's exit code 0;
-    // for this tool each of them is a failure.
+    // The book layer ends the program on a locked book with the program's
+    // exit code 0; for this tool it is a failure.
     plat::SetExitHandler([](int) { std::exit(1); });
     plat::SetDriveC(args[0]);
     if (!plat::DosFileExists("C:\\TENDRIL.DB1")) {
         std::fprintf(stderr, "tendril-export: %s holds no book (TENDRIL.DB1 is missing)\n", args[0].c_str());
         return 1;
     }
-    db::InitEngine();
-    FillInEditorBuffers(0);
-    AllocateBuffer(ReferenceViewBuffer);
-    AllocateBuffer(WorkTaskViewBuffer);
-    BookSlot[1].Path = "C:\\";
-    int32_t first = 0;
-    OpenBook(1, first);
     Replacement file;
     file.path = args[1];
-    bool ok = Begin(file);
+    bool ok = false;
     BookExportResult result;
-    if (ok) {
-        result = ExportBook(csv, [&file](const std::string& piece) { return Write(file, piece); });
-        ok = Finish(file, !result.WriteFailed);
+    try {
+        db::InitEngine();
+        FillInEditorBuffers(0);
+        AllocateBuffer(ReferenceViewBuffer);
+        AllocateBuffer(WorkTaskViewBuffer);
+        BookSlot[1].Path = "C:\\";
+        int32_t first = 0;
+        OpenBook(1, first);
+        ok = Begin(file);
+        if (ok) {
+            result = ExportBook(csv, [&file](const std::string& piece) { return Write(file, piece); });
+            ok = Finish(file, !result.WriteFailed);
+        }
+        // Closing writes the Tag List back as it was read; the book is
+        // otherwise only read.
+        CloseBook(1);
+    } catch (const CriticalError& error) {
+        // A book file that cannot be opened or a record that cannot be read:
+        // the file being written goes, the old one stays as it was.
+        if (!file.direct && !file.temp.empty()) ::unlink(file.temp.c_str());
+        ShowCriticalError(error);
+        return 1;
     }
-    // Closing writes the Tag List back as it was read; the book is otherwise
-    // only read.
-    CloseBook(1);
     for (const std::string& problem : result.Problems) std::fprintf(stderr, "%s\n", problem.c_str());
     if (!ok) {
         std::fprintf(stderr, "tendril-export: cannot write %s: %s\n", args[1].c_str(), file.why.c_str());

@@ -19,6 +19,7 @@
 #include "book/book_files.h"
 #include "book/csv_layout.h"
 #include "book/import.h"
+#include "common/critical_errors.h"
 #include "db/engine.h"
 #include "platform/console_backend.h"
 #include "platform/dosfs.h"
@@ -39,7 +40,7 @@ bool EndsWithCsv(const std::string& name) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     bool csvOption = false;
     std::vector<char*> args = {argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -60,9 +61,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     plat::InstallConsoleBackend();
-    // The book layer ends the program on a locked book, a book file that
-    // cannot be opened or an engine error, with the program's exit code 0;
-    // for this tool each of them is a failure.
+    // The book layer ends the program on a locked book with the program's
+    // exit code 0; for this tool it is a failure.
     plat::SetExitHandler([](int) { std::exit(1); });
     plat::SetDriveC(argv[1]);
     // A directory without a book would end in the critical file error screen,
@@ -119,4 +119,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tendril-import: %s holds no plant in the tagged layout (<1>, <2>, <3>)\n", argv[2]);
     std::printf("%d plants added to %s\n", result.Added, argv[1]);
     return result.Refused == 0 && !notTagged ? 0 : 1;
+} catch (const CriticalError& error) {
+    // A book file that cannot be opened or a record that cannot be read or
+    // written: the batch cut short is undone by the next open of the book.
+    ShowCriticalError(error);
+    return 1;
 }

@@ -3,6 +3,7 @@
 // and line for line; the CSV rules one by one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -10,7 +11,9 @@
 #include "book/csv_layout.h"
 #include "book/import.h"
 #include "book/text_chain.h"
+#include "db/record_file.h"
 #include "support/book_fixture.h"
+#include "support/kill_harness.h"
 
 namespace {
 
@@ -339,3 +342,38 @@ TEST_F(BookExportTest, ProblemLinesShowControlCharactersSpeltOut) {
 }
 
 }  // namespace
+
+// A record that cannot be read stops tendril-export in the middle of the
+// book: the error comes back to the tool, which shows the critical error
+// text, fails, and removes the file it was writing. The old file stays.
+TEST_F(BookExportTest, TheToolStoppedByADamagedTextChainLeavesTheOldFile) {
+    Add("Aster", {"aster reference"});
+    int32_t broken = Add("Bellis", std::vector<std::string>(8, std::string(40, 'b')));
+    Add("Crocus", {"crocus reference"});
+    PlantRecord p;
+    ReadPlant(p, broken, true);
+    BlockImage image{};
+    db::ReadRecord(BookSlot[1].Text, p.ReferenceHead, image.data());
+    TextBlock block = TextBlockFromImage(image);
+    block.NextBlock = 1 << 20;  // past the end of the file
+    image = TextBlockImage(block);
+    db::WriteRecord(BookSlot[1].Text, p.ReferenceHead, image.data());
+    CloseBook(1);
+
+    const std::string out = dir + "/out";
+    std::filesystem::create_directory(out);
+    {
+        std::ofstream old(out + "/plants.txt");
+        old << "the old export";
+    }
+    testing_support::CheckToolRun run;
+    testing_support::RunTool("tendril-export", {dir, out + "/plants.txt"}, run);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.said;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.said;
+    EXPECT_NE(run.said.find("Critical error has occured!"), std::string::npos) << run.said;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"plants.txt"});
+    std::ifstream in(out + "/plants.txt");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "the old export");
+}
