@@ -250,6 +250,8 @@ void TidyWorkTaskLines(EditorBuffer& workTask) {
     }
 }
 
+std::span<const BarSpec> EntryFormBar(bool alter) { return alter ? std::span(kAlterBar) : std::span(kNewBar); }
+
 int32_t PlantEntryForm(int32_t alterRecord, int32_t currentRecord) {
     EntryFormState f;
     f.Alter = alterRecord != 0;
@@ -257,7 +259,7 @@ int32_t PlantEntryForm(int32_t alterRecord, int32_t currentRecord) {
     f.ReturnRecord = currentRecord;
     f.Reference = f.Alter ? &ReferenceViewBuffer : &NewReferenceBuffer;
     f.WorkTask = f.Alter ? &WorkTaskViewBuffer : &NewWorkTaskBuffer;
-    f.Bar = MakeBar(f.Alter ? kAlterBar : kNewBar, kEntryPlantName);
+    f.Bar = MakeBar(EntryFormBar(f.Alter), kEntryPlantName);
     const WorkingFormOpen open(f);
     OpenForm(f);
     while (!f.Leave) {

@@ -3,13 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "common/editor_buffer.h"
+#include "ui/bar.h"
 
 // Opens the form. alterRecord 0 is New mode; otherwise the record number of
 // the plant to alter. Returns the record number of the plant saved last by
 // this opening, or currentRecord when nothing was saved.
 int32_t PlantEntryForm(int32_t alterRecord, int32_t currentRecord);
+
+// The bar of the form in New (alter false) or Alter mode, as the form draws it.
+std::span<const BarSpec> EntryFormBar(bool alter);
 
 // The menu's New Plant: the form in New mode on the current plant.
 int32_t NewPlantForm(int32_t currentPlant);

@@ -252,6 +252,8 @@ void ExpandPlant(int32_t recordNumber) {
     PopWindow();
 }
 
+std::span<const BarSpec> PlantListBar() { return kListBar; }
+
 int32_t PlantList(int32_t recordNumber) {
     ListState list;
     if (PlantCount() == 0) return recordNumber;

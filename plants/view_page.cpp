@@ -195,12 +195,16 @@ int32_t PlantToShow(int32_t recordNumber) {
     return first;
 }
 
+std::vector<BarSpec> ViewPageBar(ViewPageMode mode) {
+    std::vector<BarSpec> specs;
+    for (const PageEntry& e : SettingOf(mode).Entries) specs.push_back(e.Spec);
+    return specs;
+}
+
 int32_t PlantViewPage(ViewPageMode mode, int32_t recordNumber) {
     PageState page;
     page.Setting = SettingOf(mode);
-    std::vector<BarSpec> specs;
-    for (const PageEntry& e : page.Setting.Entries) specs.push_back(e.Spec);
-    page.Bar = MakeBar(specs, page.Setting.MainMenuEntry);
+    page.Bar = MakeBar(ViewPageBar(mode), page.Setting.MainMenuEntry);
     page.Record = PlantToShow(recordNumber);
 
     PushWindow("");

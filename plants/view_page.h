@@ -4,12 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "ui/bar.h"
 
 enum class ViewPageMode : uint8_t { View, Remove, Alter };
 
 // Opens the page on the given plant; returns the record number of the plant
 // shown last (0 when the last plant in view was removed).
 int32_t PlantViewPage(ViewPageMode mode, int32_t recordNumber);
+
+// The bar of the page in a mode, as the page draws it.
+std::vector<BarSpec> ViewPageBar(ViewPageMode mode);
 
 // The menu's three ways in, for MenuActions.
 int32_t ViewPlants(int32_t currentPlant);

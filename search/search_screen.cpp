@@ -23,11 +23,10 @@ constexpr int kSlotFrame = 14, kSlotLabel = 20, kSlotField = 21;
 
 enum BarEntry { kNotePad = 1, kChoose = 2, kOnOff = 3, kMainMenu = 4, kHelp = 5 };
 
-BarRecord SearchBar() {
-    return MakeBar({{" NotePad ", 2, 2}, {" Choose ", 19, 2}, {" On/Off ", 37, 2},
-                    {" Main Menu ", 56, 2}, {" Help ", 74, 2}},
-                   kChoose);
-}
+constexpr std::array<BarSpec, 5> kSearchBar{{
+    {" NotePad ", 2, 2}, {" Choose ", 19, 2}, {" On/Off ", 37, 2}, {" Main Menu ", 56, 2}, {" Help ", 74, 2}}};
+
+BarRecord SearchBar() { return MakeBar(kSearchBar, kChoose); }
 
 // The field list: labels drawn like bar entries at column 14, rows 5 to 13,
 // inside the box (12,4)-(32,14).
@@ -295,6 +294,9 @@ void HandleKey(ScreenState& s, KeyCode k) {
 }
 
 }  // namespace
+
+std::span<const BarSpec> SearchScreenBar() { return kSearchBar; }
+std::span<const char* const> SearchFieldLabels() { return kFieldLabels; }
 
 void FillInTheBlank(int field) {
     PushWindow(HelpContext);

@@ -4,11 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "ui/bar.h"
 
 // Opens the screen on the caller's current plant. Returns, when the Search
 // List is ON on leaving, the record number of its first entry (its position
 // set to 1); otherwise the number passed in.
 int32_t SearchPlants(int32_t currentPlant);
+
+// The screen's bar and the labels of its field list (field 1 first), as the
+// screen draws them.
+std::span<const BarSpec> SearchScreenBar();
+std::span<const char* const> SearchFieldLabels();
 
 // The search dialogs on their own (the screen runs them for a chosen field).
 // Edits the field's texts in its "Fill in the blank" dialog.

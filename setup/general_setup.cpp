@@ -100,12 +100,19 @@ void RunSetupItem(int item) {
 
 }  // namespace
 
+std::vector<std::string> SetupItemLabels() {
+    std::vector<std::string> labels;
+    for (const SetupItem& item : kSetupItems) labels.push_back(item.label);
+    return labels;
+}
+
 void GeneralSetup() {
     PushWindow(HelpContext);
     DrawFrame(FrameSpec{57, 13, 77, 21, 1, ColourSlot(kSlotFrame), ""});
     BarRecord bar;
-    for (int n = 1; n <= 7; ++n)
-        bar.Entries.push_back(MenuBarEntry{kSetupItems[n - 1].label, 1, 59, static_cast<uint8_t>(13 + n)});
+    const std::vector<std::string> labels = SetupItemLabels();
+    for (size_t n = 1; n <= labels.size(); ++n)
+        bar.Entries.push_back(MenuBarEntry{labels[n - 1], 1, 59, static_cast<uint8_t>(13 + n)});
     bar.Selected = 1;
     for (;;) {
         SelectWholeScreen();

@@ -9,6 +9,8 @@
 #include <vector>
 
 void GeneralSetup();
+// The labels of the setup menu's items, item 1 first, as the menu draws them.
+std::vector<std::string> SetupItemLabels();
 
 void HelpLevelDialog();
 void PrinterControlDialog();

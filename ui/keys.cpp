@@ -22,11 +22,17 @@ constexpr int kMouseMaxY = 192;
 constexpr uint8_t kDebugAttr = 0x03;
 constexpr uint8_t kMemoryAttr = 0x04;
 
-const char* const kHotKeyLines[6] = {
+constexpr const char* kHotKeyLines[6] = {
     "Alt H : Help                       [F1] ", "Alt N : Note Pad                   [F2] ",
     "Alt S : Save & Continue            [F3] ", "Alt Q : Save & Quit                [F4] ",
     "Alt T : Tag List (Display)         [F5] ", "  ESC : I am done with this ...    [F10]",
 };
+
+}  // namespace
+
+std::span<const char* const> HotKeyLines() { return kHotKeyLines; }
+
+namespace {
 
 // Below the hot keys, for terminals that cannot report Alt held down (every
 // one but the Linux console): F12 opens the box there.

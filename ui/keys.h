@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 using KeyCode = uint8_t;
 
@@ -49,6 +50,8 @@ extern MouseStateRecord Mouse;
 void ResetMouse();
 
 void HotKeysBox();
+// The lines of the hot keys the box lists, as it draws them.
+std::span<const char* const> HotKeyLines();
 // The open book's header fields in a box (Alt I with DEBUG); waits for a key.
 void BookDataBox();
 

@@ -32,7 +32,7 @@ e2e_wait_for "Loading Help text"
 expect_help "Search by Plant Name" "Finds the plants whose name contains the text you type,"
 e2e_send Down Down
 e2e_send F1
-expect_help "Search by Zone" "Finds the plants whose zone contains the text you type:"
+expect_help "Search by Zone" "Finds the plants whose zone contains the text you type,"
 # The field list closed: the Choose entry, then On/Off by its letter.
 e2e_send Escape
 e2e_wait_gone "Either Category"
@@ -56,7 +56,7 @@ e2e_wait_for "About Tendril"
 e2e_send s
 e2e_wait_for "ASCII File Name"
 e2e_send F1
-expect_help "ASCII File Name" "Type the name of the file to write, for example"
+expect_help "ASCII File Name" "The field holds the last name used (at first"
 e2e_expect "TENDRIL.TXT"
 e2e_send Escape
 e2e_wait_gone "TENDRIL.TXT"

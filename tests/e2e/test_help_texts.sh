@@ -4,7 +4,7 @@
 # and in an open pulldown shows the topic of that place; the Quick Guide
 # lists its topics, opens and scrolls one and goes back to the list; in a
 # home whose Main Book is the Sample Book the Tips & Hints pulldown lists
-# the book's tips and opens one.
+# the book's tips and opens one by Enter and others by their letters.
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
 
@@ -70,9 +70,9 @@ e2e_send Down Down Down Enter
 e2e_wait_for "═ Searching ═"
 e2e_wait_for "Plants, Search opens the Create Search List screen."
 e2e_expect " more "
-e2e_send PgDn
+e2e_send End
 e2e_wait_for " end "
-e2e_wait_for "Both Categories, \"shrub\" and \"evergreen\"."
+e2e_wait_for "\"vegetable\" finds the 12 plants of the kitchen"
 e2e_send F10
 e2e_wait_gone "Create Search List screen"
 e2e_expect "Print the Quick Guide"
@@ -96,8 +96,8 @@ cp "$E2E_HOME"/TENDRIL.CFG "$E2E_HOME"/TENDRIL.HLP "$E2E_HOME"/TENDRIL.QGU "$sam
 cp "$E2E_HOME"/SAMPLE/TENDRIL.* "$sample"/
 start_tendril "$sample"
 e2e_send t
-e2e_wait_for "Know your soil"
-for title in "Watering wisely" "Pruning basics" "Pests without panic" "Planning by zone"; do
+e2e_wait_for "Soil: know it first"
+for title in "Watering wisely" "Pruning basics" "Garden pests without panic" "Zones and frost dates"; do
     e2e_expect "│  $title "
 done
 e2e_expect "Press <CR> to view selected Tips & Hints"
@@ -116,7 +116,16 @@ e2e_send Space
 e2e_wait_gone "Reading Tips & Hints"
 e2e_send F10
 e2e_wait_gone "Water deeply and seldom"
-e2e_expect "Pests without panic"
+e2e_expect "Garden pests without panic"
+# Each tip's first letter opens it: Z the zones, P (shared by no other) pruning.
+e2e_send z
+e2e_wait_for "═ Zones and frost dates ═"
+e2e_send F10
+e2e_wait_gone "═ Zones and frost dates ═"
+e2e_send p
+e2e_wait_for "═ Pruning basics ═"
+e2e_send F10
+e2e_wait_gone "═ Pruning basics ═"
 e2e_send Escape
 e2e_quit
 e2e_pass

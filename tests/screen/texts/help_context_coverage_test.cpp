@@ -6,15 +6,13 @@
 // place must show the context meant for it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "screen/plants/plant_screen_fixture.h"
+#include "support/source_files.h"
 #include "texts/help_contexts.h"
 #include "texts/topic_source.h"
 #include "texts/topic_text.h"
@@ -135,22 +133,7 @@ std::vector<std::string> shown;
 
 // The shipped Help text as the program holds it after loading TENDRIL.HLP.
 const TopicText& ShippedHelp() {
-    static TopicText help = [] {
-        TopicText t;
-        const char* root = std::getenv("TENDRIL_SOURCE_DIR");
-        if (root == nullptr) return t;
-        std::ifstream in(std::string(root) + "/data/texts/tendril-hlp.txt", std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        TopicSourceResult compiled = CompileTopicSource(bytes.str());
-        if (compiled.File.size() < 4) return t;
-        t.HeaderCount = static_cast<uint16_t>(compiled.File[0] | (compiled.File[1] << 8));
-        t.TextLineCount = static_cast<uint16_t>(compiled.File[2] | (compiled.File[3] << 8));
-        t.TextData.assign(compiled.File.begin() + 4, compiled.File.end());
-        ScrambleTopicBytes(t.TextData.data(), t.TextData.size());
-        BuildTopicTables(t);
-        return t;
-    }();
+    static TopicText help = testing_support::ShippedTopicText("data/texts/tendril-hlp.txt");
     return help;
 }
 

@@ -4,42 +4,23 @@
 // reader and the viewers.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
+#include <algorithm>
+#include <cctype>
 #include <set>
-#include <sstream>
+#include <span>
 #include <string>
 
+#include "shell/menu.h"
+#include "support/source_files.h"
 #include "texts/help_contexts.h"
 #include "texts/topic_source.h"
 #include "texts/topic_text.h"
+#include "texts/topic_viewers.h"
+#include "ui/bar.h"
 
 namespace {
 
-std::string ReadSource(const std::string& relative) {
-    const char* root = std::getenv("TENDRIL_SOURCE_DIR");
-    if (root == nullptr) return {};
-    std::ifstream in(std::string(root) + "/" + relative, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// The text as the program holds it after loading the compiled file.
-TopicText Shipped(const std::string& relative) {
-    std::string source = ReadSource(relative);
-    EXPECT_FALSE(source.empty()) << relative << " not found (TENDRIL_SOURCE_DIR)";
-    TopicSourceResult compiled = CompileTopicSource(source);
-    for (const std::string& e : compiled.Errors) ADD_FAILURE() << relative << ": " << e;
-    TopicText t;
-    if (compiled.File.size() < 4) return t;
-    t.HeaderCount = static_cast<uint16_t>(compiled.File[0] | (compiled.File[1] << 8));
-    t.TextLineCount = static_cast<uint16_t>(compiled.File[2] | (compiled.File[3] << 8));
-    t.TextData.assign(compiled.File.begin() + 4, compiled.File.end());
-    ScrambleTopicBytes(t.TextData.data(), t.TextData.size());
-    BuildTopicTables(t);
-    return t;
-}
+using testing_support::ShippedTopicText;
 
 int BodyLines(const TopicEntry& e) { return e.LastLine - e.FirstLine - 1; }
 
@@ -70,7 +51,7 @@ void ExpectNumberedTopics(const TopicText& t, const std::string& name) {
 }
 
 TEST(ShippedHelp, EveryHelpContextHasATopicOfItsOwn) {
-    TopicText help = Shipped("data/texts/tendril-hlp.txt");
+    TopicText help = ShippedTopicText("data/texts/tendril-hlp.txt");
     ASSERT_GT(help.KeyCount, 0);
     std::set<std::string> table;
     for (const HelpContextEntry& c : HelpContextTable()) {
@@ -85,7 +66,7 @@ TEST(ShippedHelp, EveryHelpContextHasATopicOfItsOwn) {
 }
 
 TEST(ShippedHelp, EveryTopicFitsTheHelpBox) {
-    TopicText help = Shipped("data/texts/tendril-hlp.txt");
+    TopicText help = ShippedTopicText("data/texts/tendril-hlp.txt");
     ExpectWithinReaderLimits(help, "TENDRIL.HLP");
     for (const TopicEntry& e : help.Topics) {
         EXPECT_GE(BodyLines(e), 1) << e.Key;
@@ -99,7 +80,7 @@ TEST(ShippedHelp, EveryTopicFitsTheHelpBox) {
 }
 
 TEST(ShippedQuickGuide, OneTopicPerFeatureThenThePrintEntry) {
-    TopicText guide = Shipped("data/texts/tendril-qgu.txt");
+    TopicText guide = ShippedTopicText("data/texts/tendril-qgu.txt");
     ExpectWithinReaderLimits(guide, "TENDRIL.QGU");
     ExpectNumberedTopics(guide, "TENDRIL.QGU");
     ASSERT_GE(guide.KeyCount, 14);
@@ -118,7 +99,7 @@ TEST(ShippedQuickGuide, OneTopicPerFeatureThenThePrintEntry) {
 }
 
 TEST(ShippedTips, TheSampleBookHasAScreenOrMoreOfAdvicePerTopic) {
-    TopicText tips = Shipped("data/books/sample/tendril-tip.txt");
+    TopicText tips = ShippedTopicText("data/books/sample/tendril-tip.txt");
     ExpectWithinReaderLimits(tips, "TENDRIL.TIP");
     ExpectNumberedTopics(tips, "TENDRIL.TIP");
     ASSERT_GE(tips.KeyCount, 4);
@@ -126,6 +107,39 @@ TEST(ShippedTips, TheSampleBookHasAScreenOrMoreOfAdvicePerTopic) {
     for (const TopicEntry& e : tips.Topics) {
         EXPECT_LE(Title(tips, e).size(), 29u) << e.Key << ": longer than a pulldown item";
         EXPECT_GE(BodyLines(e), 20) << e.Key << ": less than a screen";
+    }
+}
+
+// The pulldown picks an item by its hot letter, the first letter of its
+// title, taking the last item with it: each tip needs a letter of its own.
+TEST(ShippedTips, EveryTipIsPickedByTheFirstLetterOfItsTitle) {
+    TopicText tips = ShippedTopicText("data/books/sample/tendril-tip.txt");
+    ResetMenu();
+    FillTipsPulldown(tips);
+    const PulldownMenu& p = Pulldowns[kEntryTips];
+    ASSERT_EQ(p.Count, tips.KeyCount);
+    std::span<const MenuBarEntry> items(&p.Items[1], p.Count);
+    for (int n = 1; n <= p.Count; ++n) {
+        const char letter = HotLetter(items[n - 1]);
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(letter))) << items[n - 1].Label;
+        EXPECT_EQ(LastEntryWithLetter(items, letter), n) << items[n - 1].Label << ": its letter picks another tip";
+    }
+    ResetMenu();
+}
+
+// The shipped texts and the Sample Book keep the US spelling of the book's
+// plants ("color", "fall", USDA zones): none of these British forms.
+TEST(ShippedTexts, KeepOneSpellingConvention) {
+    const char* const british[] = {"colour", "catalogue", "sulphur", "mould", "ladybird", "torch", "centre",
+                                   "metre", "favour", "neighbour", "organis", "fertilis", "grey", "aluminium",
+                                   "courgette", "aubergine", "blue tit", "walk round", "programme"};
+    for (const char* file : {"data/texts/tendril-hlp.txt", "data/texts/tendril-qgu.txt",
+                             "data/books/sample/tendril-tip.txt", "data/books/sample/plants.txt"}) {
+        std::string text = testing_support::ReadSourceFile(file);
+        ASSERT_FALSE(text.empty()) << file << " not found (TENDRIL_SOURCE_DIR)";
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (const char* word : british) EXPECT_EQ(text.find(word), std::string::npos) << file << ": " << word;
     }
 }
 
