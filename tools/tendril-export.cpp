@@ -26,13 +26,39 @@
 namespace {
 
 // The file being written beside its destination, renamed into place when
-// whole. A destination that is no regular file (a pipe, a terminal, a device)
-// is written straight into: putting a file in its place would remove it.
+// whole. Where the file system allows, it has no name until then, so that a
+// tool ended by a signal or a kill leaves nothing behind; elsewhere it is a
+// hidden temporary file. A destination that is no regular file (a pipe, a
+// terminal, a device) is written straight into: putting a file in its place
+// would remove it.
 struct Replacement {
-    std::string path, temp, why;
+    std::string path, dir, temp, why;
     int fd = -1;
     bool direct = false;
+    bool unnamed = false;
 };
+
+// An unnamed file in dir (O_TMPFILE), named later through /proc; false where
+// either is missing.
+bool OpenUnnamed(Replacement& r) {
+    if (::access("/proc/self/fd", X_OK) != 0) return false;
+    r.fd = ::open(r.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    r.unnamed = r.fd >= 0;
+    return r.unnamed;
+}
+
+// Gives the whole unnamed file a hidden name beside its destination, from
+// which it is renamed into place.
+bool NameUnnamed(Replacement& r) {
+    std::string self = "/proc/self/fd/" + std::to_string(r.fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        r.temp = r.dir + "/.tendril-export-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, r.temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+        if (errno != EEXIST) break;
+    }
+    r.temp.clear();
+    return false;
+}
 
 bool Fail(Replacement& r, int error) {
     if (r.why.empty()) r.why = std::strerror(error ? error : EIO);
@@ -59,12 +85,14 @@ bool Begin(Replacement& r) {
         if (!ec) target = real;
     }
     r.path = target.string();
-    fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    r.temp = (dir / ".tendril-export-XXXXXX").string();
-    r.fd = ::mkstemp(r.temp.data());
-    if (r.fd < 0) {
-        r.temp.clear();
-        return Fail(r, errno);
+    r.dir = (target.has_parent_path() ? target.parent_path() : fs::path(".")).string();
+    if (!OpenUnnamed(r)) {
+        r.temp = r.dir + "/.tendril-export-XXXXXX";
+        r.fd = ::mkstemp(r.temp.data());
+        if (r.fd < 0) {
+            r.temp.clear();
+            return Fail(r, errno);
+        }
     }
     // The file keeps the mode it had; a new one gets the usual mode.
     struct stat old;
@@ -91,9 +119,10 @@ bool Finish(Replacement& r, bool ok) {
         return ok;
     }
     if (ok && ::fsync(r.fd) != 0) ok = Fail(r, errno);
+    if (ok && r.unnamed && !NameUnnamed(r)) ok = Fail(r, errno);
     if (::close(r.fd) != 0 && ok) ok = Fail(r, errno);
     if (ok && ::rename(r.temp.c_str(), r.path.c_str()) != 0) ok = Fail(r, errno);
-    if (!ok) ::unlink(r.temp.c_str());
+    if (!ok && !r.temp.empty()) ::unlink(r.temp.c_str());
     r.temp.clear();
     return ok;
 }

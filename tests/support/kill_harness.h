@@ -114,11 +114,14 @@ struct CheckToolRun {
 // Runs a book tool on its arguments (host paths). The tools are built next
 // to the tests' own directory; a run that cannot find its tool fails rather
 // than passing unchecked.
-inline void RunTool(const std::string& name, const std::vector<std::string>& args, CheckToolRun& run) {
+inline std::string ToolPath(const std::string& name) {
     const char* bin = std::getenv("TENDRIL_BINARY_DIR");
-    std::string tool =
-        bin ? std::string(bin) + "/" + name
-            : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / name).string();
+    return bin ? std::string(bin) + "/" + name
+               : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / name).string();
+}
+
+inline void RunTool(const std::string& name, const std::vector<std::string>& args, CheckToolRun& run) {
+    std::string tool = ToolPath(name);
     ASSERT_EQ(access(tool.c_str(), X_OK), 0) << name << " is not built: " << tool;
     std::string out = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()) + ".said");
     std::string command = tool;
