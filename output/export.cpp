@@ -154,8 +154,8 @@ bool ChooseBetween(const std::string& prompt, const std::string& labelA, const s
     const int formA = static_cast<int>(labelA.size()) + 6, formB = static_cast<int>(labelB.size()) + 6;
     const int startA = std::max(1, w - formA - 1), startB = w + 2;  // interior columns
     const int screenA = x1 + startA, screenB = x1 + startB;
-    const KeyCode letterA = KeyUpper(labelA.empty() ? 0 : static_cast<KeyCode>(labelA[0]));
-    const KeyCode letterB = KeyUpper(labelB.empty() ? 0 : static_cast<KeyCode>(labelB[0]));
+    const KeyCode letterA = KeyUpper(labelA.empty() ? 0 : CharacterKey(labelA[0]));
+    const KeyCode letterB = KeyUpper(labelB.empty() ? 0 : CharacterKey(labelB[0]));
 
     HelpLine("Use left or right arrow for selection, <CR> to accept");
     DrawFrame(FrameSpec{static_cast<uint8_t>(x1), 10, static_cast<uint8_t>(x2), 16, 2, ColourSlot(23),

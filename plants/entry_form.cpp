@@ -112,6 +112,32 @@ bool NameBlank(const std::string& name) {
     return std::all_of(name.begin(), name.end(), [](char c) { return c == FillCharByte || c == ' '; });
 }
 
+// A name or category starts its index key, and a key that starts above
+// character 126 would sort past the index's end: such a field is refused at
+// the save rather than stored without its first letter. Gives the letter,
+// or 0 for a field that may be stored.
+char UnsortableStart(const std::string& field) {
+    if (field.empty() || field[0] == FillCharByte || KeyStartSortable(field)) return '\0';
+    return field[0];
+}
+
+// The message for the first field that may not be stored, its help the
+// field's own (the Plant Name entry's panes); false when none.
+bool RefuseUnsortableStart(const EntryFormState& f) {
+    ScreenStep = static_cast<uint8_t>(kEntryPlantName + (f.Alter ? kAlterStepOffset : 0));
+    const std::string helpKey = HelpTopicNumber();
+    if (char c = UnsortableStart(f.Plant.PlantName)) {
+        ShowMessageText(helpKey + "N", "Name can not begin with " + std::string(1, c));
+        return true;
+    }
+    for (const std::string& category : f.Plant.Categories)
+        if (char c = UnsortableStart(category)) {
+            ShowMessageText(helpKey + "C", "Category can not begin with " + std::string(1, c));
+            return true;
+        }
+    return false;
+}
+
 // The checks before either save; false when the save goes no further.
 bool SaveAllowed(EntryFormState& f, const std::string& question) {
     f.Bar.Selected = kEntryPlantName;
@@ -119,6 +145,7 @@ bool SaveAllowed(EntryFormState& f, const std::string& question) {
         ShowMessage(kMsgNameBlank);
         return false;
     }
+    if (RefuseUnsortableStart(f)) return false;
     if (!AskYesNo(question)) return false;
     // Other programs share the drive: the space measured at the last add may
     // be gone, and a write that fails ends the program with the form unsaved.
@@ -191,7 +218,7 @@ void RunEntry(EntryFormState& f, int entry) {
 KeyCode ClickedLetter(const EntryFormState& f) {
     int n = BarEntryAt(f.Bar.Entries, Mouse.Column, Mouse.Row);
     if (n == 0) n = BarEntryAt(f.Bar.Entries, Mouse.Column - 1, Mouse.Row);
-    return n == 0 ? KeyCode{0} : static_cast<KeyCode>(HotLetter(f.Bar.Entries[static_cast<size_t>(n - 1)]));
+    return n == 0 ? KeyCode{0} : CharacterKey(HotLetter(f.Bar.Entries[static_cast<size_t>(n - 1)]));
 }
 
 void OpenForm(EntryFormState& f) {

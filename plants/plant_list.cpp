@@ -143,7 +143,7 @@ void Run(ListState& list, int entry) {
 // the list's columns scrolls above and below the rows and highlights a row.
 KeyCode MouseKey(ListState& list, KeyCode key) {
     int column = Mouse.Column, row = Mouse.Row;
-    if (row == 2) return key == Key::Click ? static_cast<KeyCode>(BarLetterUnderMouse(list.Bar)) : 0;
+    if (row == 2) return key == Key::Click ? CharacterKey(BarLetterUnderMouse(list.Bar)) : 0;
     if (column < kListLeft || column > kListRight || row < 3) return 0;
     if (row < kFirstRowScreen) return 'B';
     if (row < kFirstRowScreen + list.Count) {

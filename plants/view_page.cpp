@@ -175,7 +175,7 @@ void Run(PageState& page, int entry) {
 }
 
 void HandleKey(PageState& page, KeyCode key) {
-    if (key == Key::Click) key = static_cast<KeyCode>(BarLetterUnderMouse(page.Bar));
+    if (key == Key::Click) key = CharacterKey(BarLetterUnderMouse(page.Bar));
     if (key == Key::PgUp) key = 'F';
     if (key == Key::PgDn) key = 'B';
     switch (BarKey(page.Bar, key, {Key::Tab, Key::Down, Key::Right}, {Key::ShiftTab, Key::Up, Key::Left})) {

@@ -1,5 +1,7 @@
 #include "platform/keydecode.h"
 
+#include <iconv.h>
+
 #include <array>
 
 #include "platform/cp437.h"
@@ -165,7 +167,8 @@ int ModifiersOf(int parameter) { return parameter > 1 ? parameter - 1 : 0; }
 
 // A character code with modifiers, as CSI u and xterm's modifyOtherKeys send it.
 uint16_t BiosKeyOfCodePoint(int code, int modifiers) {
-    if (code < 0 || code > 127) return 0;
+    if (code < 0) return 0;
+    if (code > 127) return (modifiers & ~kShift) ? 0 : BiosKeyOfCharacter(static_cast<char32_t>(code));
     uint8_t c = static_cast<uint8_t>(code);
     if (modifiers & (kAlt | kMeta)) return AltOfAny(c);
     if ((modifiers & kCtrl) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
@@ -387,12 +390,41 @@ DecodeResult DecodeUtf8(std::string_view in, bool complete) {
         if ((b & 0xC0) != 0x80) return Dropped(i);
         cp = (cp << 6) | (b & 0x3F);
     }
-    int code = UnicodeToCp437(cp);
-    if (code < 128) return Dropped(length);  // not in the character set (or overlong)
-    return KeyResult(length, static_cast<uint16_t>(code));
+    if (cp < 0x80) return Dropped(length);  // overlong
+    return KeyResult(length, BiosKeyOfCharacter(cp));
+}
+
+DecodeResult DecodeHighByte(uint8_t byte, const DecoderOptions& options) {
+    const char32_t c = options.highBytes[byte - 0x80];
+    if (c != 0) return KeyResult(1, BiosKeyOfCharacter(c));
+    return KeyResult(1, AltOfAny(byte & 0x7F));
 }
 
 }  // namespace
+
+std::array<char32_t, 128> HighBytesOfEncoding(const char* codeset) {
+    std::array<char32_t, 128> table{};
+    iconv_t cd = iconv_open("UTF-32LE", codeset);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return table;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        char in[1] = {static_cast<char>(b)};
+        unsigned char out[8] = {};
+        char *inp = in, *outp = reinterpret_cast<char*>(out);
+        size_t inLeft = 1, outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1) || outLeft != 4) continue;
+        const char32_t c = out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
+        if (c >= 0xA0) table[b - 0x80] = c;  // below: ASCII again or the C1 controls
+    }
+    iconv_close(cd);
+    return table;
+}
+
+uint16_t BiosKeyOfCharacter(char32_t codePoint) {
+    if (codePoint < 0x80) return BiosKeyOfByte(static_cast<uint8_t>(codePoint));
+    const int code = UnicodeToCp437(codePoint);
+    return code >= 0x80 ? static_cast<uint16_t>(code) : kBiosNotInCodePage;
+}
 
 uint16_t BiosKeyOfByte(uint8_t byte) {
     if (byte >= 128) return 0;
@@ -423,7 +455,7 @@ DecodeResult DecodeInput(std::string_view input, bool complete, const DecoderOpt
     if (first == 0x1B) return DecodeEscape(input, complete);
     if (first >= 0x80) {
         if (options.utf8) return DecodeUtf8(input, complete);
-        return KeyResult(1, AltOfAny(first & 0x7F));
+        return DecodeHighByte(first, options);
     }
     return KeyResult(1, BiosKeyOfByte(first));
 }

@@ -4,9 +4,12 @@
 // A pure function over a byte buffer, so that every sequence can be tested.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "platform/platform.h"
 
 namespace plat {
 
@@ -28,9 +31,11 @@ struct DecodeResult {
 
 struct DecoderOptions {
     // UTF-8 terminal: bytes from 80h on are UTF-8 characters, taken into code
-    // page 437 where it has them. Otherwise a byte from 80h on is a key with
-    // the meta bit: Alt with the key of its low seven bits.
+    // page 437 where it has them. Otherwise a byte from 80h on is the
+    // character highBytes gives it in the locale's 8-bit encoding, or, where
+    // that is 0, a key with the meta bit: Alt with the key of its low seven bits.
     bool utf8 = true;
+    std::array<char32_t, 128> highBytes{};
 };
 
 // Decodes the event at the front of the input. When the input is the start of
@@ -38,6 +43,15 @@ struct DecoderOptions {
 // soon (the escape delay has passed): then the bytes are taken as they are, so
 // that a lone Esc is the Esc key and ESC with a letter is Alt with the letter.
 DecodeResult DecodeInput(std::string_view input, bool complete, const DecoderOptions& options);
+
+// The characters of bytes 80h to FFh in an 8-bit encoding (a locale's
+// CODESET, as iconv names it); 0 where the encoding has none there, gives a
+// control character, or is not known.
+std::array<char32_t, 128> HighBytesOfEncoding(const char* codeset);
+
+// The BIOS pair of a character typed as text: its code page 437 byte, or
+// kBiosNotInCodePage where the code page lacks it.
+uint16_t BiosKeyOfCharacter(char32_t codePoint);
 
 // The BIOS pair of an ASCII byte typed alone (control characters included).
 uint16_t BiosKeyOfByte(uint8_t byte);

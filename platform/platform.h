@@ -44,6 +44,10 @@ struct DosDateTime {
 // The local date and time of the host.
 DosDateTime HostDateTime();
 
+// The key pair a backend gives for a character typed that code page 437 lacks
+// (no PC key has scan code FFh), so that the key reader can refuse it.
+constexpr uint16_t kBiosNotInCodePage = 0xFF00;
+
 // A backend provides the services; exactly one is installed at a time.
 class Backend {
 public:
@@ -62,7 +66,8 @@ public:
     // Sends the cells changed since the last present to the display.
     virtual void Present() = 0;
 
-    // BIOS keyboard: a waiting key as (scan << 8) | character.
+    // BIOS keyboard: a waiting key as (scan << 8) | character; a character
+    // typed that code page 437 lacks as kBiosNotInCodePage.
     virtual bool KeyAvailable() = 0;
     virtual uint16_t ReadBiosKey() = 0;
     // BIOS keyboard flags byte (bit 3: Alt held down).

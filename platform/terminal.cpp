@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -284,15 +285,17 @@ constexpr uint8_t kPointerAttribute = 0x6E;
 const char kMouseOn[] = "\033[?1000h\033[?1003h\033[?1006h";
 const char kMouseOff[] = "\033[?1006l\033[?1003l\033[?1000l";
 
-// Whether the user's locale (LC_ALL, LC_CTYPE, LANG) takes UTF-8, asked
-// without changing the program's own locale.
-bool LocaleIsUtf8() {
+// The character encoding of the user's locale (LC_ALL, LC_CTYPE, LANG),
+// asked without changing the program's own locale; empty when it is unknown.
+std::string LocaleCodeset() {
     locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    if (user == static_cast<locale_t>(0)) return false;
-    bool utf8 = std::strcmp(nl_langinfo_l(CODESET, user), "UTF-8") == 0;
+    if (user == static_cast<locale_t>(0)) return {};
+    std::string codeset = nl_langinfo_l(CODESET, user);
     freelocale(user);
-    return utf8;
+    return codeset;
 }
+
+bool LocaleIsUtf8() { return LocaleCodeset() == "UTF-8"; }
 
 std::string TerminfoString(const char* name) {
     char* s = tigetstr(const_cast<char*>(name));
@@ -393,6 +396,8 @@ private:
                                          .count());
     }
     bool SetUpScreen();
+    // Fills localeGlyphs_ from the locale's 8-bit encoding; true when it shows any.
+    bool SetLocaleGlyphs();
     void SetRawModes();
     void BuildRestoreSequence();
     void Teletype(const std::string& cp437Text);
@@ -425,6 +430,10 @@ private:
     std::vector<std::pair<uint8_t, std::string>> transcript_;
     size_t transcriptBytes_ = 0;
     bool utf8_ = true;
+    DecoderOptions decoder_;  // the locale's encoding of typed characters
+    // Outside UTF-8: the character of the locale's 8-bit encoding that shows
+    // each code page 437 byte from 80h on, 0 where it has none (ASCII then).
+    std::array<char32_t, 256> localeGlyphs_{};
     ColourMode colourMode_ = ColourMode::Sixteen;
     CellStyle styles_[256];
     Cell shown_[kRows][kColumns];
@@ -494,9 +503,15 @@ bool TerminalBackend::Start() {
 
 bool TerminalBackend::SetUpScreen() {
     // The locale decides whether the terminal takes UTF-8. Other locales draw
-    // with the line-drawing set and ASCII, and the C character classes stay.
-    utf8_ = LocaleIsUtf8();
-    std::setlocale(LC_CTYPE, utf8_ ? "" : "C");
+    // with the line-drawing set and ASCII, in the C locale; an 8-bit encoding
+    // (ISO-8859-1) keeps the user's locale, so that the characters it shares
+    // with code page 437 are typed and drawn as its own bytes.
+    const std::string codeset = LocaleCodeset();
+    utf8_ = codeset == "UTF-8";
+    decoder_.utf8 = utf8_;
+    if (!utf8_ && !codeset.empty()) decoder_.highBytes = HighBytesOfEncoding(codeset.c_str());
+    const bool eightBit = SetLocaleGlyphs();
+    std::setlocale(LC_CTYPE, utf8_ || eightBit ? "" : "C");
 
     int in = dup(options_.inputFd), out = dup(options_.outputFd);
     inFile_ = fdopen(in, "r");
@@ -704,6 +719,18 @@ bool TerminalBackend::PointerCell(int& row, int& column) const {
     return true;
 }
 
+bool TerminalBackend::SetLocaleGlyphs() {
+    localeGlyphs_.fill(0);
+    bool any = false;
+    for (int code = 0x80; code <= 0xFF; ++code) {
+        const char32_t c = Cp437ToUnicode(static_cast<uint8_t>(code));
+        if (std::find(decoder_.highBytes.begin(), decoder_.highBytes.end(), c) == decoder_.highBytes.end()) continue;
+        localeGlyphs_[static_cast<size_t>(code)] = c;
+        any = true;
+    }
+    return any;
+}
+
 Cell TerminalBackend::DesiredCell(int row, int column) const {
     int pr, pc;
     if (PointerCell(pr, pc) && pr == row && pc == column) return Cell{pointerChar_, kPointerAttribute};
@@ -722,6 +749,8 @@ void TerminalBackend::DrawCell(int row, int column, Cell cell) {
         } else if (char line = Cp437ToLineDrawing(cell.ch)) {
             text[0] = static_cast<wchar_t>(line);
             attrs |= A_ALTCHARSET;
+        } else if (localeGlyphs_[cell.ch] != 0) {
+            text[0] = static_cast<wchar_t>(localeGlyphs_[cell.ch]);
         } else {
             text[0] = static_cast<wchar_t>(static_cast<unsigned char>(Cp437ToAscii(cell.ch)));
         }
@@ -817,13 +846,11 @@ void TerminalBackend::PumpInput(uint32_t waitMs) {
 }
 
 void TerminalBackend::DecodePending() {
-    DecoderOptions decoder;
-    decoder.utf8 = utf8_;
     // Decoding stops while the key buffer is full; the rest follows as the
     // program takes its keys.
     while (!pending_.empty() && keys_.size() < kKeyBufferMax) {
         bool complete = NowMs() - lastByteMs_ >= escDelayMs_;
-        DecodeResult r = DecodeInput(pending_, complete, decoder);
+        DecodeResult r = DecodeInput(pending_, complete, decoder_);
         if (r.used == 0) break;
         pending_.erase(0, r.used);
         if (r.event.kind != InputEvent::None) TakeEvent(r.event);

@@ -7,7 +7,8 @@ packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev tmux libs
           groff-base dpkg-dev file)
 # The CUPS scheduler and client programs: printing to a print queue, and the
 # test that prints through a scheduler of its own (skipped without them).
-optional=(cups-daemon cups-client cups-server-common)
+# The locale sources: the test of typing in an 8-bit locale builds one.
+optional=(cups-daemon cups-client cups-server-common locales)
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done

@@ -16,7 +16,6 @@ constexpr uint8_t kTextSlot = 1;
 constexpr uint8_t kTitleSlot = 16;
 constexpr uint8_t kViewSlot = 18;
 constexpr uint8_t kMarkedSlot = 19;
-constexpr uint32_t kRefusedBeepMs = 50;
 constexpr uint32_t kTextClickBeepMs = 30;
 constexpr uint32_t kHeldWaitMs = 60;
 
@@ -250,7 +249,7 @@ void WrapWord(EditorBuffer& b) {
 
 EditorKeyResult ApplyEditorKey(EditorBuffer& b, KeyCode key) {
     if (!BufferAllocated(b)) return EditorKeyResult::Leave;
-    if (key >= 32 && key <= 123) return TypeCharacter(b, static_cast<char>(key));
+    if ((key >= 32 && key <= 123) || IsUpperHalfCharacter(key)) return TypeCharacter(b, static_cast<char>(key));
     switch (key) {
         case Key::Right: return MoveRight(b);
         case Key::Left: MoveLeft(b); break;
@@ -390,7 +389,7 @@ void EditText(EditorBuffer& b) {
         if (key == Key::Click || key == Key::Held) key = EditorMouseKey(b);
         const EditorKeyResult result = ApplyEditorKey(b, key);
         if (result == EditorKeyResult::Leave) break;
-        if (result == EditorKeyResult::Refused) Beep(kRefusedBeepMs);
+        if (result == EditorKeyResult::Refused) RefusalBeep();
     }
     CursorOff();
     if (notePad) Guards.NotePadOpen = false;

@@ -9,7 +9,7 @@
 // Key codes of the editor beyond the shared table.
 namespace EditorKey {
 constexpr KeyCode CtrlC = 3, CtrlL = 12, CtrlN = 14, CtrlT = 20, CtrlV = 22;
-constexpr KeyCode CtrlLeft = 243, CtrlRight = 244;
+constexpr KeyCode CtrlLeft = ExtendedKey(0x73), CtrlRight = ExtendedKey(0x74);
 }  // namespace EditorKey
 
 // What one key did to the buffer.

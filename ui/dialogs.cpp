@@ -61,6 +61,7 @@ const char kCloseMark = static_cast<char>(175);
 uint32_t pleaseWaitTick = 0;
 // The widest box that stays on the screen: frame columns 1 to 79.
 constexpr int kMaxHalfWidth = 39;
+constexpr uint32_t kRefusalBeepMs = 50;
 
 // " « label » " and "   label   ": both six characters longer than the label.
 std::string SelectedForm(const std::string& label) {
@@ -131,6 +132,8 @@ void Beep(uint32_t ms) {
     plat::Current().Sound(0);
 }
 
+void RefusalBeep() { Beep(kRefusalBeepMs); }
+
 namespace {
 
 // The message box: a double frame titled "Error" from row 7, one text line
@@ -159,7 +162,11 @@ void ErrorBox(const std::string& helpKey, const std::vector<std::string>& texts)
 
 }  // namespace
 
-void ShowMessage(int number) { ErrorBox("Err#" + std::to_string(number), {"  " + MessageText(number) + "  "}); }
+void ShowMessage(int number) { ShowMessageText("Err#" + std::to_string(number), MessageText(number)); }
+
+void ShowMessageText(const std::string& helpKey, const std::string& text) {
+    ErrorBox(helpKey, {"  " + text.substr(0, kQuestionMax) + "  "});
+}
 
 void ShowWriteErrors(const std::vector<std::string>& files) {
     if (files.empty()) return;
@@ -265,8 +272,8 @@ bool ChooseOption(bool current, const std::string& line1, const std::string& lin
     const int formA = static_cast<int>(a.size()) + 6, formB = static_cast<int>(b.size()) + 6;
     const int startA = std::max(1, w - formA - 1), startB = w + 2;  // interior columns
     const int screenA = x1 + startA, screenB = x1 + startB;
-    const KeyCode letterA = KeyUpper(a.empty() ? 0 : static_cast<KeyCode>(a[0]));
-    const KeyCode letterB = KeyUpper(b.empty() ? 0 : static_cast<KeyCode>(b[0]));
+    const KeyCode letterA = KeyUpper(a.empty() ? 0 : CharacterKey(a[0]));
+    const KeyCode letterB = KeyUpper(b.empty() ? 0 : CharacterKey(b[0]));
 
     HelpLine(kArrowsHelp);
     DrawFrame(FrameSpec{static_cast<uint8_t>(x1), 10, static_cast<uint8_t>(x2), 18, 2,

@@ -122,9 +122,11 @@ uint8_t FieldInput(std::string& field, int column, int row, int width, int pane,
         if (key == Key::Click) key = Key::Esc;
         if (hasPick && key == Key::AltC) {
             PickCategory(field, width, cursor);
-        } else if (key >= 32 && key <= 126) {
+        } else if ((key >= 32 && key <= 126) || (IsUpperHalfCharacter(key) && key != FillChar)) {
             field[cursor - 1] = key == ' ' ? FillCharByte : static_cast<char>(key);
             ++cursor;
+        } else if (key == FillChar) {
+            RefusalBeep();  // it stands for a blank here, so it cannot be typed as itself
         } else {
             switch (key) {
                 case Key::Backspace:

@@ -152,12 +152,12 @@ void RunHotKey(KeyCode k) {
 }  // namespace
 
 KeyCode KeyCodeFromBios(uint16_t biosKey) {
-    uint8_t ch = static_cast<uint8_t>(biosKey & 0xFF);
-    uint8_t scan = static_cast<uint8_t>(biosKey >> 8);
+    if (biosKey == plat::kBiosNotInCodePage) return Key::NotInCodePage;
+    const uint8_t ch = static_cast<uint8_t>(biosKey & 0xFF);
+    const uint8_t scan = static_cast<uint8_t>(biosKey >> 8);
     if (ch != 0) return ch;
     if (scan == 0) return 0;
-    if (scan >= 128 || scan == 120) return scan;
-    return static_cast<KeyCode>(scan + 128);
+    return ExtendedKey(scan);
 }
 
 KeyCode KeyUpper(KeyCode key) {
@@ -185,6 +185,10 @@ KeyCode ReadKey() {
         }
         if (k == Key::F12) {
             HotKeysBoxUntilKey();
+            continue;
+        }
+        if (k == Key::NotInCodePage) {
+            RefusalBeep();
             continue;
         }
         RunHotKey(k);

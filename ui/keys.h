@@ -4,19 +4,46 @@
 #include <cstdint>
 #include <span>
 
-using KeyCode = uint8_t;
+// A key as the screens see it. 1 to 255: the code page 437 character typed,
+// whatever its byte (an upper-half letter such as 144, É, is a character like
+// any other); from 256 on: the keys that give no character, 256 plus their BIOS
+// scan code, and the pseudo keys of the mouse. 0: no key.
+using KeyCode = uint16_t;
+
+constexpr KeyCode kExtendedKeyBase = 0x100;
+constexpr KeyCode ExtendedKey(uint8_t scanCode) { return static_cast<KeyCode>(kExtendedKeyBase + scanCode); }
+// The BIOS scan code of an extended key (0 for a character).
+constexpr uint8_t ScanCodeOf(KeyCode key) {
+    return key >= kExtendedKeyBase && key < 2 * kExtendedKeyBase ? static_cast<uint8_t>(key - kExtendedKeyBase) : 0;
+}
+// A character typed, as opposed to a key that gives none.
+constexpr bool IsCharacterKey(KeyCode key) { return key >= 1 && key <= 255; }
+// A character of code page 437's upper half (accented letters, symbols, line
+// drawing): text like any other, never a hot key.
+constexpr bool IsUpperHalfCharacter(KeyCode key) { return key >= 128 && key <= 255; }
+// The key that types a byte of a text (its code page 437 character).
+constexpr KeyCode CharacterKey(char c) { return static_cast<uint8_t>(c); }
 
 namespace Key {
 constexpr KeyCode Backspace = 8, Tab = 9, Enter = 13, CtrlY = 25, Esc = 27;
-constexpr KeyCode ShiftTab = 143, AltQ = 144, AltT = 148, AltI = 151, AltS = 159, AltF = 161,
-                  AltH = 163, AltK = 165, AltX = 173, AltC = 174, AltN = 177;
-constexpr KeyCode F1 = 187, F2 = 188, F3 = 189, F4 = 190, F5 = 191, F9 = 195, F10 = 196;
-constexpr KeyCode Click = 197, Held = 198;
-constexpr KeyCode Home = 199, Up = 200, PgUp = 201, Left = 203, Right = 205, End = 207,
-                  Down = 208, PgDn = 209, Ins = 210, Del = 211;
-// F12 (scan code 86h, kept as it is): opens the Hot Keys box where a terminal
-// cannot report Alt held down; the box then stays until a key or click.
-constexpr KeyCode F12 = 134;
+constexpr KeyCode ShiftTab = ExtendedKey(0x0F), AltQ = ExtendedKey(0x10), AltT = ExtendedKey(0x14),
+                  AltI = ExtendedKey(0x17), AltS = ExtendedKey(0x1F), AltF = ExtendedKey(0x21),
+                  AltH = ExtendedKey(0x23), AltK = ExtendedKey(0x25), AltX = ExtendedKey(0x2D),
+                  AltC = ExtendedKey(0x2E), AltN = ExtendedKey(0x31);
+constexpr KeyCode F1 = ExtendedKey(0x3B), F2 = ExtendedKey(0x3C), F3 = ExtendedKey(0x3D), F4 = ExtendedKey(0x3E),
+                  F5 = ExtendedKey(0x3F), F9 = ExtendedKey(0x43), F10 = ExtendedKey(0x44);
+constexpr KeyCode Home = ExtendedKey(0x47), Up = ExtendedKey(0x48), PgUp = ExtendedKey(0x49),
+                  Left = ExtendedKey(0x4B), Right = ExtendedKey(0x4D), End = ExtendedKey(0x4F),
+                  Down = ExtendedKey(0x50), PgDn = ExtendedKey(0x51), Ins = ExtendedKey(0x52),
+                  Del = ExtendedKey(0x53);
+// F12: opens the Hot Keys box where a terminal cannot report Alt held down;
+// the box then stays until a key or click.
+constexpr KeyCode F12 = ExtendedKey(0x86);
+// The mouse's pseudo keys (from PollMouse): a click, a button held down.
+constexpr KeyCode Click = 0x200, Held = 0x201;
+// A character typed that code page 437 lacks: the key reader refuses it with
+// a beep, so no screen ever sees it.
+constexpr KeyCode NotInCodePage = 0x202;
 }  // namespace Key
 
 // Folds a BIOS key pair (scan << 8 | character) into a KeyCode.

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr int kMsgSearchListFull = 3, kMsgTagListFull = 4;
-constexpr uint32_t kRefusalBeepMs = 50;
 
 }  // namespace
 
@@ -13,7 +12,7 @@ void ShowListOutcome(ListOutcome outcome) {
     switch (outcome) {
         case ListOutcome::Done: break;
         case ListOutcome::AlreadyTagged:
-        case ListOutcome::NotTagged: Beep(kRefusalBeepMs); break;
+        case ListOutcome::NotTagged: RefusalBeep(); break;
         case ListOutcome::TagListFull: ShowMessage(kMsgTagListFull); break;
         case ListOutcome::SearchListFull: ShowMessage(kMsgSearchListFull); break;
     }

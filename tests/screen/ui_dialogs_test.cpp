@@ -50,7 +50,7 @@ protected:
         term->MouseDown(column, row, 50);
         term->MouseUp(50);
     }
-    void Ext(KeyCode code) { term->Extended(static_cast<uint8_t>(code - 128)); }
+    void Ext(KeyCode code) { testing_support::ScriptKey(*term, code); }
     // After a dialog the screen, the window stack and the help context are back.
     void ExpectRestored(const Screen& before) {
         EXPECT_TRUE(CurrentScreen() == before);
@@ -180,10 +180,7 @@ TEST_F(DialogsTest, AskYesNoKeys) {
         {{Key::Left, 'n'}, false},
     };
     for (const Case& c : cases) {
-        for (KeyCode k : c.keys) {
-            if (k >= 128) Ext(k);
-            else term->Char(static_cast<char>(k));
-        }
+        for (KeyCode k : c.keys) testing_support::ScriptKey(*term, k);
         EXPECT_EQ(AskYesNo("Clear the Tag List ?"), c.answer) << int(c.keys[0]) << " " << c.keys.size();
         EXPECT_TRUE(term->ScriptDone());
     }
@@ -368,10 +365,7 @@ TEST_F(DialogsTest, ChooseOptionKeys) {
         {true, {Key::F10}, true},    {true, {Key::Left, 27}, true},
     };
     for (const Case& c : cases) {
-        for (KeyCode k : c.keys) {
-            if (k >= 128) Ext(k);
-            else term->Char(static_cast<char>(k));
-        }
+        for (KeyCode k : c.keys) testing_support::ScriptKey(*term, k);
         EXPECT_EQ(ChooseOption(c.current, "Beeper", "Pick one", "ON", "OFF"), c.answer)
             << c.current << " " << int(c.keys[0]) << " " << c.keys.size();
         EXPECT_TRUE(term->ScriptDone());
@@ -472,7 +466,7 @@ TEST_F(SelectPlantsTest, EnterNeedsPlantsInTheChosenSet) {
     plants = 0;
     for (const Case& c : empties) {
         recorder.snapshots.clear();
-        for (KeyCode k : c.keys) term->Char(static_cast<char>(k));
+        for (KeyCode k : c.keys) testing_support::ScriptKey(*term, k);
         term->Char(' ', 100);
         term->Char(27);
         EXPECT_FALSE(SelectPlants(13, 8, choice));
@@ -488,10 +482,7 @@ TEST_F(SelectPlantsTest, KeysChooseAndWrap) {
     const Case cases[] = {{{'t', 13}, 2}, {{'S', 13}, 3}, {{'s', 'a', 13}, 1}, {{Key::Left, 13}, 3},
                           {{Key::Right, 13}, 2}, {{'s', Key::Right, 13}, 1}, {{Key::Right, Key::Right, Key::Left, 13}, 2}};
     for (const Case& c : cases) {
-        for (KeyCode k : c.keys) {
-            if (k >= 128) Ext(k);
-            else term->Char(static_cast<char>(k));
-        }
+        for (KeyCode k : c.keys) testing_support::ScriptKey(*term, k);
         int choice = -1;
         EXPECT_TRUE(SelectPlants(13, 8, choice));
         EXPECT_EQ(choice, c.choice) << int(c.keys[0]) << " " << c.keys.size();

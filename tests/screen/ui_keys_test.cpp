@@ -34,23 +34,32 @@ protected:
         UiTest::SetUp();
         InstallRecordingHooks();
     }
-    // The extended key whose KeyCode is code (scan code + 128).
-    void Ext(KeyCode code, uint32_t delayMs = 0) { term->Extended(static_cast<uint8_t>(code - 128), delayMs); }
+    // The key whose KeyCode is code.
+    void Ext(KeyCode code, uint32_t delayMs = 0) { testing_support::ScriptKey(*term, code, delayMs); }
 };
 
 }  // namespace
 
-TEST(KeyCodes, BiosPairsFoldIntoOneByte) {
+TEST(KeyCodes, BiosPairsFoldIntoCharactersAndExtendedKeys) {
     struct Case { uint16_t bios; KeyCode code; };
     const Case cases[] = {
-        {0x1E61, 'a'},  {0x1C0D, 13},  {0x0E08, 8},    {0x0F09, 9},     {0x011B, 27},  {0x1519, 25},
-        {0x3B00, 187},  {0x4300, 195}, {0x4400, 196},  {0x4700, 199},   {0x4800, 200}, {0x4900, 201},
-        {0x4B00, 203},  {0x4D00, 205}, {0x4F00, 207},  {0x5000, 208},   {0x5100, 209}, {0x5200, 210},
-        {0x5300, 211},  {0x0F00, 143}, {0x1000, 144},  {0x2D00, 173},   {0x3100, 177}, {0x2E00, 174},
-        {0x7300, 243},  {0x7400, 244}, {0x7800, 120},  {0x7900, 249},   {0x8600, 134}, {0x8500, 133},
-        {0x0000, 0},    {0x00E1, 225},
+        {0x1E61, 'a'},         {0x1C0D, 13},          {0x0E08, 8},           {0x0F09, 9},
+        {0x011B, 27},          {0x1519, 25},          {0x3B00, Key::F1},     {0x4300, Key::F9},
+        {0x4400, Key::F10},    {0x4700, Key::Home},   {0x4800, Key::Up},     {0x4900, Key::PgUp},
+        {0x4B00, Key::Left},   {0x4D00, Key::Right},  {0x4F00, Key::End},    {0x5000, Key::Down},
+        {0x5100, Key::PgDn},   {0x5200, Key::Ins},    {0x5300, Key::Del},    {0x0F00, Key::ShiftTab},
+        {0x1000, Key::AltQ},   {0x2D00, Key::AltX},   {0x3100, Key::AltN},   {0x2E00, Key::AltC},
+        {0x7300, 0x173},       {0x7400, 0x174},       {0x7800, 0x178},       {0x7900, 0x179},
+        {0x8600, Key::F12},    {0x8500, 0x185},       {0x0000, 0},           {0x00E1, 225},
+        // Characters of the upper half stay characters, apart from every key.
+        {0x0090, 144},         {0x0094, 148},         {0x00A1, 161},         {0x00FF, 255},
+        {plat::kBiosNotInCodePage, Key::NotInCodePage},
     };
     for (const Case& c : cases) EXPECT_EQ(KeyCodeFromBios(c.bios), c.code) << std::hex << c.bios;
+    // No character shares a code with a key that gives none.
+    for (int ch = 1; ch < 256; ++ch)
+        for (int scan = 1; scan < 256; ++scan)
+            ASSERT_NE(KeyCodeFromBios(static_cast<uint16_t>(ch)), KeyCodeFromBios(static_cast<uint16_t>(scan << 8)));
 }
 
 TEST(KeyCodes, UpperCaseTouchesOnlyLetters) {
@@ -71,11 +80,11 @@ TEST_F(KeysTest, ReadKeyReturnsKeysAndGivesF10AsEsc) {
     term->Char('q');
     Ext(Key::F10);
     Ext(Key::Down);
-    term->Extended(120);  // Alt 1
+    term->Extended(0x78);  // Alt 1
     EXPECT_EQ(ReadKey(), 'q');
     EXPECT_EQ(ReadKey(), Key::Esc);
     EXPECT_EQ(ReadKey(), Key::Down);
-    EXPECT_EQ(ReadKey(), 120);
+    EXPECT_EQ(ReadKey(), ExtendedKey(0x78));
 }
 
 TEST_F(KeysTest, HotKeysRunTheirActionAndMostAreUsedUp) {
@@ -199,6 +208,40 @@ TEST_F(KeysTest, DebugShowsTheHelpContextAndAcceptsTheDebugKeys) {
         EXPECT_EQ(e.code, 0);
     }
     EXPECT_EQ(RowText(1), std::string(80, ' '));
+}
+
+// Typed as text, no character of the upper half is a hot key, debug keys
+// included: E acute (144) is not Alt Q, o umlaut (148) not Alt T, i acute (161)
+// not Alt F; each comes back as itself and nothing runs, beeps or is drawn.
+TEST_F(KeysTest, NoUpperHalfCharacterIsAHotKey) {
+    StartOptions.Debug = true;
+    Config.BeeperTone = 880;
+    struct Case { uint8_t ch; KeyCode notKey; };
+    const Case named[] = {{0x90, Key::AltQ}, {0x94, Key::AltT}, {0xA1, Key::AltF}, {0x97, Key::AltI},
+                          {0xA5, Key::AltK}, {0xA3, Key::AltH}, {0x9F, Key::AltS}, {0xB1, Key::AltN},
+                          {0xAD, Key::AltX}, {0xBB, Key::F1}, {0xC4, Key::F10}, {0x86, Key::F12}};
+    for (const Case& c : named) EXPECT_NE(KeyCode{c.ch}, c.notKey) << int(c.ch);
+    for (int ch = 128; ch <= 255; ++ch) {
+        calls.clear();
+        term->Char(static_cast<char>(ch));
+        ASSERT_NO_THROW(EXPECT_EQ(ReadKey(), ch));
+        EXPECT_TRUE(calls.empty()) << ch;
+    }
+    EXPECT_TRUE(term->Sounds().empty());
+    for (int r = 2; r <= 25; ++r) EXPECT_EQ(RowText(r), std::string(80, ' ')) << r;
+}
+
+// A character the code page lacks never reaches a screen: the key reader
+// beeps and reads on.
+TEST_F(KeysTest, CharacterOutsideTheCodePageIsRefusedWithABeep) {
+    Config.BeeperTone = 880;
+    term->Key(plat::kBiosNotInCodePage);
+    term->Char('z');
+    EXPECT_EQ(ReadKey(), 'z');
+    ASSERT_EQ(term->Sounds().size(), 2u);
+    EXPECT_EQ(term->Sounds()[0].hertz, 880u);
+    EXPECT_EQ(term->Sounds()[1].atMs - term->Sounds()[0].atMs, 50u);
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(KeysTest, DebugKeysWithoutDebugAreOnlyReturned) {

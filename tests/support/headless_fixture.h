@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/headless.h"
+#include "ui/keys.h"
 
 namespace testing_support {
 
@@ -25,6 +26,15 @@ inline std::string ScreenDump() {
     std::string s;
     for (int r = 1; r <= plat::kRows; ++r) s += RowText(r) + "\n";
     return s;
+}
+
+// Scripts the key a KeyCode stands for: a character as its byte, an extended
+// key as 0 and its scan code.
+inline void ScriptKey(plat::HeadlessBackend& term, KeyCode key, uint32_t delayMs = 0) {
+    if (IsCharacterKey(key))
+        term.Char(static_cast<char>(key), delayMs);
+    else
+        term.Extended(ScanCodeOf(key), delayMs);
 }
 
 class HeadlessTest : public ::testing::Test {

@@ -237,6 +237,57 @@ TEST_F(EntryFormTest, BlankNamesAreRefused) {
     }
 }
 
+// Letters of the upper half are stored as typed; but a name or category that
+// begins with one would sort past the end of its index, so the save refuses
+// it with a message naming the letter (help: the field's topic), adds nothing
+// and keeps the form as typed.
+TEST_F(EntryFormTest, UpperHalfLettersAreStoredButNeverBeginAName) {
+    struct Case {
+        const char* what;
+        std::string name, category, message, help;
+    } cases[] = {
+        {"name", "\x90" "chinac\x82" "e", "", "Name can not begin with \x90", "2606N"},
+        {"category", "Onion", "\x82" "chalote", "Category can not begin with \x82", "2606C"},
+    };
+    UiHooks.HelpTextLoaded = [] { return true; };  // F1 in the box shows its help
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorder.snapshots.clear();
+        helpSeen.clear();
+        Type("p");
+        Type(c.name);
+        Tab(3);
+        Type(c.category);
+        Esc();
+        Type("s");
+        PressExtended(kScanF1);
+        Type(" ");  // past the message
+        Esc();
+        RunToEnd(0, 0);
+        EXPECT_TRUE(ShownInRow(9, c.message));
+        EXPECT_EQ(helpSeen, std::vector<std::string>{c.help});
+        EXPECT_FALSE(ShownInRow(12, "Save new plant ?"));
+        EXPECT_EQ(PlantCount(), 0);
+        EXPECT_EQ(Working().PlantName, Shown(c.name, 50)) << "the form is unchanged";
+        EXPECT_EQ(Working().Categories[0], Shown(c.category, 16));
+        EmptyWorkingPlant();
+    }
+    Type("p");
+    Type("H\x82m\x82rocalle \x9a \xab");
+    Tab(3);
+    Type("vivaces \x82t\x82");
+    Esc();
+    Type("s");
+    Yes();
+    Esc();
+    const int32_t r = RunToEnd(0, 0);
+    ASSERT_EQ(PlantCount(), 1);
+    PlantRecord p;
+    ReadPlant(p, r, true);
+    EXPECT_EQ(p.PlantName, Padded("H\x82m\x82rocalle \x9a \xab", 50));
+    EXPECT_EQ(p.Categories[0], Padded("vivaces \x82t\x82", 16));
+}
+
 // The free space is measured again when the save is asked for: the drive may
 // have filled (or emptied) since the last add. A book drive that reports no
 // room (here one that is not ready) refuses the save however the last

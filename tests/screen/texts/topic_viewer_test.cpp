@@ -93,7 +93,7 @@ protected:
         ASSERT_TRUE(HelpText.TextLoaded);
     }
     void Key(char c, uint32_t delayMs = 10) { term->Char(c, delayMs); }
-    void Ext(KeyCode code, uint32_t delayMs = 10) { term->Extended(static_cast<uint8_t>(code - 128), delayMs); }
+    void Ext(KeyCode code, uint32_t delayMs = 10) { testing_support::ScriptKey(*term, code, delayMs); }
     // A click some time after the previous event.
     void Click(int column, int row) {
         term->MouseDown(column, row, 100);

@@ -148,6 +148,21 @@ TEST_F(FieldInputTest, PanesWrapAndEveryChangeBeeps) {
     }
 }
 
+// The fill character stands for a blank in the field, so typed as itself it
+// would be lost: it is refused with a beep and changes nothing.
+TEST_F(FieldInputTest, TypedFillCharacterIsRefusedWithABeep) {
+    Config.BeeperTone = 440;
+    SetUpPanes(1, 0x0F);
+    field = ToDisplayForm("ab", 8);
+    Press(0xFA);
+    Press(13);
+    EXPECT_EQ(FieldInput(field, 3, 2, 8, 1, 0), kNextPaneEnter);
+    EXPECT_EQ(field, ToDisplayForm("ab", 8));
+    EXPECT_EQ(PaneState.CursorColumn[1], 3);
+    ASSERT_EQ(recorder.Sounds().size(), 2u);
+    EXPECT_EQ(recorder.Sounds()[0].hertz, 440u);
+}
+
 TEST_F(FieldInputTest, NoBeepWithoutATone) {
     SetUpPanes(3, 0x0F);
     EXPECT_EQ(NextPane(3, +1), 1);
@@ -212,7 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
         EditKeyCase{"HomeThenTypeReplaces", "abcd", {Ext(kScanHome), 'X'}, "Xbcd"},
         EditKeyCase{"EndGoesAfterTheText", "ab", {Ext(kScanHome), Ext(kScanEnd), 'c'}, "abc"},
         EditKeyCase{"EndOnAnEmptyFieldGoesToTheLastColumn", "", {Ext(kScanEnd), 'z'}, "       z"},
-        EditKeyCase{"CharactersAbove126AreNotTyped", "ab", {0x7F, 0xFA, 0x81}, "ab"},
+        EditKeyCase{"DeleteAndTheFillCharacterAreNotTyped", "ab", {0x7F, 0xFA}, "ab"},
+        // The upper half of code page 437 is text like ASCII: e acute, E acute, one half, NBSP.
+        EditKeyCase{"UpperHalfCharactersAreTyped", "ab", {0x82, 0x90, 0xAB, 0xFF}, "ab\x82\x90\xAB\xFF"},
         EditKeyCase{"LeftAndRightMove", "abcd", {Ext(kScanLeft), Ext(kScanLeft), 'X',
                     Ext(kScanRight), 'Y'}, "abXdY"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -70,8 +70,14 @@ const std::vector<KeyCase> kKeys = {
     // Modified characters (CSI u, modifyOtherKeys).
     {"CSI u Ctrl A", "\x1b[97;5u", 0x1E01}, {"CSI u Alt x", "\x1b[120;3u", 0x2D00},
     {"modifyOtherKeys Ctrl Y", "\x1b[27;5;121~", 0x1519},
-    // UTF-8 text in code page 437; unknown characters are dropped.
+    // UTF-8 text in code page 437; a character the code page lacks is a
+    // pair of its own that no key gives, so that it can be refused.
     {"a umlaut", "\xc3\xa4", 0x0084}, {"sharp s", "\xc3\x9f", 0x00E1}, {"pound", "\xc2\xa3", 0x009C},
+    {"E acute", "\xc3\x89", 0x0090}, {"o umlaut", "\xc3\xb6", 0x0094}, {"one half", "\xc2\xbd", 0x00AB},
+    {"degree", "\xc2\xb0", 0x00F8}, {"box line", "\xe2\x94\x80", 0x00C4}, {"no-break space", "\xc2\xa0", 0x00FF},
+    {"euro", "\xe2\x82\xac", kBiosNotInCodePage}, {"CJK", "\xe4\xb8\x80", kBiosNotInCodePage},
+    {"emoji", "\xf0\x9f\x8c\xb1", kBiosNotInCodePage}, {"smiley glyph", "\xe2\x98\xba", kBiosNotInCodePage},
+    {"CSI u e acute", "\x1b[233u", 0x0082}, {"CSI u euro", "\x1b[8364u", kBiosNotInCodePage},
 };
 
 }  // namespace
@@ -125,8 +131,34 @@ TEST(KeyDecoder, MetaBitIsAltOutsideUtf8) {
     EXPECT_EQ(DecodeInput("\xb1", true, latin).event.biosKey, 0x7800);  // 1 with the meta bit
 }
 
+// Outside UTF-8 a byte from 80h on is the character of the locale's 8-bit
+// encoding where it has one, and a key with the meta bit where it has none.
+TEST(KeyDecoder, LocaleEncodingGivesCharactersOfTheCodePage) {
+    struct Case { const char* codeset; uint8_t byte; uint16_t bios; };
+    const Case cases[] = {
+        {"ISO-8859-1", 0xE9, 0x0082},           {"ISO-8859-1", 0xC9, 0x0090},
+        {"ISO-8859-1", 0xBD, 0x00AB},           {"ISO-8859-1", 0xB0, 0x00F8},
+        {"ISO-8859-1", 0xFE, kBiosNotInCodePage},  // thorn
+        {"ISO-8859-1", 0x9A, 0x2C00},           // a C1 control: Ctrl Z with the meta bit
+        {"ISO-8859-15", 0xA4, kBiosNotInCodePage},  // the euro sign
+        {"ISO-8859-15", 0xE9, 0x0082},          {"KOI8-R", 0xC1, kBiosNotInCodePage},
+        {"ANSI_X3.4-1968", 0xF8, 0x2D00},       // ASCII: x with the meta bit
+        {"no such encoding", 0xEE, 0x3100},     // unknown: n with the meta bit
+    };
+    for (const Case& c : cases) {
+        DecoderOptions options;
+        options.utf8 = false;
+        options.highBytes = HighBytesOfEncoding(c.codeset);
+        const std::string byte(1, static_cast<char>(c.byte));
+        DecodeResult r = DecodeInput(byte, true, options);
+        EXPECT_EQ(r.used, 1u) << c.codeset;
+        EXPECT_EQ(r.event.biosKey, c.bios) << c.codeset << std::hex << " " << int(c.byte);
+    }
+}
+
 TEST(KeyDecoder, RepliesAndUnknownSequencesAreDropped) {
-    const char* junk[] = {"\x1b[?1;2c", "\x1b[I", "\x1b[O", "\x1b[99~", "\x1b[>0;95;0c", "\xff", "\xe4\xb8\x80"};
+    const char* junk[] = {"\x1b[?1;2c", "\x1b[I", "\x1b[O", "\x1b[99~", "\x1b[>0;95;0c", "\xff", "\xc1\x81",
+                          "\x1b[233;3u"};
     for (const char* j : junk) {
         DecodeResult r = DecodeInput(j, true, DecoderOptions{});
         EXPECT_EQ(r.used, std::string(j).size()) << j + 1;

@@ -116,7 +116,6 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"CtrlRightFromBlanks", kWords, {3, 1, 0}, EditorKey::CtrlRight, {5, 1, 0}},
         MoveCase{"CtrlRightAfterLastWord", kWords, {8, 1, 0}, EditorKey::CtrlRight, {47, 1, 0}},
         MoveCase{"BarIsNotTyped", kWords, {3, 1, 0}, '|', {3, 1, 0}},
-        MoveCase{"HighCharacterIsNotTyped", kWords, {3, 1, 0}, 130, {3, 1, 0}},
         MoveCase{"OtherKeyDoesNothing", kWords, {3, 1, 0}, Key::F5, {3, 1, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -159,6 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EditCase{"InsertTyping", {"abc"}, {2, 1, 0}, true, {'x'}, {"axbc"}, {3, 1, 0}},
         EditCase{"OverwriteTyping", {"abc"}, {2, 1, 0}, false, {'x'}, {"axc"}, {3, 1, 0}},
+        // The upper half of code page 437 types as ASCII does: e acute, E acute, one half, a line.
+        EditCase{"UpperHalfCharactersAreTyped", {"abc"}, {2, 1, 0}, true, {0x82, 0x90, 0xAB, 0xC4},
+                 {"a\x82\x90\xAB\xC4" "bc"}, {6, 1, 0}},
         EditCase{"InsertPushesColumn47Out", {std::string(47, 'z')}, {1, 1, 0}, true, {'y'},
                  {"y" + std::string(46, 'z')}, {2, 1, 0}},
         EditCase{"LetterInColumn47WrapsTheWord", {k46, "next"}, {47, 1, 0}, true, {'k'},
