@@ -11,9 +11,10 @@ namespace {
 
 constexpr int kChainLimit = 1000;
 
-// A file that opens is checked with what could be read of it.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    int rc = plat::DosReadWholeFile(path, bytes);
+// A file that opens is checked with what could be read of it; rc says why
+// one could not be.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& rc) {
+    rc = plat::DosReadWholeFile(path, bytes);
     return rc == plat::kDosOk || rc == plat::kDosReadFault;
 }
 
@@ -25,8 +26,9 @@ struct LoadedFile {
 };
 
 void Load(const std::string& path, const char* name, int unit, LoadedFile& f, BookCheckReport& out) {
-    if (!ReadWholeFile(path + name, f.image)) {
-        out.Faults.push_back(std::string(name) + ": cannot be read");
+    int rc = plat::kDosOk;
+    if (!ReadWholeFile(path + name, f.image, rc)) {
+        out.Faults.push_back(std::string(name) + ": cannot be read: " + plat::DosErrorReason(rc));
         return;
     }
     // A commit cut short after its journal was complete is checked as the

@@ -39,7 +39,7 @@ void EndBecauseInUse(const std::string& path) {
     plat::Backend& console = plat::Current();
     console.Stop();
     console.ConsoleWrite(BookInUseLine(path) + "\n");
-    plat::ExitProgram(0);
+    plat::ExitProgram(plat::kExitFailed);
 }
 
 void LockSlot(int slot) {
@@ -159,7 +159,7 @@ void NormalisePath(std::string& path) {
 }
 
 std::string BookInUseLine(const std::string& path) {
-    return "Tendril: the book in " + path +
+    return "Tendril: the book in " + plat::PathInMessages(path) +
            " is in use by another Tendril; close it there first.";
 }
 

@@ -27,17 +27,31 @@ bool CsvKeepsCategories(const PlantRecord& plant);
 // line feed byte, which the row takes for a line break; a lone CR is kept).
 bool CsvKeepsTexts(const std::vector<std::string>& workTask, const std::vector<std::string>& reference);
 
-// Reads the plants of a CSV input one at a time (a first row of the six field
-// names, in any case, is skipped; a leading byte order mark too). Rows that cannot be stored as they
-// stand (not six fields, a field longer than its place, a text line over 47
-// characters or more than 255 lines, a character without a place in the PC
-// character set, text that is not UTF-8) are refused with a line in Problems
-// naming the row.
-std::unique_ptr<PlantSource> CsvPlantSource(std::istream& in, size_t bufferSize = kDefaultReadBuffer);
+// Reads the plants of a CSV input one at a time (a leading byte order mark is
+// passed over). With header, the first row names the columns, in any order
+// and case: Name (also "Plant", "Plant Name", "Common Name"), Description
+// ("Desc"), Zone ("Zones", "Hardiness", "Hardiness Zone"), Categories
+// ("Category", "Tags"), Work Task ("Work Tasks", "Tasks", "Task", "Work") and
+// Reference ("References", "Ref", "Notes", "Note"); blanks, "_" and "-" in a
+// name do not count. Columns missing from the header are left blank; a
+// column naming none of them, or a field named twice, is named in Problems
+// and left out; without a Name column nothing is read and the source is
+// Unusable. Without header every row holds the six fields in that order.
+// Rows that cannot be stored as they stand (not as many fields as the header,
+// a field longer than its place, a text line over 47 characters or more than
+// 255 lines, a character without a place in the PC character set, text that
+// is not UTF-8) are refused with a line in Problems naming the row.
+std::unique_ptr<PlantSource> CsvPlantSource(std::istream& in, bool header = true,
+                                            size_t bufferSize = kDefaultReadBuffer);
 // The same over a whole text in memory.
-TaggedParseResult ParseCsvPlants(const std::string& text);
+TaggedParseResult ParseCsvPlants(const std::string& text, bool header = true);
 
 // Code page 437 text as UTF-8, and back (false when a character has no place
-// in code page 437 or the text is not UTF-8).
+// in code page 437 or the text is not UTF-8; unplaced, when given, then names
+// the character, as in "\"—\" (U+2014), which the PC character set has no
+// place for").
 std::string Cp437ToUtf8(const std::string& text);
-bool Utf8ToCp437(const std::string& text, std::string& out);
+bool Utf8ToCp437(const std::string& text, std::string& out, std::string* unplaced = nullptr);
+// Whether a whole input is UTF-8 holding at least one character above 127
+// (read to its end): a text written as UTF-8 rather than in code page 437.
+bool StreamIsUtf8BeyondAscii(std::istream& in);

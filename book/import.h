@@ -28,14 +28,18 @@ public:
     // The input held something besides blanks, line ends and Ctrl Z: with no
     // plant found, a file of another layout given by mistake.
     virtual bool SawText() const = 0;
+    // The input cannot be read as its layout at all (a CSV header without a
+    // Name column): no plant is read from it.
+    virtual bool Unusable() const { return false; }
 };
 
 constexpr size_t kDefaultReadBuffer = 64 * 1024;
 
 // The tagged layout (see tagged_layout.h) read from in through a buffer of
-// bufferSize bytes; lines end with CR LF or LF. The stream must outlive the
-// source.
-std::unique_ptr<PlantSource> TaggedPlantSource(std::istream& in, size_t bufferSize = kDefaultReadBuffer);
+// bufferSize bytes; lines end with CR LF or LF and are code page 437, or with
+// utf8 UTF-8 (see ParseTaggedPlants). The stream must outlive the source.
+std::unique_ptr<PlantSource> TaggedPlantSource(std::istream& in, size_t bufferSize = kDefaultReadBuffer,
+                                               bool utf8 = false);
 
 struct ImportResult {
     int Added = 0;

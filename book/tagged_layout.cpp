@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "book/book.h"
+#include "book/csv_layout.h"
 #include "book/import.h"
 #include "book/text_chain.h"
 #include "platform/cp437.h"
@@ -108,7 +109,8 @@ constexpr size_t kKeptTextLines = kTextLineLimit + 1;
 
 class TaggedSource final : public PlantSource {
 public:
-    TaggedSource(std::istream& in, size_t bufferSize) : in_(in), buffer_(bufferSize > 0 ? bufferSize : 1) {}
+    TaggedSource(std::istream& in, size_t bufferSize, bool utf8)
+        : in_(in), buffer_(bufferSize > 0 ? bufferSize : 1), utf8_(utf8) {}
 
     bool Next(TaggedPlant& p, std::vector<std::string>& problems) override {
         std::string line;
@@ -127,6 +129,7 @@ private:
     bool ReadPlant(TaggedPlant& p, std::vector<std::string>& problems) {
         p = TaggedPlant{};
         p.FirstLine = lineNumber_;
+        unplaced_.clear();
         std::vector<std::string> head;
         const std::string* next = nullptr;
         while (head.size() < 4 && (next = Peek()) && *next != "<2>" && *next != "<1>") {
@@ -165,7 +168,8 @@ private:
         }
         DropTrailingBlankLines(p.WorkTask);
         DropTrailingBlankLines(p.Reference);
-        std::string problem = !inReference  ? "its <3> line is missing"
+        std::string problem = !unplaced_.empty() ? unplaced_
+                              : !inReference  ? "its <3> line is missing"
                               : overflow[0] ? "its Work Task text has more than 255 lines"
                               : overflow[1] ? "its Reference text has more than 255 lines"
                                             : ProblemOf(p, cats.size());
@@ -211,7 +215,21 @@ private:
         if (!any) return false;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         ++lineNumber_;
+        if (utf8_) TakeFromUtf8(line);
         return true;
+    }
+
+    // A UTF-8 line in code page 437. A character without a place there is
+    // named, and the plant holding it refused.
+    void TakeFromUtf8(std::string& line) {
+        std::string cp437, unplaced;
+        if (Utf8ToCp437(line, cp437, &unplaced)) {
+            line = std::move(cp437);
+            return;
+        }
+        if (unplaced_.empty()) unplaced_ = "line " + std::to_string(lineNumber_) + " holds " + unplaced;
+        for (char& c : line)
+            if (static_cast<unsigned char>(c) >= 128) c = '?';
     }
 
     bool Fill() {
@@ -239,18 +257,20 @@ private:
     int lineNumber_ = 0;
     bool havePeek_ = false;
     std::string peek_;
+    bool utf8_;
+    std::string unplaced_;  // the first character of the plant without a PC character
 };
 
 }  // namespace
 
-std::unique_ptr<PlantSource> TaggedPlantSource(std::istream& in, size_t bufferSize) {
-    return std::make_unique<TaggedSource>(in, bufferSize);
+std::unique_ptr<PlantSource> TaggedPlantSource(std::istream& in, size_t bufferSize, bool utf8) {
+    return std::make_unique<TaggedSource>(in, bufferSize, utf8);
 }
 
-TaggedParseResult ParseTaggedPlants(const std::string& text) {
+TaggedParseResult ParseTaggedPlants(const std::string& text, bool utf8) {
     TaggedParseResult result;
     std::istringstream in(text);
-    TaggedSource source(in, kDefaultReadBuffer);
+    TaggedSource source(in, kDefaultReadBuffer, utf8);
     TaggedPlant p;
     while (source.Next(p, result.Problems)) result.Plants.push_back(std::move(p));
     return result;

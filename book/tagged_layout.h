@@ -25,7 +25,9 @@ struct TaggedParseResult {
 // that cannot be stored as it stands (a name or category outside the sorted
 // range, more lines than a text holds, a missing section) is refused with a
 // line in Problems; the others are returned.
-TaggedParseResult ParseTaggedPlants(const std::string& text);
+// With utf8 the lines are UTF-8, taken into the PC character set; a plant
+// holding a character the set has no place for is refused, naming it.
+TaggedParseResult ParseTaggedPlants(const std::string& text, bool utf8 = false);
 
 // The lines of one plant in the tagged layout (texts up to their last
 // non-blank line), as the export writes them.

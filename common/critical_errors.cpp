@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/dosfs.h"
 #include "platform/platform.h"
 
 namespace {
@@ -56,7 +57,7 @@ std::string CriticalFileErrorText(const std::string& fileName, int errorCode) {
     // so what shows is six line breaks from the top.
     std::string text = "\n\n\n\n\n\n";
     text += "      Critical File Error #" + std::to_string(errorCode) + "\n\n";
-    text += "      Can not open or find file: " + fileName.substr(0, kShownNameMax) + "\n\n";
+    text += "      Can not open or find file: " + plat::PathInMessages(fileName.substr(0, kShownNameMax)) + "\n\n";
     text += "      Program Aborted...\n";
     return text;
 }
@@ -92,5 +93,5 @@ void ShowCriticalError(const CriticalError& error) {
 
 void EndOnCriticalError(const CriticalError& error) {
     ShowCriticalError(error);
-    plat::ExitProgram(0);
+    plat::ExitProgram(plat::kExitFailed);
 }

@@ -2,7 +2,7 @@
 // a failed creation of a new book, and an engine error (a record that cannot
 // be read or written). Each is raised where it is met as a CriticalError and
 // travels up to the screen loop, which shows its screen on the text console
-// and ends the program with exit code 0, or to a tool's main, which removes
+// and ends the program with exit code 1, or to a tool's main, which removes
 // what it made, shows the same text and fails.
 #pragma once
 
@@ -31,7 +31,7 @@ public:
 // Shows the error's screen on the text console: the file and creation errors
 // clear the screen first, the engine error is written at the cursor.
 void ShowCriticalError(const CriticalError& error);
-// Shows it and ends the program with exit code 0.
+// Shows it and ends the program with exit code 1 (it could not do its job).
 [[noreturn]] void EndOnCriticalError(const CriticalError& error);
 
 // The text of each screen, as written to the console (for tests and tools).

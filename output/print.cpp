@@ -86,7 +86,23 @@ bool StartPrinting() {
     return PrintState.Continue;
 }
 
-void EndPrintJob() { plat::PrinterEndJob(); }
+bool EndPrintJob() {
+    if (plat::PrinterEndJob()) return true;
+    PrinterErrorBox(plat::kPrinterNotResponding);
+    return false;
+}
+
+namespace {
+
+// The end of a job shown in a Please Wait box: the box stays its seconds
+// when the printer took the job; one it did not take is named at once.
+void EndJobInWaitBox() {
+    const bool done = plat::PrinterEndJob();
+    PleaseWaitClose(done ? 3 : 0);
+    if (!done) PrinterErrorBox(plat::kPrinterNotResponding);
+}
+
+}  // namespace
 
 void StopCheck() {
     if (!plat::Current().KeyAvailable()) return;
@@ -168,8 +184,7 @@ void PrintPlant(int32_t recordNumber) {
     PlantRecord plant;
     ReadPlant(plant, recordNumber, true);
     PrintPlantPage(plant);
-    EndPrintJob();
-    PleaseWaitClose(3);
+    EndJobInWaitBox();
 }
 
 void PrintPlants(int choice) {
@@ -190,8 +205,7 @@ void PrintPlants(int choice) {
         return true;
     });
     PopWindow();
-    EndPrintJob();
-    NoticeBox(18, "Printing Complete");
+    if (EndPrintJob()) NoticeBox(18, "Printing Complete");
 }
 
 void HardCopy() {
@@ -207,8 +221,7 @@ void PrintWorkList() {
     PageHeader();
     PrintTextBlock(WorkListBuffer, LastUsedLine(WorkListBuffer) > 0);
     EndFormFeed();
-    EndPrintJob();
-    PleaseWaitClose(3);
+    EndJobInWaitBox();
 }
 
 void PrintGuideLines(const std::vector<std::string>& lines) {
@@ -230,6 +243,5 @@ void PrintGuideLines(const std::vector<std::string>& lines) {
         }
     }
     EndFormFeed();
-    EndPrintJob();
-    PleaseWaitClose(3);
+    EndJobInWaitBox();
 }

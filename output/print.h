@@ -30,8 +30,10 @@ constexpr int kLinesPerPage = 58;
 // print state; the job runs only when it returns true. A job so started ends
 // with EndPrintJob.
 bool StartPrinting();
-// Ends the job at the printer (its bytes go out as one job).
-void EndPrintJob();
+// Ends the job at the printer (its bytes go out as one job). A job the
+// printer did not take whole (a write failed, the print queue refused it)
+// shows the printer error box with "Printer not responding"; false then.
+bool EndPrintJob();
 // The printer error box for a status byte the job cannot start with.
 void PrinterErrorBox(uint8_t status);
 // Text of the printer error box for a status byte.

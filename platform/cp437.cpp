@@ -125,4 +125,17 @@ std::string Cp437ToConsoleText(const std::string& text, bool utf8) {
     return out;
 }
 
+std::string Cp437ToPrinterText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        uint8_t b = static_cast<uint8_t>(c);
+        if (b < 128)
+            out += c;
+        else
+            AppendUtf8(out, kHigh[b - 128]);
+    }
+    return out;
+}
+
 }  // namespace plat

@@ -215,9 +215,42 @@ int DosErrorFromErrno(int hostError) {
     }
 }
 
+const char* DosErrorReason(int code) {
+    switch (code) {
+        case kDosOk: return "no error";
+        case kDosFileNotFound: return "file not found";
+        case kDosPathNotFound: return "path not found";
+        case kDosTooManyFiles: return "too many open files";
+        case kDosAccessDenied: return "access denied";
+        case kDosInvalidHandle: return "invalid handle";
+        case kDosInvalidDrive: return "no such drive";
+        case kDosNotSameDevice: return "not the same device";
+        case kDosWriteProtect: return "write protected";
+        case kDosDriveNotReady: return "drive not ready";
+        case kDosWriteFault: return "write fault";
+        case kDosReadFault: return "read fault";
+        case kDosDiskFull: return "disk full";
+        case kDosFileExists: return "file exists";
+        default: return "general failure";
+    }
+}
+
 void SetDriveC(const std::string& hostDirectory) { driveC = hostDirectory; }
 
+namespace {
+bool hostPathsInMessages = false;
+}
+
+void ShowHostPathsInMessages(bool host) { hostPathsInMessages = host; }
+
+std::string PathInMessages(const std::string& dosPath) {
+    std::string host;
+    if (!hostPathsInMessages || HostPath(dosPath, host) != kDosOk) return dosPath;
+    return host;
+}
+
 void ResetDosFs() {
+    hostPathsInMessages = false;
     driveC.clear();
     unsyncedEntry.clear();
     SetDiskSpaceSource(nullptr);

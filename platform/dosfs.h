@@ -38,8 +38,15 @@ using DosHandle = int;
 enum class DosOpenMode { Read, Write, ReadWrite };
 enum class DosSeekFrom { Start, Current, End };
 
+// A DOS error code in words ("file not found"), for the tools' messages.
+const char* DosErrorReason(int code);
+
 // Maps drive C: to a host directory (the start directory by default).
 void SetDriveC(const std::string& hostDirectory);
+// How messages name a path: as the DOS path the program shows (the
+// default), or, for the command-line tools, as the host path it stands for.
+void ShowHostPathsInMessages(bool host);
+std::string PathInMessages(const std::string& dosPath);
 // The host path a DOS path names (resolved case-insensitively where the names
 // exist), or an error code when its drive is not mapped.
 int HostPath(const std::string& dosPath, std::string& hostPath);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -48,7 +50,8 @@ std::string CopyInto(const fs::path& from, const fs::path& toDir) {
     fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
     if (!ec) fs::rename(temp, target, ec);
     if (ec) {
-        fs::remove(temp);
+        std::error_code ignored;
+        fs::remove(temp, ignored);
         return "cannot copy " + from.filename().string() + " into " + toDir.string() + ": " + ec.message();
     }
     return "";
@@ -65,13 +68,18 @@ void RemoveStaleCopies(const fs::path& dir) {
 
 std::string AssembleDirectory(const fs::path& from, const fs::path& to, bool top) {
     std::error_code ec;
-    if (fs::exists(to, ec) && !fs::is_directory(to, ec)) return "";  // a file stands there: left alone
+    // A file where the home should be leaves nowhere to keep anything; one
+    // where a directory of it should be is left alone.
+    if (fs::exists(to, ec) && !fs::is_directory(to, ec))
+        return top ? "cannot make " + to.string() + ": " + std::strerror(ENOTDIR) : "";
     fs::create_directories(to, ec);
     if (ec) return "cannot make " + to.string() + ": " + ec.message();
     RemoveStaleCopies(to);
     std::vector<fs::path> files, dirs;
-    for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
-        (it->is_directory() ? dirs : files).push_back(it->path());
+    for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        (it->is_directory(kind) ? dirs : files).push_back(it->path());
+    }
     if (ec) return "cannot read " + from.string() + ": " + ec.message();
     bool holdsBook = std::any_of(kBookFiles.begin(), kBookFiles.end(), [&](const char* b) { return Holds(to, b); });
     for (const fs::path& f : files) {
@@ -125,7 +133,7 @@ bool EnterInstalledHome(std::string& error) {
     error = AssembleHome(shipped, home);
     if (!error.empty()) return false;
     if (chdir(home.c_str()) != 0) {
-        error = "cannot enter " + home;
+        error = "cannot enter " + home + ": " + std::strerror(errno);
         return false;
     }
     return true;

@@ -122,6 +122,11 @@ void SetMemoryBudget(uint32_t bytes);  // tests reach the low-memory paths
 void ResetMemoryAccount();
 
 // Ends the program with the given exit code, restoring the terminal first.
+// kExitDone: the program did its job (a quit, a list of switches, a save
+// before a hangup); kExitFailed: it could not (no terminal, a critical file
+// or engine error, its home or book in use by another Tendril).
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
 [[noreturn]] void ExitProgram(int code);
 
 // Work to do when the terminal hangs up or the program is asked to end

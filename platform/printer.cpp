@@ -2,6 +2,8 @@
 // device appended to.
 #include "platform/printer.h"
 
+#include "platform/cp437.h"
+
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
@@ -30,6 +32,11 @@ struct JobRecord {
     bool open = false;
     bool started = false;  // destination opened (at the first byte)
     bool broken = false;   // a write failed: the rest of the job is dropped
+    bool text = false;     // the destination reads UTF-8 text (a queue, not raw)
+    // Form feeds and line ends at the end of what was written, held back in
+    // text mode until more text follows: at the end of the job they would
+    // only eject an empty sheet.
+    std::string heldPageEnd;
     PrinterDestination destination;
     int fd = -1;
     pid_t pid = -1;
@@ -61,12 +68,15 @@ int64_t NowMs() {
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// Waits up to timeoutMs for a child to end; true when it was reaped.
-bool WaitChild(pid_t pid, int timeoutMs) {
+// Waits up to timeoutMs for a child to end; true when it was reaped, with
+// succeeded telling whether it ended by itself with exit code 0.
+bool WaitChild(pid_t pid, int timeoutMs, bool& succeeded) {
+    succeeded = false;
     int64_t until = NowMs() + timeoutMs;
     for (;;) {
         int status = 0;
         pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (r == pid || (r < 0 && errno != EINTR)) return true;
         if (NowMs() >= until) return false;
         SleepMs(5);
@@ -356,18 +366,31 @@ std::vector<std::string> LpArguments(const PrinterDestination& destination) {
     return args;
 }
 
+bool PrinterTakesText(const PrinterDestination& destination) {
+    if (destination.kind != PrinterDestination::Queue && destination.kind != PrinterDestination::DefaultQueue)
+        return false;
+    std::vector<std::string> args = LpArguments(destination);
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i - 1] != "-o") continue;
+        const std::string& o = args[i];
+        if (o == "raw" || o == "document-format=application/vnd.cups-raw") return false;
+    }
+    return true;
+}
+
 void PrinterStartJob() {
     if (job.open) PrinterEndJob();
     job = JobRecord{};
     job.open = true;
     job.destination = PrinterSetting();
+    job.text = PrinterTakesText(job.destination);
 }
 
 bool PrinterJobOpen() { return job.open; }
 
-void PrinterWrite(const std::string& bytes) {
-    if (!job.open) PrinterStartJob();
-    if (!job.started) OpenDestination();
+namespace {
+
+void WriteToDestination(const std::string& bytes) {
     if (job.broken || job.fd < 0) return;
     size_t done = 0;
     while (done < bytes.size()) {
@@ -390,13 +413,47 @@ void PrinterWrite(const std::string& bytes) {
     }
 }
 
-void PrinterEndJob() {
-    if (!job.open) return;
+// Text mode: the job's bytes in UTF-8, its trailing page end held back.
+void WriteText(const std::string& bytes) {
+    std::string text = job.heldPageEnd + Cp437ToPrinterText(bytes);
+    size_t keep = text.find_last_not_of("\f\r\n");
+    keep = keep == std::string::npos ? 0 : keep + 1;
+    job.heldPageEnd = text.substr(keep);
+    text.resize(keep);
+    WriteToDestination(text);
+}
+
+}  // namespace
+
+void PrinterWrite(const std::string& bytes) {
+    if (!job.open) PrinterStartJob();
+    if (!job.started) OpenDestination();
+    if (job.text)
+        WriteText(bytes);
+    else
+        WriteToDestination(bytes);
+}
+
+bool PrinterEndJob() {
+    if (!job.open) return true;
+    // The last line's end goes out; a final form feed (with what follows it)
+    // would only give an empty sheet.
+    WriteToDestination(job.heldPageEnd.substr(0, job.heldPageEnd.find('\f')));
+    // A file or device takes what it takes, unreported, as a printer on a
+    // port did; a queue's job is done when lp took all of it and said so.
+    const bool queue = job.destination.kind == PrinterDestination::Queue ||
+                       job.destination.kind == PrinterDestination::DefaultQueue;
+    bool done = !(queue && job.started && job.broken);
     if (job.fd >= 0) ::close(job.fd);
     job.fd = -1;
-    if (job.pid > 0 && !WaitChild(job.pid, kEndWaitMs)) pendingChildren.push_back(job.pid);
+    if (job.pid > 0) {
+        bool accepted = false;
+        if (!WaitChild(job.pid, kEndWaitMs, accepted)) pendingChildren.push_back(job.pid);
+        done = done && accepted;
+    }
     job = JobRecord{};
     ReapPending();
+    return done;
 }
 
 }  // namespace plat

@@ -10,6 +10,13 @@
 // TENDRIL_PRINTER_OPTIONS may hold `lp` options for the queue, blank
 // separated, each given to `lp` as one "-o" option (for example "raw").
 //
+// A queue takes its jobs as text in UTF-8, the PC characters (code page 437)
+// as their Unicode characters, control characters (line ends, form feeds,
+// the printer's own codes) unchanged; a job there ends with its last page,
+// without the line ends that would start an empty sheet after a final form
+// feed. With the option "raw" (or a raw document format) and for a file or
+// device the job's bytes go out unchanged.
+//
 // No shell is ever involved: `lp` and `lpstat` are started directly with an
 // argument list. A job's bytes go to the destination the moment they are
 // written; errors while a job is written are not reported (a destination that
@@ -52,13 +59,19 @@ uint8_t BiosStatusFromPortStatus(uint8_t portStatus);
 
 // One print job: bytes written between the start and the end go to the
 // destination as one job (for a queue, one `lp` process). Writing outside a
-// job starts one.
+// job starts one. PrinterEndJob is false when a queue did not take the job:
+// `lp` could not be started, ended before it had all of it, or reported a
+// failure. What a file or device does not take is not reported.
 void PrinterStartJob();
 void PrinterWrite(const std::string& bytes);
-void PrinterEndJob();
+bool PrinterEndJob();
 bool PrinterJobOpen();
 
 // The argument list of the `lp` process for a destination (tests).
 std::vector<std::string> LpArguments(const PrinterDestination& destination);
+
+// Whether jobs to the destination go out as UTF-8 text (a queue not asked
+// to take raw jobs).
+bool PrinterTakesText(const PrinterDestination& destination);
 
 }  // namespace plat

@@ -578,12 +578,19 @@ void TerminalBackend::SetRawModes() {
     keypad(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     idlok(stdscr, FALSE);
-    // Raw in full: Ctrl C, Ctrl S, Ctrl Q, Ctrl V, Ctrl Y, Ctrl Z arrive as keys.
+    // Raw but for one key: Ctrl C, Ctrl S, Ctrl Q, Ctrl V, Ctrl Y arrive as
+    // keys; Ctrl Z suspends the program, as on any terminal with job control
+    // (the terminal sends SIGTSTP, handled below: the screen is handed back
+    // while stopped and drawn again at fg).
     struct termios t;
     if (tcgetattr(options_.inputFd, &t) == 0) {
         t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT |
                                               INPCK | PARMRK);
-        t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+        t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+        t.c_lflag |= ISIG;
+        t.c_cc[VINTR] = _POSIX_VDISABLE;
+        t.c_cc[VQUIT] = _POSIX_VDISABLE;
+        t.c_cc[VSUSP] = 0x1A;
         t.c_cc[VMIN] = 1;
         t.c_cc[VTIME] = 0;
         tcsetattr(options_.inputFd, TCSANOW, &t);

@@ -6,9 +6,13 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev tmux libsqlite3-dev
           groff-base dpkg-dev file)
 # The CUPS scheduler and client programs: printing to a print queue, and the
-# test that prints through a scheduler of its own (skipped without them).
-# The locale sources: the test of typing in an 8-bit locale builds one.
-optional=(cups-daemon cups-client cups-server-common locales)
+# tests that print through a scheduler of their own (skipped without them);
+# the text filters (with a monospaced font), a PDF printer driver and
+# pdftotext let a test read a printed job back from its PDF; lintian checks
+# the Debian package; the locale sources let the test of typing in an 8-bit
+# locale build one.
+optional=(cups-daemon cups-client cups-server-common cups-filters printer-driver-cups-pdf poppler-utils fonts-dejavu-core
+          lintian locales)
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done

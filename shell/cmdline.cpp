@@ -102,7 +102,29 @@ std::vector<std::string> VersionBlockLines() {
             ""};
 }
 
+bool AsksForHelpOrVersion(const std::vector<std::string>& parameters) {
+    for (const std::string& p : parameters)
+        if (p == "--help" || p == "--version") return true;
+    std::vector<std::string> slots = ParameterSlots(parameters);
+    for (const std::string& p : slots)
+        if (p == "VERSION") return true;
+    return !slots.empty() && (slots[0] == "?" || slots[0] == "HELP");
+}
+
 void ParseCommandLine(const std::vector<std::string>& parameters) {
+    // The Linux options, written as on any program: the switches' list with
+    // a usage line, or the version block; the DOS switches stay as they are.
+    for (const std::string& p : parameters) {
+        if (p == "--help") {
+            ConsoleLine("Usage: tendril [SWITCH]...   (switches in any case; see tendril(1))");
+            WriteLines(ParameterListLines());
+            plat::ExitProgram(plat::kExitDone);
+        }
+        if (p == "--version") {
+            WriteLines(VersionBlockLines());
+            plat::ExitProgram(plat::kExitDone);
+        }
+    }
     std::vector<std::string> slots = ParameterSlots(parameters);
     StartOptions = StartOptionsRecord{};
     ResultPause = 500;

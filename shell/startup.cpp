@@ -71,7 +71,7 @@ void LockHome() {
     plat::Backend& console = plat::Current();
     console.Stop();
     console.ConsoleWrite("Tendril: the home " + HomePath + " is in use by another Tendril; close it there first.\n");
-    plat::ExitProgram(0);
+    plat::ExitProgram(plat::kExitFailed);
 }
 
 uint32_t StartDbEngine() {
@@ -109,7 +109,7 @@ void DrawMainScreen() {
 
 // Full-screen mode from here on; the text console stays usable for the trace.
 void StartTerminal() {
-    if (!plat::Current().Start()) plat::ExitProgram(0);
+    if (!plat::Current().Start()) plat::ExitProgram(plat::kExitFailed);
 }
 
 FrameSpec WelcomeFrame(int step) {

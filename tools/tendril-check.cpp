@@ -10,6 +10,7 @@
 
 #include "db/check.h"
 #include "platform/dosfs.h"
+#include "tools/tool_usage.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& dosPath, db::FileReport& r
     plat::DosHandle h = -1;
     int rc = plat::DosOpen(dosPath, plat::DosOpenMode::Read, h);
     if (rc != plat::kDosOk) {
-        report.faults.push_back("cannot be opened (DOS error " + std::to_string(rc) + ")");
+        report.faults.push_back("cannot be opened (DOS error " + std::to_string(rc) + ": " + plat::DosErrorReason(rc) +
+                                ")");
         return bytes;
     }
     int64_t size = 0;
@@ -41,13 +43,16 @@ std::vector<uint8_t> ReadWholeFile(const std::string& dosPath, db::FileReport& r
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help") {
+    if (AnswersVersion(argc, argv, "tendril-check")) return 0;
+    if (argc != 2 || AsksForHelp(argc, argv)) {
         std::fprintf(stderr, "usage: tendril-check BOOK-DIRECTORY\n");
         return 2;
     }
     plat::SetDriveC(argv[1]);
-    if (!plat::DosDirectoryExists("C:\\")) {
-        std::fprintf(stderr, "tendril-check: %s is not a directory\n", argv[1]);
+    // The files the directory lacks are named below, each as a fault.
+    const std::string problem = DirectoryProblem(argv[1]);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tendril-check: %s: %s\n", argv[1], problem.c_str());
         return 2;
     }
     std::vector<uint8_t> images[4];

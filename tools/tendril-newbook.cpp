@@ -22,17 +22,18 @@ const char* const kBookFiles[] = {"TENDRIL.DB1", "TENDRIL.DB2", "TENDRIL.DX1", "
 }  // namespace
 
 int main(int argc, char** argv) try {
+    if (AnswersVersion(argc, argv, "tendril-newbook")) return 0;
     if (argc != 4 || AsksForHelp(argc, argv)) {
         std::fprintf(stderr, "usage: tendril-newbook BOOKDIR \"Title\" DIRNAME\n");
         return 2;
     }
     plat::InstallConsoleBackend();
-    // Whatever else would end the program does so with its exit code 0; for
-    // this tool it is a failure.
+    // Whatever else would end the program is a failure for this tool.
     plat::SetExitHandler([](int) { std::exit(1); });
     plat::SetDriveC(argv[1]);
-    if (!plat::DosDirectoryExists("C:\\")) {
-        std::fprintf(stderr, "tendril-newbook: %s is not a directory\n", argv[1]);
+    plat::ShowHostPathsInMessages(true);
+    if (const std::string why = DirectoryProblem(argv[1]); !why.empty()) {
+        std::fprintf(stderr, "tendril-newbook: %s: %s\n", argv[1], why.c_str());
         return 1;
     }
     for (const char* name : kBookFiles) {

@@ -39,5 +39,5 @@ void FatalMemoryError() {
     text += "\n\n";
     console.ConsoleWrite(text);
     console.ConsoleColour(kLightGreyOnBlack);
-    plat::ExitProgram(0);
+    plat::ExitProgram(plat::kExitFailed);
 }

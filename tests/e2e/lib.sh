@@ -35,6 +35,10 @@
 #                              the grep pattern
 #   e2e_tag_entry RECORD NAME  one entry of a Tag List file on standard output
 #   e2e_hard_copy_tag_list     Misc Stuff, Hard Copy, Tag List, Start printing? Yes
+#   e2e_start_cups             a CUPS scheduler of the test's own in E2E_WORK/cups (exits 77
+#                              where CUPS is missing or cannot run); CUPS_SERVER names it,
+#                              E2E_LPADMIN is its lpadmin, e2e_stop_cups ends it
+#   e2e_wait_jobs QUEUE N      waits until N jobs of QUEUE are completed and none is pending
 #   e2e_second_refused SUMS    a second Tendril on E2E_HOME, in a terminal of its own, ends
 #                              with 0 and one line saying the home is in use; the command
 #                              SUMS prints the same before and after it
@@ -315,7 +319,7 @@ e2e_hard_copy_tag_list() {
 }
 
 # While a Tendril runs on E2E_HOME, a second one started there (through
-# script(1), so it has a terminal) ends with exit code 0, says in one line that
+# script(1), so it has a terminal) ends with exit code 1, says in one line that
 # the home is in use, and changes none of the files the command SUMS sums.
 e2e_second_refused() {
     local sums="$1" before second rc lines
@@ -324,9 +328,74 @@ e2e_second_refused() {
     second="$(cd "$E2E_HOME" && timeout 20 script -qec "'$E2E_TENDRIL'" /dev/null </dev/null 2>&1)"
     rc=$?
     set -e
-    e2e_equal "$rc" 0 "exit code of the second Tendril"
+    e2e_equal "$rc" 1 "exit code of the second Tendril"
     lines="$(printf '%s' "$second" | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b[()][0-9A-B]//g; s/\x1b[=>]//g; s/\r/\n/g' |
         grep -v '^[[:space:]]*$' | grep -v 'Please enlarge')"
     e2e_equal "$lines" "Tendril: the home C:\\ is in use by another Tendril; close it there first." "the second Tendril's output"
     e2e_equal "$("$sums")" "$before" "files after the second Tendril"
+}
+
+# A CUPS scheduler of the test's own: its directories in E2E_WORK/cups, a
+# socket of its own, queues with file devices allowed, the system's filters
+# beside the test's own. Filters run as another user, who must be able to
+# reach the directories.
+e2e_start_cups() {
+    local tool i
+    for tool in cupsd lp lpstat lpadmin; do
+        if ! command -v "$tool" >/dev/null 2>&1 && [ ! -x "/usr/sbin/$tool" ]; then
+            echo "SKIP ($E2E_NAME): $tool is not installed (Debian packages cups-daemon, cups-client)"
+            exit 77
+        fi
+    done
+    [ -d /usr/lib/cups/daemon ] || { echo "SKIP ($E2E_NAME): no CUPS daemon programs"; exit 77; }
+    [ -f /usr/share/cups/mime/mime.types ] || { echo "SKIP ($E2E_NAME): no CUPS MIME types (cups-server-common)"; exit 77; }
+    E2E_LPADMIN="$(command -v lpadmin || echo /usr/sbin/lpadmin)"
+    E2E_CUPS="$E2E_WORK/cups"
+    mkdir -p "$E2E_CUPS"/{conf,spool,cache,state,log,out,bin/filter}
+    chmod 755 "$E2E_WORK" "$E2E_CUPS" "$E2E_CUPS/bin" "$E2E_CUPS/bin/filter"
+    chmod 777 "$E2E_CUPS/out"
+    ln -s /usr/lib/cups/daemon "$E2E_CUPS/bin/daemon"
+    ln -s /usr/lib/cups/backend "$E2E_CUPS/bin/backend"
+    [ -d /usr/lib/cups/notifier ] && ln -s /usr/lib/cups/notifier "$E2E_CUPS/bin/notifier"
+    if [ -d /usr/lib/cups/filter ]; then
+        for tool in /usr/lib/cups/filter/*; do ln -s "$tool" "$E2E_CUPS/bin/filter/"; done
+    fi
+    local socket="$E2E_CUPS/cups.sock"
+    printf '%s\n' "Listen $socket" "LogLevel info" "WebInterface No" "Browsing No" "DefaultAuthType None" \
+        "<Location />" "  Order allow,deny" "  Allow all" "</Location>" \
+        "<Location /admin>" "  Order allow,deny" "  Allow all" "</Location>" >"$E2E_CUPS/conf/cupsd.conf"
+    printf '%s\n' "FileDevice Yes" "ServerRoot $E2E_CUPS/conf" "RequestRoot $E2E_CUPS/spool" \
+        "CacheDir $E2E_CUPS/cache" "StateDir $E2E_CUPS/state" "TempDir $E2E_CUPS/spool" \
+        "ErrorLog $E2E_CUPS/log/error_log" "AccessLog $E2E_CUPS/log/access_log" \
+        "PageLog $E2E_CUPS/log/page_log" "ServerBin $E2E_CUPS/bin" "DataDir /usr/share/cups" \
+        >"$E2E_CUPS/conf/cups-files.conf"
+    export CUPS_SERVER="$socket"
+    "$(command -v cupsd || echo /usr/sbin/cupsd)" -f -c "$E2E_CUPS/conf/cupsd.conf" -s "$E2E_CUPS/conf/cups-files.conf" \
+        >"$E2E_CUPS/log/stdout" 2>&1 &
+    E2E_CUPSD_PID=$!
+    trap 'e2e_stop_cups; e2e_exit' EXIT
+    for ((i = 0; i < 250; i++)); do
+        lpstat -r 2>/dev/null | grep -q 'scheduler is running' && break
+        kill -0 "$E2E_CUPSD_PID" 2>/dev/null || break
+        sleep 0.02
+    done
+    if ! lpstat -r 2>/dev/null | grep -q 'scheduler is running'; then
+        echo "SKIP ($E2E_NAME): the CUPS scheduler cannot run here: $(tail -3 "$E2E_CUPS/log/stdout" "$E2E_CUPS/log/error_log" 2>/dev/null | tr '\n' ' ')"
+        exit 77
+    fi
+}
+e2e_stop_cups() {
+    if [ -n "${E2E_CUPSD_PID:-}" ]; then
+        kill "$E2E_CUPSD_PID" 2>/dev/null || true
+        wait "$E2E_CUPSD_PID" 2>/dev/null || true
+        E2E_CUPSD_PID=""
+    fi
+}
+e2e_wait_jobs() {
+    local i
+    for ((i = 0; i < 1500; i++)); do
+        [ "$(lpstat -W completed -o "$1" 2>/dev/null | grep -c "^$1-")" -ge "$2" ] && [ -z "$(lpstat -o "$1")" ] && return 0
+        sleep 0.02
+    done
+    e2e_fail "jobs of $1 not done: $(lpstat -W all -o "$1" | tr '\n' ' ') $(tail -5 "$E2E_CUPS/log/error_log")"
 }

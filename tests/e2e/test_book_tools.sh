@@ -32,7 +32,7 @@ if [ -x "$bin/tendril-check" ]; then
   rc=$?
   set -e
   [ $rc = 2 ] || fail "tendril-check on a missing directory: exit code $rc"
-  [ "$nodir" = "tendril-check: $work/none is not a directory" ] || fail "tendril-check on a missing directory: $nodir"
+  [ "$nodir" = "tendril-check: $work/none: No such file or directory" ] || fail "tendril-check on a missing directory: $nodir"
 fi
 
 # A file that is not a tagged export adds nothing and fails; an empty file

@@ -8,10 +8,10 @@ e2e_make_home
 # The row the shell wrote after the program, captured with its colours.
 expect_plain_exit_line() {
     local row
-    e2e_wait_for "EXIT=0"
+    e2e_wait_for "EXIT=1"
     e2e_expect "$1"
-    row="$(e2e_screen | grep -n '^EXIT=0' | cut -d: -f1)"
-    e2e_equal "$(e2e_row_escapes "$row")" "EXIT=0" "the shell's line after: $1"
+    row="$(e2e_screen | grep -n '^EXIT=1' | cut -d: -f1)"
+    e2e_equal "$(e2e_row_escapes "$row")" "EXIT=1" "the shell's line after: $1"
 }
 
 # An engine error met after full-screen mode has started (the name index's

@@ -26,6 +26,6 @@ grep -qa $'\r\x1b\[K300 plants added to ' "$work/typescript" ||
   fail "the progress line is not cleared before the closing line: $(cat -v "$work/typescript")"
 
 "$bin/tendril-import" "$work/b" "$work/plants.txt" >"$work/out.txt"
-[ "$(cat "$work/out.txt")" = "300 plants added to $work/b" ] || fail "output to a file: $(cat -v "$work/out.txt")"
+[ "$(cat "$work/out.txt")" = "300 plants added to $work/b ($work/plants.txt read as tagged, code page 437)" ] || fail "output to a file: $(cat -v "$work/out.txt")"
 "$bin/tendril-check" "$work/a" >/dev/null || fail "tendril-check finds faults in the imported book"
 echo PASS

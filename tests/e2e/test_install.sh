@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installing: cmake --install into a temporary prefix gives the programs, the
-# shipped home and the manual pages and nothing else; every installed tool
+# shipped home, the manual pages, the copyright and changelog and nothing else; every installed tool
 # answers --help and a wrong call with its usage and exit code 2; the
 # installed program assembles its home under XDG_DATA_HOME on first use and
 # never touches it again; the Debian package holds the same files and
@@ -17,8 +17,9 @@ programs=(tendril tendril-import tendril-check tendril-checkbook tendril-newbook
 [ -x "$E2E_BIN/tendril-export" ] && programs+=(tendril-export)
 for p in "${programs[@]}"; do
     [ -x "$prefix/bin/$p" ] || e2e_fail "bin/$p is not installed"
-    page="$prefix/share/man/man1/$p.1"
-    [ -f "$page" ] || e2e_fail "no manual page for $p"
+    [ -f "$prefix/share/man/man1/$p.1.gz" ] || e2e_fail "no compressed manual page for $p"
+    page="$E2E_WORK/$p.1"
+    gzip -dc "$prefix/share/man/man1/$p.1.gz" >"$page"
     warnings="$(groff -man -ww -z "$page" 2>&1)"
     e2e_equal "$warnings" "" "groff warnings for $p.1"
     for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" "SEE ALSO"; do
@@ -50,6 +51,51 @@ for p in "${programs[@]}"; do
         grep -q "^usage: $p " "$E2E_WORK/err" || e2e_fail "'$p $call' gave no usage line"
     done
 done
+
+# Every program answers --version on standard output with exit code 0, and
+# tendril --help lists its switches; neither starts the screen.
+for p in "${programs[@]}"; do
+    set +e
+    out="$("$prefix/bin/$p" --version 2>"$E2E_WORK/err" </dev/null)"
+    rc=$?
+    set -e
+    e2e_equal "$rc" 0 "exit code of '$p --version'"
+    e2e_equal "$(cat "$E2E_WORK/err")" "" "error output of '$p --version'"
+    if [ "$p" = tendril ]; then
+        grep -q "Version: Version 1.1" <<<"$out" || e2e_fail "tendril --version: $out"
+    else
+        e2e_equal "$out" "$p (Tendril) 1.1.0" "'$p --version'"
+    fi
+done
+set +e
+out="$(TENDRIL_HOME="$E2E_WORK/nohome" "$prefix/bin/tendril" --help </dev/null 2>&1)"
+rc=$?
+set -e
+e2e_equal "$rc" 0 "exit code of 'tendril --help'"
+grep -q "NO-PRT-CHK : bypass checking printer status" <<<"$out" || e2e_fail "tendril --help: $out"
+grep -q "^Usage: tendril \[SWITCH\]" <<<"$out" || e2e_fail "tendril --help has no usage line: $out"
+
+# A home path that names an ordinary file (by TENDRIL_HOME or under
+# XDG_DATA_HOME) is one line and exit code 1, the file left as it was; no
+# start ends without a terminal in an uncaught exception, but with exit 1.
+printf 'my notes' >"$E2E_WORK/afile"
+mkdir -p "$E2E_WORK/xdgfile" && printf 'x' >"$E2E_WORK/xdgfile/tendril"
+for env in "TENDRIL_HOME=$E2E_WORK/afile" "XDG_DATA_HOME=$E2E_WORK/xdgfile"; do
+    where="$E2E_WORK/afile"
+    [[ "$env" == XDG* ]] && where="$E2E_WORK/xdgfile/tendril"
+    set +e
+    out="$(env -u TENDRIL_HOME "$env" "$prefix/bin/tendril" </dev/null 2>&1)"
+    rc=$?
+    set -e
+    e2e_equal "$rc" 1 "exit code with $env"
+    e2e_equal "$out" "Tendril: cannot make $where: Not a directory" "the message with $env"
+done
+e2e_equal "$(cat "$E2E_WORK/afile")" "my notes" "the file named as the home"
+set +e
+out="$(TENDRIL_HOME="$E2E_WORK/nohome" "$prefix/bin/tendril" </dev/null >/dev/null 2>&1)"
+rc=$?
+set -e
+e2e_equal "$rc" 1 "exit code without a terminal"
 
 # The installed program, started anywhere without TENDRIL_HOME, makes its
 # home under XDG_DATA_HOME from the shipped one.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A second Tendril on a home that is in use says so in one line, ends with
-# exit code 0 and touches no file. A Tendril killed outright (SIGKILL) leaves
+# exit code 1 and touches no file. A Tendril killed outright (SIGKILL) leaves
 # a home that the next start opens as usual, with what was saved before.
 source "$(dirname "$0")/lib.sh"
 e2e_make_home

@@ -2,7 +2,7 @@
 # A second Tendril on a home whose Tendril has changed to another book: the
 # home is in use all the same (the settings and the NotePad there are the
 # first one's, saved whole when it ends), so the second says so in one line,
-# ends with exit code 0 and touches no file. It started, and whichever ended
+# ends with exit code 1 and touches no file. It started, and whichever ended
 # last threw away the other's NotePad.
 source "$(dirname "$0")/lib.sh"
 e2e_make_home

@@ -50,7 +50,7 @@ e2e_equal "$(od -An -tx1 "$E2E_HOME/TENDRIL.NPD")" " 1a 0d 0a" "the empty NotePa
 # A configuration one byte short stops the start.
 head -c 2532 "$E2E_WORK/saved.cfg" > "$E2E_HOME/TENDRIL.CFG"
 e2e_run_tendril
-e2e_wait_for "EXIT=0"
+e2e_wait_for "EXIT=1"
 e2e_expect "Critical File Error #100"
 e2e_expect "Can not open or find file: TENDRIL.CFG"
 e2e_expect "Program Aborted..."

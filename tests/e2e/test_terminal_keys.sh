@@ -35,12 +35,13 @@ check_keys 37 "0E08 0F00 7300 7400 1C0D 0F09 8500 1E61 2C5A 3920" C-Right Enter 
 e2e_send Escape
 e2e_wait_for "count 38."
 e2e_expect "last 011B"
-e2e_send C-s C-q C-v C-z
-e2e_wait_for "count 42."
-e2e_expect "1F13 1011 2F16 2C1A"
+# Ctrl Z is no key: it suspends the program (test_ctrl_z).
+e2e_send C-s C-q C-v
+e2e_wait_for "count 41."
+e2e_expect "1F13 1011 2F16"
 # Text in UTF-8 arrives in code page 437.
 e2e_type "ä"
-e2e_wait_for "count 43."
+e2e_wait_for "count 42."
 e2e_expect "last 0084"
 
 # A click: press and release, each seen by a poll of the driver.
@@ -50,7 +51,7 @@ e2e_wait_for "col 20 row 7 up   clicks 1"
 # F12 is passed on (the key reader shows the Hot Keys box for it); Alt is
 # never reported held where the terminal cannot tell.
 e2e_send F12
-e2e_wait_for "last 8600 count 44."
+e2e_wait_for "last 8600 count 43."
 e2e_expect "Alt free"
 
 # Too small a terminal asks to be enlarged; the screen returns intact.
@@ -59,7 +60,7 @@ e2e_wait_for "Please enlarge the terminal to 80 x 25 (it is 70 x 20)"
 e2e_resize 80 25
 e2e_wait_for "Terminal probe"
 e2e_expect "┌─┬┐│└┘╔═╗║╚╝·«»☺☻░▒▓█äß"
-e2e_expect "1F13 1011 2F16 2C1A 0084 8600"
+e2e_expect "1F13 1011 2F16 0084 8600"
 e2e_wait_gone "Please enlarge"
 
 # Quitting leaves a terminal as it was.

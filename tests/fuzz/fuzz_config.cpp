@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         testing_support::AsInTheScreenLoop([] { LoadConfiguration(); });
     } catch (const plat::ProgramExited& exited) {
         Require(size < kConfigRecordSize, "a whole record ends the program");
-        Require(exited.code == 0, "exit code 0");
+        Require(exited.code == plat::kExitFailed, "exit code 1");
         Require(backend.Console().find("Can not open or find file: TENDRIL.CFG") != std::string::npos,
                 "critical file error screen names TENDRIL.CFG");
         return 0;

@@ -37,7 +37,7 @@ void CheckStorable(const TaggedPlant& p) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::istringstream in(input);
-    std::unique_ptr<PlantSource> source = CsvPlantSource(in, 1 + size % 13);
+    std::unique_ptr<PlantSource> source = CsvPlantSource(in, size % 2 == 0, 1 + size % 13);
     std::vector<std::string> problems;
     TaggedPlant p;
     while (source->Next(p, problems)) {

@@ -179,7 +179,7 @@ TEST_F(StartupTest, TheLoadedSettingsTakeEffect) {
 
 TEST_F(StartupTest, MissingConfigurationEndsWithTheCriticalFileError) {
     std::filesystem::remove(dir + "/TENDRIL.CFG");
-    EXPECT_EQ(Start({}), 0);
+    EXPECT_EQ(Start({}), plat::kExitFailed);
     EXPECT_NE(term->Console().find("Can not open or find file: TENDRIL.CFG"), std::string::npos)
         << term->Console();
     EXPECT_FALSE(BookSlot[1].Open);
@@ -187,13 +187,13 @@ TEST_F(StartupTest, MissingConfigurationEndsWithTheCriticalFileError) {
 
 TEST_F(StartupTest, MissingBookFileEndsWithTheCriticalFileError) {
     std::filesystem::remove(dir + "/TENDRIL.DX2");
-    EXPECT_EQ(Start({}), 0);
+    EXPECT_EQ(Start({}), plat::kExitFailed);
     EXPECT_NE(term->Console().find("Critical File Error #2"), std::string::npos) << term->Console();
     EXPECT_NE(term->Console().find("Can not open or find file: TENDRIL.DX2"), std::string::npos);
 }
 
 // The error met deep in the book's open comes back to the program's own
-// loop, which shows it and ends the program with exit code 0.
+// loop, which shows it and ends the program as one that could not do its job.
 TEST_F(StartupTest, TheProgramLoopShowsACriticalErrorAndEnds) {
     std::filesystem::remove(dir + "/TENDRIL.DX2");
     char name[] = "tendril";
@@ -202,7 +202,7 @@ TEST_F(StartupTest, TheProgramLoopShowsACriticalErrorAndEnds) {
         RunTendril(1, argv);
         ADD_FAILURE() << "the program did not end";
     } catch (const plat::ProgramExited& e) {
-        EXPECT_EQ(e.code, 0);
+        EXPECT_EQ(e.code, plat::kExitFailed);
     }
     EXPECT_NE(term->Console().find("Can not open or find file: TENDRIL.DX2"), std::string::npos) << term->Console();
 }

@@ -53,7 +53,7 @@ protected:
         try {
             AsInTheScreenLoop(call);
         } catch (const plat::ProgramExited& e) {
-            EXPECT_EQ(e.code, 0);
+            EXPECT_EQ(e.code, plat::kExitFailed);
             EXPECT_EQ(db::DbError, code);
             return term->Console();
         }

@@ -1,7 +1,7 @@
 // A call run as the screen loop runs what it calls: a critical error raised
 // inside it (a book file that cannot be opened, a record that cannot be read)
 // comes back here, is shown and ends the program, which under the headless
-// backend throws plat::ProgramExited with exit code 0.
+// backend throws plat::ProgramExited (exit code plat::kExitFailed).
 #pragma once
 
 #include "common/critical_errors.h"

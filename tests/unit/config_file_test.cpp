@@ -20,7 +20,7 @@ protected:
         try {
             testing_support::AsInTheScreenLoop([] { LoadConfiguration(); });
         } catch (const plat::ProgramExited& exited) {
-            EXPECT_EQ(exited.code, 0);
+            EXPECT_EQ(exited.code, plat::kExitFailed);
             return term->Console();
         }
         ADD_FAILURE() << "LoadConfiguration returned";

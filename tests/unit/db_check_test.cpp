@@ -143,7 +143,7 @@ TEST_F(BookCheckTest, TheToolExitsNonZeroWithOneLinePerFault) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     auto text = FileBytes("out.txt");
     std::string s(text.begin(), text.end());
-    EXPECT_NE(s.find("TENDRIL.DX1: FAULT cannot be opened (DOS error 2)"), std::string::npos) << s;
+    EXPECT_NE(s.find("TENDRIL.DX1: FAULT cannot be opened (DOS error 2: file not found)"), std::string::npos) << s;
     EXPECT_NE(s.find("1 faults"), std::string::npos) << s;
 }
 

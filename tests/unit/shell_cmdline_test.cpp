@@ -97,6 +97,26 @@ TEST_F(CommandLineTest, VersionPrintsTheBlockAndStopsTheScan) {
     EXPECT_EQ(term->Console(), Joined(lines));
 }
 
+TEST_F(CommandLineTest, DoubleDashHelpAndVersionAnswerAnywhereAndEnd) {
+    EXPECT_EQ(Parse({"MONO", "--help"}), 0);
+    EXPECT_EQ(term->Console(), "Usage: tendril [SWITCH]...   (switches in any case; see tendril(1))\n" +
+                                   std::string(kExpectedList));
+    term = &plat::InstallHeadless();
+    EXPECT_EQ(Parse({"--version"}), 0);
+    EXPECT_EQ(term->Console(), Joined(VersionBlockLines()));
+    // Only these texts need no home; every other call starts the program.
+    struct Case {
+        std::vector<std::string> parameters;
+        bool textOnly;
+    } cases[] = {
+        {{"--help"}, true},      {{"MONO", "--version"}, true}, {{"?"}, true},     {{"help"}, true},
+        {{"-npd", "version"}, true}, {{"-npd", "help"}, false},  {{"MONO"}, false}, {{}, false},
+        {{"--HELP"}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AsksForHelpOrVersion(c.parameters), c.textOnly) << (c.parameters.empty() ? "" : c.parameters.back());
+}
+
 TEST_F(CommandLineTest, EachSwitchSetsItsFlagInAnyCase) {
     struct Case {
         const char* parameter;

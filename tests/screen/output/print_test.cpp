@@ -326,28 +326,61 @@ TEST_F(PrintTest, PageNumbersGoOnPastTwoHundredAndFiftyFive) {
 
 namespace {
 
-TEST_F(PrintTest, AQueueWhoseLpDiesAtOnceEndsTheJobNormally) {
-    // A stand-in lp first on PATH that takes nothing and ends; lpstat says
-    // the queue accepts jobs. The program writes on into a closed pipe: no
-    // SIGPIPE ends it, the job runs to its notice, and no child is left.
-    const std::string bin = HostFile("bin");
-    std::filesystem::create_directory(bin);
-    std::ofstream(bin + "/lp") << "#!/bin/sh\nexit 0\n";
-    std::ofstream(bin + "/lpstat") << "#!/bin/sh\necho 'garden accepting requests since today'\n";
-    std::filesystem::permissions(bin + "/lp", std::filesystem::perms::owner_all);
-    std::filesystem::permissions(bin + "/lpstat", std::filesystem::perms::owner_all);
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-    SetPrinter("garden");
+// Stand-ins for lp and lpstat first on PATH; lpstat says the queue accepts
+// jobs, lp runs the given script body.
+class QueuePrintTest : public PrintTest {
+protected:
+    void SetUp() override {
+        PrintTest::SetUp();
+        bin = HostFile("bin");
+        std::filesystem::create_directory(bin);
+        Script("lpstat", "echo 'garden accepting requests since today'\n");
+        oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+        SetPrinter("garden");
+    }
+    void TearDown() override {
+        setenv("PATH", oldPath.c_str(), 1);
+        PrintTest::TearDown();
+    }
+    void Script(const std::string& name, const std::string& body) {
+        std::ofstream(bin + "/" + name) << "#!/bin/sh\n" << body;
+        std::filesystem::permissions(bin + "/" + name, std::filesystem::perms::owner_all);
+    }
+    std::string bin, oldPath;
+};
+
+TEST_F(QueuePrintTest, AJobTheQueueDidNotTakeIsAPrinterErrorNotPrintingComplete) {
+    // lp that takes nothing and ends (the program writes on into a closed
+    // pipe: no SIGPIPE ends it, and no child is left), lp that reads the job
+    // and reports it refused, and lp that takes it.
+    struct Case {
+        std::string lp;
+        bool complete;
+    } cases[] = {{"exit 0\n", false},
+                 {"cat >/dev/null\necho 'lp: Destination \"garden\" is not accepting jobs.' >&2\nexit 1\n", false},
+                 {"cat >/dev/null\nexit 0\n", true}};
     for (int i = 0; i < 30; ++i) Add("Plant " + std::to_string(100 + i), std::vector<std::string>(40, "text"));
+    for (const Case& c : cases) {
+        Script("lp", c.lp);
+        recorder.snapshots.clear();
+        term->Char('Y');
+        KeyLater();
+        PrintPlants(1);
+        EXPECT_EQ(ShownAnywhere("Printing Complete"), c.complete) << c.lp;
+        EXPECT_EQ(ShownAnywhere("Printer not responding"), !c.complete) << c.lp;
+        int status = 0;
+        EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << c.lp;
+    }
+}
+
+TEST_F(QueuePrintTest, AWaitedJobTheQueueRefusedIsNamedAfterItsBox) {
+    Script("lp", "cat >/dev/null\nexit 1\n");
+    int32_t rose = AddRose();
     term->Char('Y');
     KeyLater();
-    PrintPlants(1);
-    setenv("PATH", oldPath.c_str(), 1);
-    EXPECT_TRUE(ShownAnywhere("Printing Complete"));
-    EXPECT_FALSE(ShownAnywhere("Printer may not be connected"));
-    int status = 0;
-    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+    PrintPlant(rose);
+    EXPECT_TRUE(ShownAnywhere("Printer not responding"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "book/book_check.h"
@@ -73,4 +74,13 @@ TEST_F(BookTest, OpenGivesBackRecordsACutChangeLeftUnreached) {
     EXPECT_TRUE(after.Faults.empty());
     EXPECT_EQ(after.UnreachedRecords, 0);
     EXPECT_EQ(after.Plants, 1);
+}
+
+TEST_F(BookTest, AFileThatCannotBeReadIsNamedWithTheReason) {
+    Add("Kept", Lines(1, 2));
+    CloseBook(1);
+    std::remove(HostFile("TENDRIL.DB2").c_str());
+    BookCheckReport report = CheckBook("C:\\");
+    ASSERT_FALSE(report.Faults.empty());
+    EXPECT_EQ(report.Faults[0], "TENDRIL.DB2: cannot be read: file not found");
 }

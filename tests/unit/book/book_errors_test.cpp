@@ -30,7 +30,7 @@ int ExitCodeOf(F screen) {
 
 TEST_F(HeadlessTest, CriticalFileErrorNamesFileAndCodeAndEnds) {
     plat::ScreenMemory[3][3].ch = 'X';
-    EXPECT_EQ(ExitCodeOf([] { CriticalFileError("TENDRIL.DX2", 2); }), 0);
+    EXPECT_EQ(ExitCodeOf([] { CriticalFileError("TENDRIL.DX2", 2); }), plat::kExitFailed);
     const std::string& out = term->Console();
     EXPECT_EQ(out.rfind("\n\n\n\n\n\n      Critical File Error #2\n\n", 0), 0u) << out;
     EXPECT_NE(out.find("      Can not open or find file: TENDRIL.DX2\n\n      Program Aborted...\n"),
@@ -46,7 +46,7 @@ TEST_F(HeadlessTest, CriticalFileErrorCutsLongNameTo50) {
 }
 
 TEST_F(HeadlessTest, CreateBookErrorScreen) {
-    EXPECT_EQ(ExitCodeOf([] { CreateBookError(); }), 0);
+    EXPECT_EQ(ExitCodeOf([] { CreateBookError(); }), plat::kExitFailed);
     EXPECT_EQ(term->Console(),
               "\n\n     Critical DOS error has occured while creating new database\n\n"
               "     Please write Quillfen if this problem continues\n\n\n");

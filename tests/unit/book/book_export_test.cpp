@@ -125,7 +125,7 @@ TEST_F(BookExportTest, SampleBookComesBackWholeThroughBothLayouts) {
     OpenNewBook("CSV");
     std::istringstream csvInput(csv.Text);
     // A small buffer, so that rows and quoted line breaks cross its ends.
-    ImportResult fromCsv = ImportPlants(*CsvPlantSource(csvInput, 7));
+    ImportResult fromCsv = ImportPlants(*CsvPlantSource(csvInput, true, 7));
     EXPECT_TRUE(fromCsv.Problems.empty()) << Joined(fromCsv.Problems);
     std::vector<StoredPlant> c = Snapshot();
 
@@ -175,10 +175,73 @@ TEST(CsvLayout, ReadsWhatSpreadsheetsWrite) {
     EXPECT_EQ(r.Plants[1].Plant.PlantName, "Moss");
     EXPECT_EQ(r.Plants[1].FirstLine, 5);
 
-    // Without a header row, a first plant called "Name" is a plant.
-    TaggedParseResult named = ParseCsvPlants("Name,a plant,,,,\r\nOther,,,,,\r\n");
+    // With --no-header, a first plant called "Name" is a plant.
+    TaggedParseResult named = ParseCsvPlants("Name,a plant,,,,\r\nOther,,,,,\r\n", false);
     ASSERT_EQ(named.Plants.size(), 2u);
     EXPECT_EQ(named.Plants[0].Plant.PlantName, "Name");
+}
+
+TEST(CsvLayout, TheHeaderMapsColumnsByNameInAnyOrderAndCase) {
+    // A spreadsheet's own order and spellings; missing columns stay blank.
+    struct Case {
+        std::string header, row;
+    } cases[] = {
+        {"Description,Name,Zone,Categories,Work Task,Reference", "Likes shade,Fern,4-9,shade;woodland,Jan: divide,Moist"},
+        {"plant,DESC,hardiness zone,tags,work_task,notes", "Fern,Likes shade,4-9,shade;woodland,Jan: divide,Moist"},
+        {"Reference,Work-Task,Category,Zones,Common Name,Description",
+         "Moist,Jan: divide,shade;woodland,4-9,Fern,Likes shade"},
+        {" Plant Name ,Description,Zone,Categories,WorkTask,Ref", "Fern,Likes shade,4-9,shade;woodland,Jan: divide,Moist"},
+    };
+    for (const Case& c : cases) {
+        TaggedParseResult r = ParseCsvPlants(c.header + "\r\n" + c.row + "\r\n");
+        ASSERT_EQ(r.Plants.size(), 1u) << c.header << Joined(r.Problems);
+        EXPECT_TRUE(r.Problems.empty()) << Joined(r.Problems);
+        const TaggedPlant& p = r.Plants[0];
+        EXPECT_EQ(p.Plant.PlantName, "Fern") << c.header;
+        EXPECT_EQ(p.Plant.Description, "Likes shade") << c.header;
+        EXPECT_EQ(p.Plant.Zone, "4-9") << c.header;
+        EXPECT_EQ(p.Plant.Categories[1], "woodland") << c.header;
+        EXPECT_EQ(p.WorkTask, std::vector<std::string>{"Jan: divide"}) << c.header;
+        EXPECT_EQ(p.Reference, std::vector<std::string>{"Moist"}) << c.header;
+        EXPECT_EQ(p.FirstLine, 2) << c.header;
+    }
+    TaggedParseResult two = ParseCsvPlants("Zone,Name\nSun,Yarrow\n");
+    ASSERT_EQ(two.Plants.size(), 1u) << Joined(two.Problems);
+    EXPECT_EQ(two.Plants[0].Plant.PlantName, "Yarrow");
+    EXPECT_EQ(two.Plants[0].Plant.Zone, "Sun");
+    EXPECT_TRUE(two.Plants[0].Plant.Description.empty());
+}
+
+TEST(CsvLayout, UnknownAndRepeatedColumnsAreNamedAndLeftOut) {
+    TaggedParseResult r = ParseCsvPlants("Name,Colour,Zone,Plant\r\nRose,red,5-9,Other\r\nLily,white,4\r\n");
+    ASSERT_EQ(r.Plants.size(), 1u) << Joined(r.Problems);
+    EXPECT_EQ(r.Plants[0].Plant.PlantName, "Rose");
+    EXPECT_EQ(r.Plants[0].Plant.Zone, "5-9");
+    EXPECT_EQ(r.Plants[0].Plant.Description, "");
+    ASSERT_EQ(r.Problems.size(), 3u) << Joined(r.Problems);
+    EXPECT_EQ(r.Problems[0].rfind("Line 1: column 2 \"Colour\" is no plant field (Name, Description, Zone,", 0), 0u)
+        << r.Problems[0];
+    EXPECT_EQ(r.Problems[1], "Line 1: column 4 \"Plant\" names the Name of column 1 again; it is left out");
+    EXPECT_EQ(r.Problems[2], "Line 3: plant \"Lily\" refused: it has 3 fields, not 4");
+}
+
+TEST(CsvLayout, AHeaderWithoutANameColumnReadsNothing) {
+    for (const std::string& text : {std::string("Fern,Likes shade,4-9,,,\r\nMoss,,,,,\r\n"),
+                                     std::string("Description,Zone\r\nLikes shade,4-9\r\n"),
+                                     std::string("\"Name,Zone\r\nFern,4\r\n")}) {
+        std::istringstream in(text);
+        std::unique_ptr<PlantSource> source = CsvPlantSource(in);
+        TaggedPlant p;
+        std::vector<std::string> problems;
+        EXPECT_FALSE(source->Next(p, problems)) << text;
+        EXPECT_TRUE(source->Unusable()) << text;
+        ASSERT_EQ(problems.size(), 1u) << text << Joined(problems);
+        EXPECT_EQ(problems[0].rfind("Line 1: ", 0), 0u) << problems[0];
+        EXPECT_NE(problems[0].find("nothing is imported"), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find("--no-header"), std::string::npos) << problems[0];
+    }
+    // By position the first file is two plants.
+    EXPECT_EQ(ParseCsvPlants("Fern,Likes shade,4-9,,,\r\nMoss,,,,,\r\n", false).Plants.size(), 2u);
 }
 
 TEST(CsvLayout, RowsThatCannotBeStoredAreRefusedByName) {
@@ -192,15 +255,16 @@ TEST(CsvLayout, RowsThatCannotBeStoredAreRefusedByName) {
         {"A,,,a;b;c;d;e;f;g,,\r\n", "it has more than 6 categories"},
         {"A,,,averyverylongcategory,,\r\n", "longer than 16 characters"},
         {"A,,,,," + std::string(48, 'x') + "\r\n", "line 1 of its Reference text is longer than 47 characters"},
-        {"A,\"caf\xC3\",,,,\r\n", "its Description holds a character"},            // not UTF-8
-        {"A,\"\xE2\x80\x94\",,,,\r\n", "its Description holds a character"},         // an em dash
+        {"A,\"caf\xC3\",,,,\r\n", "its Description holds byte 195, which is not UTF-8"},
+        {"A,\"\xE2\x80\x94\",,,,\r\n",
+         "its Description holds \"\xE2\x80\x94\" (U+2014), which the PC character set has no place for"},
         {",b,c,,,\r\n", "the name is blank"},
         {"\x01" "A,,,,,\r\n", "the name begins with character 1"},
         {"A,b\"c\",,,,\r\n", "its quotes are not set as CSV sets them"},
         {"A,\"open,,,,\r\n", "its quotes are not set as CSV sets them"},
     };
     for (const Case& c : cases) {
-        TaggedParseResult r = ParseCsvPlants(c.row);
+        TaggedParseResult r = ParseCsvPlants(c.row, false);
         EXPECT_TRUE(r.Plants.empty()) << c.row;
         ASSERT_EQ(r.Problems.size(), 1u) << c.row;
         EXPECT_NE(r.Problems[0].find(c.why), std::string::npos) << r.Problems[0];
@@ -210,8 +274,8 @@ TEST(CsvLayout, RowsThatCannotBeStoredAreRefusedByName) {
     std::string lines255, lines256;
     for (int i = 0; i < 255; ++i) lines255 += "x\n";
     lines256 = lines255 + "x";
-    EXPECT_EQ(ParseCsvPlants("A,,,,\"" + lines255 + "\",\r\n").Plants.size(), 1u);
-    EXPECT_EQ(ParseCsvPlants("A,,,,\"" + lines256 + "\",\r\n").Plants.size(), 0u);
+    EXPECT_EQ(ParseCsvPlants("A,,,,\"" + lines255 + "\",\r\n", false).Plants.size(), 1u);
+    EXPECT_EQ(ParseCsvPlants("A,,,,\"" + lines256 + "\",\r\n", false).Plants.size(), 0u);
 }
 
 TEST_F(BookExportTest, ACategoryWithASemicolonIsNamedAsAProblem) {
@@ -328,7 +392,7 @@ TEST_F(BookExportTest, ProblemLinesShowControlCharactersSpeltOut) {
     auto raw = [](const std::string& s) {
         return s.find('\x1b') != std::string::npos || s.find("\xC2\x9B") != std::string::npos;
     };
-    TaggedParseResult csv = ParseCsvPlants("\"Red\x1b[2J\xC2\x9B" "1m\",,,,," + std::string(48, 'x') + "\r\n");
+    TaggedParseResult csv = ParseCsvPlants("\"Red\x1b[2J\xC2\x9B" "1m\",,,,," + std::string(48, 'x') + "\r\n", false);
     ASSERT_EQ(csv.Problems.size(), 1u);
     EXPECT_FALSE(raw(csv.Problems[0]));
     EXPECT_NE(csv.Problems[0].find("Red\\x1B[2J\\x9B1m"), std::string::npos) << csv.Problems[0];

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "book/csv_layout.h"
 #include "book/import.h"
 #include "book/tagged_layout.h"
 #include "support/book_fixture.h"
@@ -96,6 +99,45 @@ TEST(TaggedLayout, TooManyTextLinesRefused) {
     EXPECT_TRUE(r.Plants.empty());
     ASSERT_EQ(r.Problems.size(), 1u);
     EXPECT_NE(r.Problems[0].find("more than 255 lines"), std::string::npos);
+}
+
+TEST(TaggedLayout, UtfEightLinesAreTakenIntoThePcCharacterSet) {
+    const std::string text = "<1>\nCaf\xC3\xA9\n\xC2\xBD hardy\n-20\xC2\xB0" "F\nrose:\n<2>\nJan: \xC2\xB7 prune\n<3>\nok\n\n"
+                             "<1>\nEm\xE2\x80\x94" "dash\n\n\n\n<2>\n<3>\n\n";
+    TaggedParseResult r = ParseTaggedPlants(text, true);
+    ASSERT_EQ(r.Plants.size(), 1u);
+    EXPECT_EQ(r.Plants[0].Plant.PlantName, "Caf\x82");
+    EXPECT_EQ(r.Plants[0].Plant.Description, "\xAB hardy");
+    EXPECT_EQ(r.Plants[0].Plant.Zone, "-20\xF8" "F");
+    EXPECT_EQ(r.Plants[0].WorkTask[0], "Jan: \xFA prune");
+    // A character the PC character set lacks refuses its plant, named.
+    ASSERT_EQ(r.Problems.size(), 1u);
+    EXPECT_NE(r.Problems[0].find("line 12 holds \"\xE2\x80\x94\" (U+2014), which the PC character set has no place for"),
+              std::string::npos)
+        << r.Problems[0];
+    // Read as code page 437 the same bytes stand as they are.
+    EXPECT_EQ(ParseTaggedPlants(text).Plants[0].Plant.PlantName, "Caf\xC3\xA9");
+}
+
+TEST(TaggedLayout, AnInputIsTakenAsUtfEightOnlyWhenItIsAndHoldsMoreThanAscii) {
+    struct Case {
+        std::string text;
+        bool utf8;
+    } cases[] = {
+        {"<1>\nCaf\xC3\xA9\n", true},
+        {"<1>\nCaf\x82 Ros\x82\n", false},     // code page 437
+        {"<1>\nplain\n", false},                 // nothing to tell
+        {"Caf\xC3\xA9 then \x82\n", false},       // UTF-8 at first, then not
+        {"\xC0\xAF\n", false},                    // an overlong form
+        // A character across the end of the first 64 KiB read.
+        {std::string(kDefaultReadBuffer - 1, 'a') + "\xC3\xA9", true},
+        {std::string(kDefaultReadBuffer - 2, 'a') + "\xE2\x80\x94", true},
+        {std::string(kDefaultReadBuffer - 1, 'a') + "\xC3", false},  // cut short at the end
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        EXPECT_EQ(StreamIsUtf8BeyondAscii(in), c.utf8) << c.text.substr(0, 40) << " of " << c.text.size();
+    }
 }
 
 TEST_F(BookTest, ImportWithoutRoomForTheTextsAddsNothing) {

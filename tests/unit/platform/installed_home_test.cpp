@@ -88,6 +88,14 @@ TEST_F(InstalledHomeTest, AHomeThatCannotBeMadeIsReported) {
     EXPECT_NE(error.find("cannot make"), std::string::npos) << error;
 }
 
+TEST_F(InstalledHomeTest, AFileWhereTheHomeShouldBeIsNamedAndKept) {
+    // Once an uncaught exception (removing a copy below a file), now one line.
+    Write(dir / "homefile", "a file");
+    std::string error = plat::AssembleHome(shipped.string(), (dir / "homefile").string());
+    EXPECT_EQ(error, "cannot make " + (dir / "homefile").string() + ": Not a directory");
+    EXPECT_EQ(Read(dir / "homefile"), "a file");
+}
+
 TEST(InstalledHomeDirectory, FromTheEnvironment) {
     struct Case { const char *home, *xdg, *user, *expected; } cases[] = {
         {"/h/garden", "/x", "/u", "/h/garden"},

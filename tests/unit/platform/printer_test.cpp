@@ -183,6 +183,75 @@ TEST_F(PrinterTest, OneJobIsOneLpProcessWithExactlyTheJobsBytes) {
     EXPECT_TRUE(NoChildLeft());
 }
 
+TEST_F(PrinterTest, AQueueGetsUtf8TextWithControlCodesAndNoEmptyLastSheet) {
+    // The PC characters of a job as a text queue reads them; the printer's
+    // control code, line ends and inner form feeds stay; the form feed (and
+    // its line end) that closes the job would eject an empty sheet and is
+    // left off. A raw queue and a file printer get the job's bytes as written.
+    RecordingLp();
+    setenv("TENDRIL_PRINTER", "garden", 1);
+    const std::vector<std::string> writes = {"\x1b" "E", "Caf\x82 Ros\x82 \xf8 \xab\r\n", "\xfa Prune\r\n\f",
+                                             "\r\n", "next\r\n", "\f\r\n"};
+    std::string bytes;
+    for (const std::string& w : writes) bytes += w;
+    struct Case {
+        const char* options;
+        std::string expected;
+    } cases[] = {
+        {"", "\x1b" "ECaf\u00e9 Ros\u00e9 \u00b0 \u00bd\r\n\u00b7 Prune\r\n\f\r\nnext\r\n"},
+        {"cpi=12", "\x1b" "ECaf\u00e9 Ros\u00e9 \u00b0 \u00bd\r\n\u00b7 Prune\r\n\f\r\nnext\r\n"},
+        {"raw", bytes},
+        {"document-format=application/vnd.cups-raw", bytes},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(records());
+        RecordingLp();
+        setenv("TENDRIL_PRINTER_OPTIONS", c.options, 1);
+        plat::PrinterStartJob();
+        for (const std::string& w : writes) plat::PrinterWrite(w);
+        EXPECT_TRUE(plat::PrinterEndJob()) << c.options;
+        auto inputs = Recorded("input.");
+        ASSERT_EQ(inputs.size(), 1u) << c.options;
+        EXPECT_EQ(ReadAll(inputs[0]), c.expected) << c.options;
+    }
+    const std::string out = dir + "/printer.out";
+    setenv("TENDRIL_PRINTER", out.c_str(), 1);
+    unsetenv("TENDRIL_PRINTER_OPTIONS");
+    plat::PrinterStartJob();
+    for (const std::string& w : writes) plat::PrinterWrite(w);
+    EXPECT_TRUE(plat::PrinterEndJob());
+    EXPECT_EQ(ReadAll(out), bytes);
+}
+
+TEST_F(PrinterTest, AJobIsDoneOnlyWhenLpTookAllOfItAndSaidSo) {
+    setenv("TENDRIL_PRINTER", "garden", 1);
+    fs::create_directory(records());
+    struct Case {
+        std::string lp;
+        bool done;
+    } cases[] = {
+        {"cat >/dev/null\nexit 0\n", true},
+        {"cat >/dev/null\necho 'lp: Destination \"garden\" is not accepting jobs.' >&2\nexit 1\n", false},
+        {"exit 0\n", false},           // took nothing
+        {"kill -9 $$\n", false},       // killed
+    };
+    const std::string chunk(4096, 'x');
+    for (const Case& c : cases) {
+        WriteScript(bin / "lp", c.lp);
+        plat::PrinterStartJob();
+        for (int i = 0; i < 64; ++i) plat::PrinterWrite(chunk);  // more than a pipe holds
+        EXPECT_EQ(plat::PrinterEndJob(), c.done) << c.lp;
+        EXPECT_TRUE(NoChildLeft()) << c.lp;
+    }
+    fs::remove(bin / "lp");
+    setenv("PATH", bin.c_str(), 1);
+    plat::PrinterWrite("no lp at all");
+    EXPECT_FALSE(plat::PrinterEndJob());
+    // A job without bytes asks nothing of the queue and is done.
+    plat::PrinterStartJob();
+    EXPECT_TRUE(plat::PrinterEndJob());
+}
+
 TEST_F(PrinterTest, DefaultQueueJobNamesNoQueue) {
     RecordingLp();
     plat::PrinterStartJob();

@@ -90,7 +90,7 @@ TEST_F(EditorBufferTest, TooLittleMemoryIsReportedAndStartUpEndsThroughTheFatalS
         SetupEditorTexts();
         FAIL() << "SetupEditorTexts returned without memory";
     } catch (const plat::ProgramExited& exited) {
-        EXPECT_EQ(exited.code, 0);
+        EXPECT_EQ(exited.code, plat::kExitFailed);
     }
     const std::string& console = term->Console();
     EXPECT_NE(console.find(" Fatal Error : Insufficient Memory \n"), std::string::npos);
