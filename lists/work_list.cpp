@@ -21,11 +21,7 @@ char CharOf(std::string_view line, size_t i) { return i < line.size() ? line[i] 
 
 int LastLine(const EditorBuffer& buffer) { return static_cast<int>(buffer.Lines.size()); }
 
-std::string TaskLine(std::string_view line) {
-    std::string t(1, kTaskMark);
-    if (line.size() > kTaskFrom) t.append(line.substr(kTaskFrom));
-    return t;
-}
+std::string FromFifth(std::string_view line) { return line.size() > kTaskFrom ? std::string(line.substr(kTaskFrom)) : ""; }
 
 bool BeginsIndented(std::string_view line) {
     for (size_t i = 0; i < kIndent; ++i)
@@ -95,22 +91,34 @@ int MonthLine(const ScannedText& workTask, int month) {
     return 0;
 }
 
-void AppendPlantTask(WorkListCursor& cursor, const ScannedText& workTask, const std::string& name, int month) {
+bool FindMonthTask(const ScannedText& workTask, int month, MonthTask& task) {
+    task = MonthTask{};
     int m = MonthLine(workTask, month);
-    if (m == 0) return;
+    if (m == 0) return false;
     std::string_view line = workTask.Line(m);
-    bool task = false;
-    for (size_t i = kTaskFirst; i <= kTaskLast; ++i) task = task || CharOf(line, i) != ' ';
-    if (!task) return;
-    AppendWorkListLine(cursor, "");
-    AppendWorkListLine(cursor, name);
-    AppendWorkListLine(cursor, TaskLine(line));
+    bool any = false;
+    for (size_t i = kTaskFirst; i <= kTaskLast; ++i) any = any || CharOf(line, i) != ' ';
+    if (!any) return false;
+    task.First = FromFifth(line);
     const int last = workTask.LastUsedLine();
-    for (int n = m + 1; n <= last && cursor.Line < LastLine(*cursor.Buffer); ++n) {
+    for (int n = m + 1; n <= last; ++n) {
         std::string_view next = workTask.Line(n);
         if (!BeginsIndented(next)) break;
-        AppendWorkListLine(cursor, TaskLine(next));
+        task.FollowOn.push_back(FromFifth(next));
     }
+    return true;
+}
+
+void AppendPlantTask(WorkListCursor& cursor, const ScannedText& workTask, const std::string& name, int month) {
+    MonthTask task;
+    if (!FindMonthTask(workTask, month, task)) return;
+    const std::string mark(1, kTaskMark);
+    AppendWorkListLine(cursor, "");
+    AppendWorkListLine(cursor, name);
+    AppendWorkListLine(cursor, mark + task.First);
+    // The follow-on lines stop at the Work List's last line.
+    for (size_t i = 0; i < task.FollowOn.size() && cursor.Line < LastLine(*cursor.Buffer); ++i)
+        AppendWorkListLine(cursor, mark + task.FollowOn[i]);
 }
 
 bool CompileWorkList(EditorBuffer& workList, PlantSet set, int month, CompileWatcher& watcher) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "book/plant_scan.h"
 #include "common/editor_buffer.h"
@@ -40,6 +41,16 @@ void AppendMonthHeading(WorkListCursor& cursor, int month);
 // The month line of a Work Task text: the first line whose first three
 // characters are the month's abbreviation (case kept); 0 when none.
 int MonthLine(const ScannedText& workTask, int month);
+// A plant's task for a month: the month line and the follow-on lines after
+// it that begin with three blanks (up to the text's last used line), each
+// from its fifth character on.
+struct MonthTask {
+    std::string First;
+    std::vector<std::string> FollowOn;
+};
+// False when the plant has no task that month: no month line, or one that
+// holds nothing in characters 5 to 9.
+bool FindMonthTask(const ScannedText& workTask, int month, MonthTask& task);
 // Appends a plant's task for the month: nothing when it has no month line or
 // its month line holds nothing in characters 5 to 9; otherwise a blank line,
 // the name, the month line from its fifth character and the follow-on lines

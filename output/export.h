@@ -24,11 +24,6 @@ bool AppendOrReplace(const std::string& name, bool& append);
 // Writes the plants of the set (1 All Plants, 2 Tag List, 3 Search List).
 void WritePlantsFile(const std::string& name, bool append, int choice);
 
-// The two-option choice box with one prompt: true when a choice was made,
-// chosenA tells which.
-bool ChooseBetween(const std::string& prompt, const std::string& labelA, const std::string& labelB,
-                   bool& chosenA);
-
 // The lines of one plant, read into the view buffers, in each layout.
 std::vector<std::string> StandardPlantLines(const PlantRecord& plant, const EditorBuffer& workTask, bool hasWorkTask,
                                             const EditorBuffer& reference, bool hasReference);

@@ -58,11 +58,11 @@ const std::string& PrinterErrorText(uint8_t status) {
 
 void PrinterErrorBox(uint8_t status) {
     PushWindow("ErrHC");
-    DrawFrame(FrameSpec{20, 4, 60, 8, 2, ColourSlot(30), "Error"});
+    DrawFrame(FrameSpec{20, 4, 60, 8, 2, ColourSlot(kColourMessageBox), "Error"});
     Beep(70);
     plat::DelayMs(70);
     Beep(70);
-    WriteAt(4, 2, ColourSlot(30), PrinterErrorText(status));
+    WriteAt(4, 2, ColourSlot(kColourMessageBox), PrinterErrorText(status));
     PressAnyKey();
     PopWindow();
 }
@@ -192,13 +192,13 @@ void PrintPlants(int choice) {
     HelpLine(kStopHelp);
     PrintControlCode();
     PushWindow("Send_P");
-    DrawFrame(FrameSpec{10, 12, 68, 16, 1, ColourSlot(33), "Plants written :     "});
+    DrawFrame(FrameSpec{10, 12, 68, 16, 1, ColourSlot(kColourReport), "Plants written :     "});
     WalkPlantSet(choice, [](int number, int32_t recordNumber) {
         if (!PrintState.Continue) return false;
         PlantRecord plant;
         ReadPlant(plant, recordNumber, true);
-        WriteAt(20, 0, ColourSlot(33), NumberText(number, 3));
-        WriteAt(4, 2, ColourSlot(14), FitLine(plant.PlantName, static_cast<int>(kNameWidth)));
+        WriteAt(20, 0, ColourSlot(kColourReport), NumberText(number, 3));
+        WriteAt(4, 2, ColourSlot(kColourFrame), FitLine(plant.PlantName, static_cast<int>(kNameWidth)));
         plat::Present();
         plat::DelayMs(ResultPause);
         PrintPlantPage(plant);

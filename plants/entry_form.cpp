@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kMsgNameBlank = 8, kMsgNoDiskSpace = 31;
 constexpr int kEntryPlantName = 6, kEntryCount = 8;
 constexpr int kAlterStepOffset = 50;
 constexpr uint32_t kPleaseWaitSeconds = 3;
@@ -151,7 +150,7 @@ bool SaveAllowed(EntryFormState& f, const std::string& question) {
     // be gone, and a write that fails ends the program with the form unsaved.
     MeasureDiskSpace(BookSlot[1].Path);
     if (!DiskSpaceOk) {
-        ShowMessage(kMsgNoDiskSpace);
+        ShowMessage(kMsgNoSpaceForPlants);
         return false;
     }
     return true;

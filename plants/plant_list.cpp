@@ -26,8 +26,8 @@ constexpr int kMaxRows = 17;
 constexpr int kFirstRowScreen = 5;  // screen row of list row 1
 constexpr int kRowColumn = 8;
 constexpr int kMarkerWidth = 14;
-constexpr int kSlotRowHighlighted = 31, kSlotRow = 32;
-constexpr int kSlotExpandFrame = 17, kSlotExpandValue = 31;
+constexpr ColourRole kSlotRowHighlighted = kColourPlantListHighlight, kSlotRow = kColourPlantList;
+constexpr ColourRole kSlotExpandFrame = kColourEditorFrame, kSlotExpandValue = kColourPlantListHighlight;
 constexpr int kListLeft = 5, kListRight = 75;
 constexpr int kExpandTextRows = 14;
 

@@ -70,8 +70,7 @@ constexpr std::array<PageEntry, 9> kAlterBar{{
     {{" Work Task ", 53, 9}, PageAction::WorkTask},
 }};
 
-constexpr int kMsgProtectedDelete = 21, kMsgProtectedAlter = 22;
-constexpr int kSlotTagMark = 26, kSlotDebug = 30;
+constexpr ColourRole kSlotTagMark = kColourTaggedMark, kSlotDebug = kColourMessageBox;
 
 struct ModeSetting {
     std::span<const PageEntry> Entries;

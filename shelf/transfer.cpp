@@ -23,8 +23,7 @@ bool TransferRunning = false;
 
 namespace {
 
-constexpr int kMsgNoSpace = 31, kMsgNoBooks = 32, kMsgBookNotFound = 33;
-constexpr int kSlotDialog = 23, kSlotChosen = 24, kSlotReport = 33;
+constexpr ColourRole kSlotDialog = kColourDialog, kSlotChosen = kColourDialogSelected, kSlotReport = kColourReport;
 const char kOpenMark = static_cast<char>(174);
 const char kCloseMark = static_cast<char>(175);
 
@@ -290,7 +289,7 @@ int32_t TransferPlants(int32_t currentPlant) {
     } else {
         outcome.OutOfSpace = true;
     }
-    if (!DiskSpaceOk) ShowMessage(kMsgNoSpace);
+    if (!DiskSpaceOk) ShowMessage(kMsgNoSpaceForPlants);
     CloseBook(2);
     PopWindow();
     // The flag is the current book's again (the entry form relies on it).

@@ -54,7 +54,7 @@ constexpr HelpRow kHelpLines[kBarEntries + 1] = {
 };
 
 // Attribute slot of the pulldown frames.
-constexpr int kSlotFrame = 14;
+constexpr ColourRole kSlotFrame = kColourFrame;
 
 // The seven bar entries as a run numbered from 1.
 std::span<MenuBarEntry> BarEntries() { return std::span(&MenuBar[1], kBarEntries); }
@@ -212,7 +212,7 @@ void EnterKey() {
     DrawMenuBar();
     ScreenStep = 0;
     int e = Menu.CurrentEntry;
-    if (e == kEntryTips && !Menu.PulldownOpen && !BookHasTips) ShowMessage(29);
+    if (e == kEntryTips && !Menu.PulldownOpen && !BookHasTips) ShowMessage(kMsgNoTips);
     if (Menu.PulldownOpen || e == kEntryNotePad || e == kEntryHelp)
         DispatchMenuItem(e, Menu.CurrentItem[e]);
     else

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kSlotWelcome = 9;
+constexpr ColourRole kSlotWelcome = kColourWelcome;
 constexpr uint32_t kWelcomeStepMs = 150;
 constexpr int kWelcomeSteps = 8;
 constexpr uint32_t kQuitPauseMs = 400;

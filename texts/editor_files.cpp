@@ -114,7 +114,7 @@ LoadedText SplitTextFile(const std::string& bytes) {
 }  // namespace
 
 void SetupEditorTexts() {
-    FillInEditorBuffers(ColourSlot(17));
+    FillInEditorBuffers(ColourSlot(kColourEditorFrame));
     AllocateNeededBuffers();
     BlankAllocatedBuffers();
     Trace("\nRead Editor files ... \n");

@@ -39,8 +39,10 @@
 #                              where CUPS is missing or cannot run); CUPS_SERVER names it,
 #                              E2E_LPADMIN is its lpadmin, e2e_stop_cups ends it
 #   e2e_wait_jobs QUEUE N      waits until N jobs of QUEUE are completed and none is pending
+#   e2e_compile_march          Work List: March selected (one up from April), All Plants
+#                              compiled; waits for "Process complete"
 #   e2e_second_refused SUMS    a second Tendril on E2E_HOME, in a terminal of its own, ends
-#                              with 0 and one line saying the home is in use; the command
+#                              with 1 and one line saying the home is in use; the command
 #                              SUMS prints the same before and after it
 #
 # Every test has its own tmux server (socket), so tests run in parallel, and the
@@ -308,6 +310,19 @@ e2e_tag_entry() {
 }
 
 # Misc Stuff, Hard Copy, Tag List, and Yes to "Start printing?".
+e2e_compile_march() {
+    e2e_send w
+    e2e_wait_for "Select Month (Apr)"
+    e2e_send s
+    e2e_wait_for "Up/Down Key to highlight selection, <CR> to accept"
+    e2e_send Up Enter
+    e2e_wait_for "Select Month (Mar)"
+    e2e_send i
+    e2e_wait_for "All Plants"
+    e2e_send Enter
+    e2e_wait_for "Process complete"
+}
+
 e2e_hard_copy_tag_list() {
     e2e_send m
     e2e_wait_for "Hard Copy"

@@ -33,7 +33,7 @@ TEST_F(EditorFilesTest, SetupFillsInTheBuffersAndLoadsTheFiles) {
     EXPECT_EQ(NotePadBuffer.TextFileName, "C:\\TENDRIL.NPD");
     EXPECT_EQ(WorkListBuffer.CursorColumn, 6);
     EXPECT_EQ(ReferenceViewBuffer.TextFileName, "C:\\TENDRIL.M01");
-    EXPECT_EQ(NotePadBuffer.FrameAttribute, ColourSlot(17));
+    EXPECT_EQ(NotePadBuffer.FrameAttribute, ColourSlot(kColourEditorFrame));
     for (const EditorBufferSetting& s : EditorBufferTable) {
         ASSERT_TRUE(BufferAllocated(*s.Buffer)) << s.Title;
         EXPECT_EQ(s.Buffer->Lines.size(), 255u);

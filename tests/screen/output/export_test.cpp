@@ -153,6 +153,39 @@ TEST_F(ExportTest, TagListNumbersAreEntryNumbers) {
     EXPECT_EQ(ui_testing::ScreenRowText(second->screen, 14, 14, 18), "Aster");
 }
 
+TEST_F(ExportTest, ANameEndingInIcsWritesTheCalendarOfTheSelectedPlants) {
+    int32_t a = Add("Aster", {}, {"Jan: Order seed"});
+    Add("Birch", {}, {"Mar: Prune"});
+    int32_t c = Add("Crocus", {}, {"Apr:", "Sep: Plant corms", "     5 cm deep"});
+    TagPlant(c, "Crocus");
+    TagPlant(a, "Aster");
+    term->Char(' ', 1000);
+    WritePlantsFile("C:\\GARDEN.ICS", false, 2);
+    const std::string ics = ReadHost("GARDEN.ICS");
+    EXPECT_EQ(ics.substr(0, 17), "BEGIN:VCALENDAR\r\n");
+    EXPECT_EQ(ics.substr(ics.size() - 15), "END:VCALENDAR\r\n");
+    EXPECT_EQ(CountOf(ics, "BEGIN:VEVENT\r\n"), 2u);
+    EXPECT_EQ(CountOf(ics, "SUMMARY:Crocus: Plant corms\r\nDESCRIPTION:5 cm deep\\nZone: 5-9\r\n"), 1u);
+    EXPECT_EQ(CountOf(ics, "SUMMARY:Aster: Order seed\r\n"), 1u);
+    EXPECT_EQ(CountOf(ics, "Birch"), 0u);
+    EXPECT_TRUE(ShownAnywhere("Writing to file complete"));
+}
+
+TEST_F(ExportTest, AStoppedCalendarIsAWholeCalendarOfThePlantsWritten) {
+    ResultPause = 500;
+    for (const char* name : {"Aster", "Birch", "Crocus"}) Add(name, {}, {"Mar: Feed"});
+    term->Char('x', 700);    // during the second plant's wait
+    term->Char('N', 10);     // do not continue
+    term->Char(' ', 60000);  // the notice
+    WritePlantsFile("C:\\GARDEN.ICS", false, 1);
+    const std::string ics = ReadHost("GARDEN.ICS");
+    EXPECT_EQ(CountOf(ics, "BEGIN:VEVENT\r\n"), 2u);
+    EXPECT_EQ(CountOf(ics, "Crocus"), 0u);
+    EXPECT_EQ(ics.substr(ics.size() - 15), "END:VCALENDAR\r\n");
+    EXPECT_TRUE(ShownAnywhere("Aborting Softcopy request"));
+    EXPECT_TRUE(StrayFiles().empty());
+}
+
 TEST_F(ExportTest, AppendAddsAfterTheOldContentAndReplaceTakesItsPlace) {
     Add("Aster");
     WriteHost("OLD.TXT", "old line\r\n");

@@ -69,7 +69,7 @@ protected:
         return PlantRecordFromImage(image, false);
     }
     // The bar entry at (column, row) is drawn highlighted.
-    bool Highlighted(int column, int row) { return AttrAt(column, row) == ColourSlot(12); }
+    bool Highlighted(int column, int row) { return AttrAt(column, row) == ColourSlot(kColourMenuSelected); }
     // How long the Please Wait box stood on the screen (virtual milliseconds),
     // up to the next screen shown or, when none came, to now.
     uint32_t PleaseWaitShownMs() {
@@ -106,8 +106,8 @@ TEST_F(EntryFormTest, NewModeLayout) {
         const std::string label = e.label;
         EXPECT_EQ(RowText(e.row, e.column, e.column + static_cast<int>(label.size()) - 1), label);
         const bool selected = label == " Plant Name : ";
-        EXPECT_EQ(AttrAt(e.column, e.row), ColourSlot(selected ? 12 : 10));
-        EXPECT_EQ(AttrAt(e.column + 1, e.row), ColourSlot(selected ? 13 : 11));
+        EXPECT_EQ(AttrAt(e.column, e.row), ColourSlot(selected ? kColourMenuSelected : kColourMenu));
+        EXPECT_EQ(AttrAt(e.column + 1, e.row), ColourSlot(selected ? kColourMenuSelectedHot : kColourMenuHot));
     }
     EXPECT_EQ(RowText(2, 12, 18), std::string(7, ' '));
     EXPECT_EQ(RowText(2, 67, 72), std::string(6, ' '));
@@ -117,11 +117,11 @@ TEST_F(EntryFormTest, NewModeLayout) {
     // A working plant of zero bytes shows as an empty form.
     for (const FieldPlace& p : kPlantFieldPlaces) {
         EXPECT_EQ(RowText(p.Row, p.Column, p.Column + p.Width - 1), Fills(p.Width));
-        EXPECT_EQ(AttrAt(p.Column, p.Row), ColourSlot(14));
+        EXPECT_EQ(AttrAt(p.Column, p.Row), ColourSlot(kColourFrame));
     }
     for (int m = 1; m <= 12; ++m) {
         EXPECT_EQ(RowText(10 + m, 53, 56), MonthLabels[static_cast<size_t>(m - 1)]);
-        EXPECT_EQ(AttrAt(53, 10 + m), ColourSlot(18));
+        EXPECT_EQ(AttrAt(53, 10 + m), ColourSlot(kColourTextPane));
     }
     EXPECT_NE(RowText(24).find("Press R or W to explode text windows, P to enter Plant Name"), std::string::npos);
     EXPECT_EQ(HelpContext, "2606");
@@ -490,13 +490,14 @@ TEST_F(EntryFormTest, PanesLayoutHelpAndResume) {
     bool sawPaneSlot = false;
     for (const ui_testing::Snapshot& s : recorder.snapshots) {
         bool all = true;
-        for (const FieldPlace& p : kPlantFieldPlaces) all = all && s.screen[p.Row - 1][p.Column - 1].attr == ColourSlot(16);
+        for (const FieldPlace& p : kPlantFieldPlaces)
+            all = all && s.screen[p.Row - 1][p.Column - 1].attr == ColourSlot(kColourFieldLabel);
         sawPaneSlot = sawPaneSlot || all;
     }
     EXPECT_TRUE(sawPaneSlot);
     EXPECT_TRUE(ShownInRow(24, "Press <Alt C> for Category listing, press ESC exit pane"));
     // Back in the form: the fields in slot 14 again.
-    for (const FieldPlace& p : kPlantFieldPlaces) EXPECT_EQ(AttrAt(p.Column, p.Row), ColourSlot(14));
+    for (const FieldPlace& p : kPlantFieldPlaces) EXPECT_EQ(AttrAt(p.Column, p.Row), ColourSlot(kColourFrame));
     ResetScreenState();
     InitVideo();
     // Opening again starts in pane 1.

@@ -38,7 +38,7 @@ protected:
         ASSERT_FALSE(dir.empty());
         ResetMenu();
         testing_support::StartBookEngine(dir);
-        testing_support::AllocateEditorBuffers(ColourSlot(17));
+        testing_support::AllocateEditorBuffers(ColourSlot(kColourEditorFrame));
         testing_support::CreateSlotOneBook("Plant Screens", "PLANTS");
         int32_t first = 0;
         OpenBook(1, first);
