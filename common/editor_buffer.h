@@ -36,6 +36,9 @@ struct EditorBuffer {
     // The line array: empty until AllocateBuffer, then LineCount lines, each
     // exactly LineWidth characters. Lines[0] is line 1.
     std::vector<std::string> Lines;
+    // A text file longer than the buffer: its text past the lines the buffer
+    // took, as the file held it, written back after them at each save.
+    std::string KeptText;
 };
 
 // The six buffers of the run.

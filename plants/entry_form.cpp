@@ -250,6 +250,13 @@ void OpenForm(EntryFormState& f) {
     ShowForm(f);
 }
 
+// Blanks put in at a column of a line, unless the line's end has no room for
+// them: the tidying never pushes text off a line.
+void InsertBlanksIfRoom(std::string& line, size_t at, size_t count) {
+    if (line.find_last_not_of(' ') + 1 + count > line.size()) return;
+    line.insert(at, count, ' ');
+}
+
 }  // namespace
 
 void KeepOpenWorkingPlant() {
@@ -271,9 +278,9 @@ void TidyWorkTaskLines(EditorBuffer& workTask) {
         const bool monthLine =
             std::find(MonthLabels.begin(), MonthLabels.end(), line.substr(0, 4)) != MonthLabels.end();
         if (monthLine) {
-            if (line.size() > 4 && line[4] != ' ') line.insert(4, 1, ' ');
+            if (line.size() > 4 && line[4] != ' ') InsertBlanksIfRoom(line, 4, 1);
         } else if (line.substr(0, 5) != std::string(5, ' ')) {
-            line.insert(0, 5, ' ');
+            InsertBlanksIfRoom(line, 0, 5);
         }
         SetLine(workTask, n, line);
     }

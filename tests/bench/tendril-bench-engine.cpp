@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/critical_errors.h"
 #include "db/engine.h"
 #include "db/index_file.h"
 #include "db/record_file.h"
@@ -221,7 +222,7 @@ int main(int argc, char** argv) {
         durable.sqlite = Seconds(start);
         sqlite3_finalize(add);
         Print("durable", durable);
-    } catch (const plat::ProgramExited&) {
+    } catch (const CriticalError&) {
         std::fprintf(stderr, "engine error %d\n", db::DbError);
         return 1;
     }

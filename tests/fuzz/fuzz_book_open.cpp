@@ -20,6 +20,7 @@
 #include "platform/dosfs.h"
 #include "platform/headless.h"
 #include "support/scratch_book.h"
+#include "support/screen_loop.h"
 
 namespace {
 
@@ -128,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int f = 0; f < kFileCount; ++f) intact = intact && files[f] == templateBytes[f];
     for (int f = 0; f < kFileCount; ++f) WriteHostFile(directory + "/" + kFiles[f], files[f]);
     try {
-        int32_t count = WalkBook();
+        int32_t count = 0;
+        testing_support::AsInTheScreenLoop([&] { count = WalkBook(); });
         // Patches that changed nothing leave the book of three plants.
         if (intact && count != 3) std::abort();
     } catch (const plat::ProgramExited&) {

@@ -19,11 +19,13 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "book/book_check.h"
 #include "db/check.h"
 #include "db/index_file.h"
 #include "support/book_fixture.h"
+#include "support/screen_loop.h"
 
 namespace testing_support {
 
@@ -102,28 +104,37 @@ inline std::multimap<int, int32_t> NumberedNameEntries(db::IndexFile& names, con
     return all;
 }
 
-// What the checker program said of a book directory, and its exit status.
+// What one of the book tools said (standard output and error together), and
+// its exit status.
 struct CheckToolRun {
     int status = -1;
     std::string said;
 };
 
-// Runs the engine's checker program on the host directory. The program is
-// built next to the tests' own directory; a check that cannot find it fails
-// rather than passing unchecked.
-inline void RunCheckTool(const std::string& dir, CheckToolRun& run) {
+// Runs a book tool on its arguments (host paths). The tools are built next
+// to the tests' own directory; a run that cannot find its tool fails rather
+// than passing unchecked.
+inline std::string ToolPath(const std::string& name) {
     const char* bin = std::getenv("TENDRIL_BINARY_DIR");
-    std::string tool =
-        bin ? std::string(bin) + "/tendril-check"
-            : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tendril-check").string();
-    ASSERT_EQ(access(tool.c_str(), X_OK), 0) << "tendril-check is not built: " << tool;
-    std::string out = dir + "/../" + std::filesystem::path(dir).filename().string() + ".check";
-    std::string command = tool + " '" + dir + "' >'" + out + "' 2>&1";
+    return bin ? std::string(bin) + "/" + name
+               : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / name).string();
+}
+
+inline void RunTool(const std::string& name, const std::vector<std::string>& args, CheckToolRun& run) {
+    std::string tool = ToolPath(name);
+    ASSERT_EQ(access(tool.c_str(), X_OK), 0) << name << " is not built: " << tool;
+    std::string out = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()) + ".said");
+    std::string command = tool;
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " >'" + out + "' 2>&1";
     run.status = std::system(command.c_str());
     std::ifstream in(out);
     run.said.assign((std::istreambuf_iterator<char>(in)), {});
     std::filesystem::remove(out);
 }
+
+// Runs the engine's checker program on the host directory.
+inline void RunCheckTool(const std::string& dir, CheckToolRun& run) { RunTool("tendril-check", {dir}, run); }
 
 // The checker's exit code and what it said.
 inline std::pair<int, std::string> CheckToolSays(const std::string& dir) {
@@ -143,7 +154,7 @@ protected:
         files = CheckBook("C:\\");
         for (const std::string& f : files.Faults) ADD_FAILURE() << "round " << round << ": " << f;
         try {
-            OpenBook(1, first);
+            testing_support::AsInTheScreenLoop([&] { OpenBook(1, first); });
         } catch (const plat::ProgramExited&) {
             FAIL() << "round " << round << ": the book did not open:\n" << term->Console();
         }

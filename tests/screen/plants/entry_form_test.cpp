@@ -756,8 +756,13 @@ TEST(TidyWorkTaskLines, MonthLinesAndFollowOnLines) {
         {"Prune again", "     Prune again"},
         {"  two blanks", "       two blanks"},
         {"     indented", "     indented"},
-        {full, "     " + full.substr(0, 42)},
-        {"Mar:" + std::string(43, 'x'), "Mar: " + std::string(42, 'x')},
+        // A line with no room at its end for the blanks is left as it is:
+        // tidied, it lost its last characters.
+        {full, full},
+        {"Mar:" + std::string(43, 'x'), "Mar:" + std::string(43, 'x')},
+        {std::string(42, 'r'), "     " + std::string(42, 'r')},
+        {std::string(43, 'r'), std::string(43, 'r')},
+        {"Apr:" + std::string(42, 'x'), "Apr: " + std::string(42, 'x')},
     };
     EditorBuffer b;
     b.Title = " Work Task ";

@@ -8,6 +8,7 @@
 #include "common/fill_char.h"
 #include "shell/wiring.h"
 #include "support/book_fixture.h"
+#include "support/screen_loop.h"
 #include "ui/hooks.h"
 
 using testing_support::BookTest;
@@ -352,7 +353,7 @@ TEST_F(BookTest, MissingTagFileStartsEmptyAndIsCreated) {
 TEST_F(BookTest, MissingIndexEndsWithCriticalFileError) {
     CloseBook(1);
     std::filesystem::remove(HostFile("TENDRIL.DX2"));
-    EXPECT_THROW(OpenBook(1, first), plat::ProgramExited);
+    EXPECT_THROW(testing_support::AsInTheScreenLoop([&] { OpenBook(1, first); }), plat::ProgramExited);
     EXPECT_NE(term->Console().find("Critical File Error #2"), std::string::npos);
     EXPECT_NE(term->Console().find("Can not open or find file: TENDRIL.DX2"), std::string::npos);
     BookSlot[1] = BookSlotRecord{};

@@ -27,6 +27,7 @@
 #include "db/record_file.h"
 #include "support/book_fixture.h"
 #include "support/kill_harness.h"
+#include "support/screen_loop.h"
 
 using testing_support::BookTest;
 
@@ -226,7 +227,7 @@ TEST_F(CrashPointTest, AKillBetweenAnyTwoWritesLeavesEachChangeWholeOrNotAtAll) 
         auto [rc, said] = RunCheck();
         EXPECT_EQ(rc, 0) << said;
         try {
-            OpenBook(1, first);
+            testing_support::AsInTheScreenLoop([&] { OpenBook(1, first); });
         } catch (const plat::ProgramExited&) {
             FAIL() << "the book did not open:\n" << term->Console();
         }

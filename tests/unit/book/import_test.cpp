@@ -20,6 +20,7 @@
 #include "db/check.h"
 #include "support/book_fixture.h"
 #include "support/kill_harness.h"
+#include "support/screen_loop.h"
 
 using testing_support::BookTest;
 
@@ -198,7 +199,7 @@ protected:
 
     void ReopenWithoutCriticalError(const std::string& when) {
         try {
-            OpenBook(1, first);
+            testing_support::AsInTheScreenLoop([&] { OpenBook(1, first); });
         } catch (const plat::ProgramExited&) {
             FAIL() << when << ": the book did not open:\n" << term->Console();
         }

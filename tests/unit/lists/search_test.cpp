@@ -17,6 +17,7 @@
 #include "db/record_file.h"
 #include "lists/search.h"
 #include "support/book_fixture.h"
+#include "support/screen_loop.h"
 
 namespace {
 
@@ -455,7 +456,8 @@ TEST_F(SearchTest, DamagedTextChainsEndInTheCriticalScreen) {
         db::DbError = 0;
         SearchText(kSearchReference) = Display("zzz");
         Recorder w;
-        EXPECT_THROW(RunSearch(PrepareSearch(kSearchReference), w), plat::ProgramExited);
+        EXPECT_THROW(testing_support::AsInTheScreenLoop([&] { RunSearch(PrepareSearch(kSearchReference), w); }),
+                     plat::ProgramExited);
         EXPECT_EQ(db::DbError, c.code);
         EXPECT_NE(term->Console().find("Critical error has occured!"), std::string::npos);
     }

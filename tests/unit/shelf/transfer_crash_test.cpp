@@ -23,6 +23,7 @@
 #include "shelf/transfer.h"
 #include "support/book_fixture.h"
 #include "support/kill_harness.h"
+#include "support/screen_loop.h"
 
 using testing_support::BookTest;
 
@@ -107,7 +108,7 @@ protected:
         int32_t r = 0;
         std::multiset<int> ids;
         try {
-            OpenBook(1, r);
+            testing_support::AsInTheScreenLoop([&] { OpenBook(1, r); });
         } catch (const plat::ProgramExited&) {
             ADD_FAILURE() << "round " << round << ": " << path << " did not open:\n" << term->Console();
             return ids;
