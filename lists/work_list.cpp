@@ -7,10 +7,6 @@
 
 namespace {
 
-const std::array<std::string, kMonthCount> kMonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
-
 constexpr size_t kAppendWidth = 50;
 constexpr size_t kTaskFrom = 4;   // a task line is copied from its fifth character
 constexpr size_t kTaskFirst = 4, kTaskLast = 8;  // characters 5 to 9 tell whether there is a task
@@ -21,11 +17,7 @@ char CharOf(std::string_view line, size_t i) { return i < line.size() ? line[i] 
 
 int LastLine(const EditorBuffer& buffer) { return static_cast<int>(buffer.Lines.size()); }
 
-std::string TaskLine(std::string_view line) {
-    std::string t(1, kTaskMark);
-    if (line.size() > kTaskFrom) t.append(line.substr(kTaskFrom));
-    return t;
-}
+std::string FromFifth(std::string_view line) { return line.size() > kTaskFrom ? std::string(line.substr(kTaskFrom)) : ""; }
 
 bool BeginsIndented(std::string_view line) {
     for (size_t i = 0; i < kIndent; ++i)
@@ -59,15 +51,6 @@ struct Compilation {
 
 }  // namespace
 
-const std::string& MonthName(int month) {
-    static const std::string none;
-    return month >= 1 && month <= kMonthCount ? kMonthNames[month - 1] : none;
-}
-
-std::string MonthAbbreviation(int month) {
-    return month >= 1 && month <= kMonthCount ? MonthLabels[month - 1].substr(0, 3) : std::string();
-}
-
 WorkListCursor WorkListEnd(EditorBuffer& buffer) {
     WorkListCursor c{&buffer, LastUsedLine(buffer) + 1};
     if (c.Line > LastLine(buffer)) c.Line = LastLine(buffer);
@@ -95,50 +78,41 @@ int MonthLine(const ScannedText& workTask, int month) {
     return 0;
 }
 
-void AppendPlantTask(WorkListCursor& cursor, const ScannedText& workTask, const std::string& name, int month) {
+bool FindMonthTask(const ScannedText& workTask, int month, MonthTask& task) {
+    task = MonthTask{};
     int m = MonthLine(workTask, month);
-    if (m == 0) return;
+    if (m == 0) return false;
     std::string_view line = workTask.Line(m);
-    bool task = false;
-    for (size_t i = kTaskFirst; i <= kTaskLast; ++i) task = task || CharOf(line, i) != ' ';
-    if (!task) return;
-    AppendWorkListLine(cursor, "");
-    AppendWorkListLine(cursor, name);
-    AppendWorkListLine(cursor, TaskLine(line));
+    bool any = false;
+    for (size_t i = kTaskFirst; i <= kTaskLast; ++i) any = any || CharOf(line, i) != ' ';
+    if (!any) return false;
+    task.First = FromFifth(line);
     const int last = workTask.LastUsedLine();
-    for (int n = m + 1; n <= last && cursor.Line < LastLine(*cursor.Buffer); ++n) {
+    for (int n = m + 1; n <= last; ++n) {
         std::string_view next = workTask.Line(n);
         if (!BeginsIndented(next)) break;
-        AppendWorkListLine(cursor, TaskLine(next));
+        task.FollowOn.push_back(FromFifth(next));
     }
+    return true;
 }
 
-bool CompileWorkList(EditorBuffer& workList, PlantSet set, int month, CompileWatcher& watcher) {
+void AppendPlantTask(WorkListCursor& cursor, const ScannedText& workTask, const std::string& name, int month) {
+    MonthTask task;
+    if (!FindMonthTask(workTask, month, task)) return;
+    const std::string mark(1, kTaskMark);
+    AppendWorkListLine(cursor, "");
+    AppendWorkListLine(cursor, name);
+    AppendWorkListLine(cursor, mark + task.First);
+    // The follow-on lines stop at the Work List's last line.
+    for (size_t i = 0; i < task.FollowOn.size() && cursor.Line < LastLine(*cursor.Buffer); ++i)
+        AppendWorkListLine(cursor, mark + task.FollowOn[i]);
+}
+
+bool CompileWorkList(EditorBuffer& workList, int set, int month, CompileWatcher& watcher) {
     Compilation c{WorkListEnd(workList), month, watcher, {}};
     AppendMonthHeading(c.cursor, month);
     StartPlantScan(c.scan);
-    bool going = true;
-    if (set == PlantSet::AllPlants) {
-        if (PlantCount() == 0) {
-            EndPlantScan(c.scan);
-            return true;
-        }
-        int32_t recordNumber = 0;
-        std::string name;
-        FirstPlant(recordNumber, name);
-        const int32_t first = recordNumber;
-        int count = 0;
-        do {
-            CheckWalkLength(c.scan, ++count);
-            going = c.Plant(count, recordNumber);
-            if (going) StepPlant(kStepForward, recordNumber, name);
-        } while (going && recordNumber != first);
-    } else if (set == PlantSet::TagList) {
-        for (int i = 1; i <= kTagListSize && going; ++i)
-            if (TagList.Entries[i - 1].RecordNumber != 0) going = c.Plant(i, TagList.Entries[i - 1].RecordNumber);
-    } else {
-        for (int i = 1; i <= SearchList.Count && going; ++i) going = c.Plant(i, SearchList.Entries[i - 1].RecordNumber);
-    }
+    const bool complete = WalkPlantSet(set, [&c](int count, int32_t recordNumber) { return c.Plant(count, recordNumber); });
     EndPlantScan(c.scan);
-    return going;
+    return complete;
 }

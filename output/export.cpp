@@ -4,10 +4,12 @@
 #include <array>
 
 #include "book/book.h"
+#include "book/book_files.h"
+#include "book/plant_set.h"
 #include "book/tagged_layout.h"
 #include "common/globals.h"
 #include "common/menu_state.h"
-#include "lists/plant_set.h"
+#include "lists/work_calendar.h"
 #include "output/print.h"
 #include "platform/dosfs.h"
 #include "platform/platform.h"
@@ -20,13 +22,6 @@ namespace {
 
 constexpr size_t kExportNameMax = 50;
 constexpr int kNameFieldWidth = 30;
-const char kOpenMark = static_cast<char>(174);
-const char kCloseMark = static_cast<char>(175);
-
-std::string SelectedForm(const std::string& label) {
-    return std::string(" ") + kOpenMark + " " + label + " " + kCloseMark + " ";
-}
-std::string PlainForm(const std::string& label) { return "   " + label + "   "; }
 
 std::string UpperCase(std::string s) {
     for (char& c : s)
@@ -46,25 +41,16 @@ bool DeviceName(const std::string& fileName) {
     return false;
 }
 
-void AddTextBlock(std::vector<std::string>& out, const EditorBuffer& buffer, bool hasText) {
+void AddTextBlock(std::vector<std::string>& out, const std::string& title, const std::vector<std::string>& lines) {
     out.push_back("");
-    if (hasText) {
-        out.push_back(buffer.Title.substr(1, 20));
+    if (!lines.empty()) {
+        out.push_back(title.substr(1, 20));
         out.push_back("");
-        const int last = LastUsedLine(buffer);
-        for (int n = 1; n <= last; ++n) out.push_back(LineOf(buffer, n));
+        out.insert(out.end(), lines.begin(), lines.end());
     } else {
-        out.push_back("No text for " + buffer.Title);
+        out.push_back("No text for " + title);
     }
     out.push_back("");
-}
-
-std::vector<std::string> TextLines(const EditorBuffer& buffer, bool hasText) {
-    std::vector<std::string> lines;
-    if (!hasText) return lines;
-    const int last = LastUsedLine(buffer);
-    for (int n = 1; n <= last; ++n) lines.push_back(LineOf(buffer, n));
-    return lines;
 }
 
 // The export file while it is written: appended to, or written beside the
@@ -98,16 +84,24 @@ int OpenExportFile(ExportFile& f, const std::string& name) {
 
 // The message for a failed write: a full disk says so; any other failure is
 // an error writing the file.
-void ShowWriteError(int rc) { ShowMessage(rc == plat::kDosDiskFull ? 25 : 26); }
+void ShowWriteError(int rc) { ShowMessage(rc == plat::kDosDiskFull ? kMsgDiskFull : kMsgWriteError); }
 
-void WriteExportLine(ExportFile& f, const std::string& line) {
+void WriteExportBytes(ExportFile& f, const std::string& bytes) {
     if (!f.writeOk) return;
-    const std::string bytes = line.substr(0, kExportLineMax) + "\r\n";
     uint32_t done = 0;
     int rc = plat::DosWrite(f.handle, bytes.data(), static_cast<uint32_t>(bytes.size()), done);
     if (rc == plat::kDosOk) return;
     f.writeOk = false;
     ShowWriteError(rc);
+}
+
+void WriteExportLine(ExportFile& f, const std::string& line) {
+    WriteExportBytes(f, line.substr(0, kExportLineMax) + "\r\n");
+}
+
+// A name ending in ".ICS" asks for the Work Tasks as an iCalendar file.
+bool CalendarName(const std::string& name) {
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".ICS") == 0;
 }
 
 // Closes the file. A replacement takes the old file's place unless writing
@@ -142,65 +136,6 @@ void CloseExportFile(ExportFile& f) {
 
 }  // namespace
 
-bool ChooseBetween(const std::string& prompt, const std::string& labelA, const std::string& labelB,
-                   bool& chosenA) {
-    PushWindow("AppOvr");
-    chosenA = true;
-    const std::string line = ("   " + prompt + "   ").substr(0, 79);
-    const std::string joined = (labelA + labelB).substr(0, 60);
-    const size_t reference = std::max(line.size(), joined.size());
-    const int w = BoxHalfWidth(reference, 4, 19);
-    const int x1 = 40 - w, x2 = 40 + w;
-    const int formA = static_cast<int>(labelA.size()) + 6, formB = static_cast<int>(labelB.size()) + 6;
-    const int startA = std::max(1, w - formA - 1), startB = w + 2;  // interior columns
-    const int screenA = x1 + startA, screenB = x1 + startB;
-    const KeyCode letterA = KeyUpper(labelA.empty() ? 0 : CharacterKey(labelA[0]));
-    const KeyCode letterB = KeyUpper(labelB.empty() ? 0 : CharacterKey(labelB[0]));
-
-    HelpLine("Use left or right arrow for selection, <CR> to accept");
-    DrawFrame(FrameSpec{static_cast<uint8_t>(x1), 10, static_cast<uint8_t>(x2), 16, 2, ColourSlot(23),
-                        "Please Select"});
-    WriteAt(w - static_cast<int>(line.size() / 2), 2, ColourSlot(23), line);
-
-    bool accepted = false;
-    for (;;) {
-        WriteAt(startA, 4, chosenA ? ColourSlot(24) : ColourSlot(25), chosenA ? SelectedForm(labelA) : PlainForm(labelA));
-        WriteAt(startB, 4, chosenA ? ColourSlot(25) : ColourSlot(24), chosenA ? PlainForm(labelB) : SelectedForm(labelB));
-        KeyCode k = KeyUpper(ReadKey());
-        if (k == Key::Click) {
-            if (Mouse.Column < x1 || Mouse.Column > x2 || Mouse.Row < 10 || Mouse.Row > 16) {
-                k = Key::Esc;
-            } else if (Mouse.Row == 14 && Mouse.Column >= screenA && Mouse.Column < screenA + formA) {
-                if (chosenA) {
-                    accepted = true;
-                    break;
-                }
-                chosenA = true;
-                continue;
-            } else if (Mouse.Row == 14 && Mouse.Column >= screenB && Mouse.Column <= screenB + formB) {
-                if (!chosenA) {
-                    accepted = true;
-                    break;
-                }
-                chosenA = false;
-                continue;
-            } else {
-                continue;
-            }
-        }
-        if (k != 0 && k == letterA) chosenA = true;
-        if (k != 0 && k == letterB) chosenA = false;
-        if (k == Key::Enter) {
-            accepted = true;
-            break;
-        }
-        if (k == Key::Esc) break;
-        if (k == Key::Left || k == Key::Right) chosenA = !chosenA;
-    }
-    PopWindow();
-    return accepted;
-}
-
 bool CheckExportName(std::string& name) {
     name = UpperCase(name.substr(0, kExportNameMax));
     std::string fileName, directory;
@@ -231,38 +166,62 @@ bool CheckExportName(std::string& name) {
 bool AppendOrReplace(const std::string& name, bool& append) {
     append = false;
     if (!plat::DosFileExists(name)) return true;
-    bool chosenA = true;
-    if (!ChooseBetween("File name already exist", "Append", "Replace", chosenA)) return false;
-    append = chosenA;
-    return true;
+    const OptionChosen chosen = ChooseOption(OptionBox{"AppOvr", {"File name already exist"}, "Append", "Replace"});
+    append = chosen == OptionChosen::A;
+    return chosen != OptionChosen::None;
 }
 
-std::vector<std::string> StandardPlantLines(const PlantRecord& plant, const EditorBuffer& workTask, bool hasWorkTask,
-                                            const EditorBuffer& reference, bool hasReference) {
+std::vector<std::string> StandardPlantLines(const PlantRecord& plant, const PlantTexts& texts) {
     std::vector<std::string> out = {" Plant Name : " + plant.PlantName, "   ", "Description : " + plant.Description,
                                     "       Zone : " + plant.Zone};
     if (plant.Categories[0] > BlankCategory) out.push_back("   Category : " + plant.Categories[0]);
     for (int i = 1; i < kCategoryCount; ++i)
         if (plant.Categories[i] > BlankCategory) out.push_back(std::string(14, ' ') + plant.Categories[i]);
-    AddTextBlock(out, workTask, hasWorkTask);
-    AddTextBlock(out, reference, hasReference);
+    AddTextBlock(out, WorkTaskTitle, ShownLines(texts.WorkTask));
+    AddTextBlock(out, ReferenceTitle, ShownLines(texts.Reference));
     out.push_back("");
     out.push_back(std::string(55, '*'));
     out.push_back("");
     return out;
 }
 
-std::vector<std::string> TaggedExportLines(const PlantRecord& plant, const EditorBuffer& workTask, bool hasWorkTask,
-                                           const EditorBuffer& reference, bool hasReference) {
-    return TaggedPlantLines(plant, TextLines(workTask, hasWorkTask), TextLines(reference, hasReference));
+std::vector<std::string> TaggedExportLines(const PlantRecord& plant, const PlantTexts& texts) {
+    return TaggedPlantLines(plant, ShownLines(texts.WorkTask), ShownLines(texts.Reference));
 }
 
-std::vector<std::string> ExportLinesOfReadPlant(const PlantRecord& plant, bool tagged) {
-    const bool hasWorkTask = PlantTextPresent(plant.WorkTaskHead, WorkTaskViewBuffer);
-    const bool hasReference = PlantTextPresent(plant.ReferenceHead, ReferenceViewBuffer);
-    return tagged ? TaggedExportLines(plant, WorkTaskViewBuffer, hasWorkTask, ReferenceViewBuffer, hasReference)
-                  : StandardPlantLines(plant, WorkTaskViewBuffer, hasWorkTask, ReferenceViewBuffer, hasReference);
+std::vector<std::string> ExportLinesOfPlant(const PlantRecord& plant, const PlantTexts& texts, bool tagged) {
+    return tagged ? TaggedExportLines(plant, texts) : StandardPlantLines(plant, texts);
 }
+
+namespace {
+
+// The layout of a Soft Copy run: the standard or tagged plant lines, or the
+// Work Tasks as calendar events when the file name ends in ".ICS".
+struct ExportLayout {
+    bool tagged = false;
+    bool calendarFile = false;
+    CalendarRecord calendar;
+};
+
+ExportLayout LayoutFor(const std::string& name) {
+    ExportLayout layout;
+    layout.tagged = StartOptions.Export;
+    layout.calendarFile = CalendarName(name);
+    if (layout.calendarFile) layout.calendar = StartBookCalendar(CurrentBookInfo, plat::UtcDateTime(), 1);
+    return layout;
+}
+
+// Writes a plant with its texts; the standard layout waits first.
+void WritePlant(ExportFile& file, ExportLayout& layout, const PlantRecord& plant, const PlantTexts& texts) {
+    if (layout.calendarFile) {
+        WriteExportBytes(file, EventsOfPlant(layout.calendar, plant, texts));
+        return;
+    }
+    if (!layout.tagged) plat::DelayMs(ResultPause);
+    for (const std::string& line : ExportLinesOfPlant(plant, texts, layout.tagged)) WriteExportLine(file, line);
+}
+
+}  // namespace
 
 void WritePlantsFile(const std::string& name, bool append, int choice) {
     PushWindow("Send_F");
@@ -271,22 +230,25 @@ void WritePlantsFile(const std::string& name, bool append, int choice) {
     file.append = append;
     file.writeOk = OpenExportFile(file, name) == plat::kDosOk;
     if (file.writeOk) {
-        DrawFrame(FrameSpec{10, 12, 68, 16, 1, ColourSlot(33), "Plants written :     "});
+        DrawFrame(FrameSpec{10, 12, 68, 16, 1, ColourSlot(kColourReport), "Plants written :     "});
         HelpLine("Press any key to stop ...");
-        const bool tagged = StartOptions.Export;
+        ExportLayout layout = LayoutFor(name);
+        if (layout.calendarFile) WriteExportBytes(file, CalendarBegin(CurrentBookInfo.BookTitle));
         WalkPlantSet(choice, [&](int number, int32_t recordNumber) {
             if (!file.writeOk || !PrintState.Continue) return false;
-            WriteAt(23, 0, ColourSlot(33), NumberText(number, 3));
+            WriteAt(23, 0, ColourSlot(kColourReport), NumberText(number, 3));
             PlantRecord plant;
-            ReadPlant(plant, recordNumber, true);
-            WriteAt(4, 2, ColourSlot(14), FitLine(plant.PlantName, static_cast<int>(kNameWidth)));
+            const PlantTexts texts = ReadPlant(plant, recordNumber);
+            WriteAt(4, 2, ColourSlot(kColourFrame), FitLine(plant.PlantName, static_cast<int>(kNameWidth)));
             plat::Present();
-            if (!tagged) plat::DelayMs(ResultPause);
-            for (const std::string& line : ExportLinesOfReadPlant(plant, tagged)) WriteExportLine(file, line);
+            WritePlant(file, layout, plant, texts);
             plat::DelayMs(ResultPause);
             StopCheck();
             return true;
         });
+        // A calendar stopped by the user is still a whole calendar of the
+        // plants written.
+        if (layout.calendarFile) WriteExportBytes(file, CalendarEnd());
     }
     CloseExportFile(file);
     NoticeBox(18, file.writeOk && PrintState.Continue ? "Writing to file complete" : "Aborting Softcopy request");
@@ -295,14 +257,14 @@ void WritePlantsFile(const std::string& name, bool append, int choice) {
 
 void SoftCopy() {
     PushWindow(HelpTopicNumber() + "*");
-    DrawFrame(FrameSpec{7, 5, 45, 9, 1, ColourSlot(33), "ASCII File Name"});
-    if (Mouse.MousePresent) WriteAt(30, 4, ColourSlot(33), "[ OK ]");
+    DrawFrame(FrameSpec{7, 5, 45, 9, 1, ColourSlot(kColourReport), "ASCII File Name"});
+    if (Mouse.MousePresent) WriteAt(30, 4, ColourSlot(kColourReport), "[ OK ]");
     HelpLine("Press <CR> to accept, ESC to quit");
-    SetUpPanes(1, ColourSlot(21));
+    SetUpPanes(1, ColourSlot(kColourInputField));
     PaneState.CursorColumn[1] =
         static_cast<uint8_t>(std::min<size_t>(DefaultExportName.size() + 1, kNameFieldWidth));
     std::string field = ToDisplayForm(DefaultExportName, kNameFieldWidth);
-    WriteAt(4, 2, ColourSlot(21), " ");
+    WriteAt(4, 2, ColourSlot(kColourInputField), " ");
 
     bool run = false, append = false;
     int choice = 0;
@@ -314,7 +276,7 @@ void SoftCopy() {
         if (result == kNextPaneEnter) {
             std::string name = FromDisplayForm(field, false);
             if (!CheckExportName(name)) {
-                ShowMessage(24);
+                ShowMessage(kMsgInvalidFileName);
                 field = ToDisplayForm(name, kNameFieldWidth);
                 continue;
             }

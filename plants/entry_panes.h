@@ -7,10 +7,11 @@
 #include <string>
 
 #include "book/records.h"
+#include "ui/screen.h"
 
 constexpr int kEntryPaneCount = 9;
 // The slot the fields are drawn in while the panes are edited.
-constexpr int kSlotPaneField = 16;
+constexpr ColourRole kSlotPaneField = kColourFieldLabel;
 
 struct EntryPane {
     uint8_t Column, Row, Width;

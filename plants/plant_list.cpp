@@ -26,8 +26,8 @@ constexpr int kMaxRows = 17;
 constexpr int kFirstRowScreen = 5;  // screen row of list row 1
 constexpr int kRowColumn = 8;
 constexpr int kMarkerWidth = 14;
-constexpr int kSlotRowHighlighted = 31, kSlotRow = 32;
-constexpr int kSlotExpandFrame = 17, kSlotExpandValue = 31;
+constexpr ColourRole kSlotRowHighlighted = kColourPlantListHighlight, kSlotRow = kColourPlantList;
+constexpr ColourRole kSlotExpandFrame = kColourEditorFrame, kSlotExpandValue = kColourPlantListHighlight;
 constexpr int kListLeft = 5, kListRight = 75;
 constexpr int kExpandTextRows = 14;
 
@@ -168,7 +168,7 @@ void FillAround(ListState& list, int32_t recordNumber) {
     list.Count = static_cast<int>(std::min<int32_t>(PlantCount(), kMaxRows));
     list.Highlighted = (list.Count + 1) / 2;
     PlantRecord plant;
-    ReadPlant(plant, recordNumber, true);
+    ReadPlant(plant, recordNumber);
     ListRow& anchor = list.Row(1);
     anchor.Record = recordNumber;
     anchor.Name = plant.PlantName;
@@ -231,7 +231,7 @@ void ExpandPlant(int32_t recordNumber) {
     SelectWholeScreen();
     ExpandFrame();
     PlantRecord plant;
-    ReadPlant(plant, recordNumber, true);
+    CopyToViewBuffers(ReadPlant(plant, recordNumber));
     ExpandContents(plant);
     HelpLine("Press R or W to expand text window, ESC to Quit");
     while (true) {

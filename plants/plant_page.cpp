@@ -40,7 +40,12 @@ void DrawPlantPageFrame() {
     WriteAbsolute(5, 7, a, "     Category : ");
 }
 
-void ShowPlantFields(const PlantRecord& plant, int slot) {
+void CopyToViewBuffers(const PlantTexts& texts) {
+    CopyTextToBuffer(texts.Reference, ReferenceViewBuffer);
+    CopyTextToBuffer(texts.WorkTask, WorkTaskViewBuffer);
+}
+
+void ShowPlantFields(const PlantRecord& plant, ColourRole slot) {
     uint8_t a = ColourSlot(slot);
     const std::string* values[9] = {&plant.PlantName,     &plant.Description,   &plant.Zone,
                                     &plant.Categories[0], &plant.Categories[1], &plant.Categories[2],

@@ -12,7 +12,7 @@ namespace {
 constexpr int kMaxRows = 20;
 constexpr int kFrameLeft = 51, kFrameTop = 2, kFrameRight = 71;
 constexpr int kCategoryColumn = 53;
-constexpr int kSlotHighlighted = 33, kSlotRow = 34, kSlotFrame = 35;
+constexpr ColourRole kSlotHighlighted = kColourReport, kSlotRow = kColourListWindow, kSlotFrame = kColourPickList;
 constexpr uint32_t kMousePauseMs = 60;
 
 struct QuickPickState {

@@ -70,8 +70,7 @@ constexpr std::array<PageEntry, 9> kAlterBar{{
     {{" Work Task ", 53, 9}, PageAction::WorkTask},
 }};
 
-constexpr int kMsgProtectedDelete = 21, kMsgProtectedAlter = 22;
-constexpr int kSlotTagMark = 26, kSlotDebug = 30;
+constexpr ColourRole kSlotTagMark = kColourTaggedMark, kSlotDebug = kColourMessageBox;
 
 struct ModeSetting {
     std::span<const PageEntry> Entries;
@@ -99,7 +98,7 @@ struct PageState {
 };
 
 void ShowPlant(PageState& page) {
-    ReadPlant(page.Plant, page.Record, true);
+    CopyToViewBuffers(ReadPlant(page.Plant, page.Record));
     SelectWholeScreen();
     ShowPlantFields(page.Plant, kSlotPage);
     ShowPlantTexts(ReferenceViewBuffer, WorkTaskViewBuffer);

@@ -100,6 +100,8 @@ public:
     void ConsoleWrite(const std::string& cp437Text) override { console_ += cp437Text; }
     void ConsoleColour(uint8_t attribute) override { consoleAttr_ = attribute; }
     DosDateTime DateTime() override { return dateTime_; }
+    // The virtual clock stands for UTC too.
+    DosDateTime UtcDateTime() override { return dateTime_; }
 
 private:
     void Advance(uint32_t ms);

@@ -35,19 +35,34 @@ void Release(uint32_t bytes) { reserved = bytes > reserved ? 0 : reserved - byte
 
 void SetMemoryBudget(uint32_t bytes) { budget = bytes; }
 
+namespace {
+
+DosDateTime FromTm(const std::tm& t) {
+    DosDateTime d;
+    d.year = t.tm_year + 1900;
+    d.month = t.tm_mon + 1;
+    d.day = t.tm_mday;
+    d.dayOfWeek = t.tm_wday;
+    d.hour = t.tm_hour;
+    d.minute = t.tm_min;
+    d.second = t.tm_sec;
+    return d;
+}
+
+}  // namespace
+
 DosDateTime HostDateTime() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    DosDateTime d;
-    d.year = local.tm_year + 1900;
-    d.month = local.tm_mon + 1;
-    d.day = local.tm_mday;
-    d.dayOfWeek = local.tm_wday;
-    d.hour = local.tm_hour;
-    d.minute = local.tm_min;
-    d.second = local.tm_sec;
-    return d;
+    return FromTm(local);
+}
+
+DosDateTime HostUtcDateTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return FromTm(utc);
 }
 
 void ResetMemoryAccount() {

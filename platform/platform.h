@@ -41,8 +41,9 @@ struct DosDateTime {
     int second = 0;
 };
 
-// The local date and time of the host.
+// The local date and time of the host, and the same moment in UTC.
 DosDateTime HostDateTime();
+DosDateTime HostUtcDateTime();
 
 // The key pair a backend gives for a character typed that code page 437 lacks
 // (no PC key has scan code FFh), so that the key reader can refuse it.
@@ -100,6 +101,8 @@ public:
 
     // DOS date and time; the host's local clock unless a backend fixes it.
     virtual DosDateTime DateTime() { return HostDateTime(); }
+    // The same moment in UTC (time stamps of files for other programs).
+    virtual DosDateTime UtcDateTime() { return HostUtcDateTime(); }
 };
 
 // The installed backend. Tests install a headless one.
@@ -112,6 +115,7 @@ inline void Idle() { Current().Idle(); }
 inline uint32_t TickCount() { return Current().TickCount(); }
 inline void DelayMs(uint32_t ms) { Current().DelayMs(ms); }
 inline DosDateTime DateTime() { return Current().DateTime(); }
+inline DosDateTime UtcDateTime() { return Current().UtcDateTime(); }
 
 // The memory account: the program's large allocations against a budget,
 // standing in for the largest free DOS memory block.

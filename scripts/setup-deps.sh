@@ -10,9 +10,10 @@ packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev tmux libs
 # the text filters (with a monospaced font), a PDF printer driver and
 # pdftotext let a test read a printed job back from its PDF; lintian checks
 # the Debian package; the locale sources let the test of typing in an 8-bit
-# locale build one.
+# locale build one; python3-icalendar is an independent reader of the
+# exported calendars, for the tests that check them (skipped without it).
 optional=(cups-daemon cups-client cups-server-common cups-filters printer-driver-cups-pdf poppler-utils fonts-dejavu-core
-          lintian locales)
+          lintian locales python3-icalendar)
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done

@@ -18,8 +18,7 @@
 
 namespace {
 
-constexpr int kMsgSearchListEmpty = 1, kMsgBookEmpty = 2, kMsgTagListEmpty = 5;
-constexpr int kSlotFrame = 14, kSlotLabel = 20, kSlotField = 21;
+constexpr ColourRole kSlotFrame = kColourFrame, kSlotLabel = kColourScreenLabel, kSlotField = kColourInputField;
 
 enum BarEntry { kNotePad = 1, kChoose = 2, kOnOff = 3, kMainMenu = 4, kHelp = 5 };
 

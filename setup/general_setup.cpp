@@ -17,8 +17,8 @@ const uint8_t kPointerCandidates[20] = {2, 3, 4, 5, 6, 13, 14, 15, 42, 43, 240, 
 
 namespace {
 
-constexpr int kSlotFrame = 14, kSlotLabel = 20, kSlotField = 21, kSlotReport = 33, kSlotValue = 14;
-constexpr int kMsgMouseNotActive = 16;
+constexpr ColourRole kSlotFrame = kColourFrame, kSlotLabel = kColourScreenLabel, kSlotField = kColourInputField;
+constexpr ColourRole kSlotReport = kColourReport, kSlotValue = kColourFrame;
 constexpr char kEsc = 27;
 constexpr int kMaxTone = 7000, kToneStep = 100;
 constexpr uint8_t kPointerSelected = 0x4E, kPointerOther = 0x0E;

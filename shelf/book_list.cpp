@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int kSlotPickFrame = 35, kSlotPickRow = 34, kSlotPickCursor = 33;
+constexpr ColourRole kSlotPickFrame = kColourPickList, kSlotPickRow = kColourListWindow;
+constexpr ColourRole kSlotPickCursor = kColourReport;
 constexpr int kPickerLeft = 9, kPickerTop = 4, kPickerRight = 42;
 constexpr size_t kTitleWidth = 30;
 constexpr uint32_t kHeldWaitMs = 60;

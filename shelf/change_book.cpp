@@ -18,8 +18,7 @@
 
 namespace {
 
-constexpr int kMsgPathNotFound = 12, kMsgTitleExists = 14, kMsgInvalidTitle = 15, kMsgBookNotFound = 33;
-constexpr int kSlotFrame = 14, kSlotLabel = 20, kSlotField = 21;
+constexpr ColourRole kSlotFrame = kColourFrame, kSlotLabel = kColourScreenLabel, kSlotField = kColourInputField;
 constexpr int kTitleFieldWidth = 30;
 constexpr int kNameTries = 20;
 constexpr size_t kCompileDateMax = 20;

@@ -67,9 +67,9 @@ void ShowAboutPage(int top, int last) {
         int line = top + row - 1;
         std::string text = line <= last ? kAboutText[line - 1] : "";
         text.resize(56, ' ');
-        WriteAt(1, row, ColourSlot(2), "  " + text);
+        WriteAt(1, row, ColourSlot(kColourViewerText), "  " + text);
     }
-    WriteAt(50, 21, ColourSlot(3), top + 19 < last ? " more " : " end ");
+    WriteAt(50, 21, ColourSlot(kColourViewerFrame), top + 19 < last ? " more " : " end ");
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ const std::string& AboutLine(int n) { return kAboutText[n - 1]; }
 void AboutBox() {
     PushWindow("About");
     HelpLine("Use Cursor keys to view scroll screen,   F10 to end...");
-    DrawFrame(FrameSpec{12, 1, 72, 22, 2, ColourSlot(3), "About Tendril"});
+    DrawFrame(FrameSpec{12, 1, 72, 22, 2, ColourSlot(kColourViewerFrame), "About Tendril"});
     const int first = 1, last = AboutTextLines();
     int top = first;
     for (;;) {

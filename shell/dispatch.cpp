@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kMsgSearchListEmpty = 1, kMsgBookEmpty = 2, kMsgTagListEmpty = 5,
-              kMsgNotePadOff = 10, kMsgWorkListOff = 13, kMsgNewAlterOff = 27;
-
 bool SearchListIsOn() { return HookSearchListOn(); }
 int32_t PlantsInView() { return HookPlantCount(); }
 
@@ -24,7 +21,7 @@ bool PlantsInViewOk() {
     return false;
 }
 
-bool FeatureOn(bool on, int message) {
+bool FeatureOn(bool on, MessageNumber message) {
     if (!on) ShowMessage(message);
     return on;
 }
@@ -117,9 +114,9 @@ void TagListBox() {
         ShowMessage(kMsgTagListEmpty);
     } else {
         PushWindow("Alt_T");
-        DrawFrame(FrameSpec{13, 1, 70, 22, 2, ColourSlot(9), "List of Tagged Plants"});
+        DrawFrame(FrameSpec{13, 1, 70, 22, 2, ColourSlot(kColourWelcome), "List of Tagged Plants"});
         for (int slot = 1; slot <= kTagListSize; ++slot)
-            WriteAt(4, slot, ColourSlot(7), TagList.Entries[slot - 1].Name);
+            WriteAt(4, slot, ColourSlot(kColourTagNames), TagList.Entries[slot - 1].Name);
         PressAnyKey();
         PopWindow();
     }

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr uint8_t kTextSlot = 1;
-constexpr uint8_t kTitleSlot = 16;
-constexpr uint8_t kViewSlot = 18;
-constexpr uint8_t kMarkedSlot = 19;
+constexpr ColourRole kTextSlot = kColourEditorText;
+constexpr ColourRole kTitleSlot = kColourFieldLabel;
+constexpr ColourRole kViewSlot = kColourTextPane;
+constexpr ColourRole kMarkedSlot = kColourMarkedLine;
 constexpr uint32_t kTextClickBeepMs = 30;
 constexpr uint32_t kHeldWaitMs = 60;
 

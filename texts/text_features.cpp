@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int kNotePadOffMessage = 10;
-constexpr int kWorkListOffMessage = 13;
-
 // The hot key checks the switch and the re-entry guard before it calls this.
 void OpenNotePadHotKey() { EditText(NotePadBuffer); }
 
@@ -18,7 +15,7 @@ void OpenNotePadHotKey() { EditText(NotePadBuffer); }
 
 void EditNotePad() {
     if (!StartOptions.NotePadOn) {
-        ShowMessage(kNotePadOffMessage);
+        ShowMessage(kMsgNotePadOff);
         return;
     }
     EditText(NotePadBuffer);
@@ -26,7 +23,7 @@ void EditNotePad() {
 
 void EditWorkList() {
     if (!StartOptions.WorkListOn) {
-        ShowMessage(kWorkListOffMessage);
+        ShowMessage(kMsgWorkListOff);
         return;
     }
     EditText(WorkListBuffer);
@@ -34,7 +31,7 @@ void EditWorkList() {
 
 void ClearOldWorkList() {
     if (!StartOptions.WorkListOn) {
-        ShowMessage(kWorkListOffMessage);
+        ShowMessage(kMsgWorkListOff);
         return;
     }
     if (AskYesNo("Start a new Work List ?")) ClearBuffer(WorkListBuffer);

@@ -11,22 +11,23 @@
 
 namespace {
 
-constexpr int kSlotViewerText = 2, kSlotViewerFrame = 3, kSlotHelpBody = 4, kSlotHelpTitle = 5,
-              kSlotMenu = 10, kSlotMenuSelected = 12;
+constexpr ColourRole kSlotViewerText = kColourViewerText, kSlotViewerFrame = kColourViewerFrame;
+constexpr ColourRole kSlotHelpBody = kColourHelpBody, kSlotHelpTitle = kColourHelpFrame;
+constexpr ColourRole kSlotMenu = kColourMenu, kSlotMenuSelected = kColourMenuSelected;
 constexpr int kFieldWidth = 57;   // the Help box's title and body fields
 constexpr int kPageLines = 20;    // body lines of the topic window
 constexpr int kItemWidth = 30;    // a pulldown item or Quick Guide entry
 
 // How each text is loaded on demand.
 struct OnDemand {
-    int MissingMessage;
-    int MemoryMessage;
+    MessageNumber MissingMessage;
+    MessageNumber MemoryMessage;
     const char* WaitText;
     uint32_t MinimumWait;
 };
-constexpr OnDemand kHelpDemand{28, 18, "Loading Help text", 3};
-constexpr OnDemand kQuickGuideDemand{30, 20, "Loading Quick Guide", 3};
-constexpr OnDemand kTipsDemand{29, 19, "Loading Tendril Tips", 2};
+constexpr OnDemand kHelpDemand{kMsgNoHelpFile, kMsgNoMemoryForHelp, "Loading Help text", 3};
+constexpr OnDemand kQuickGuideDemand{kMsgNoGuideFile, kMsgNoMemoryForGuide, "Loading Quick Guide", 3};
+constexpr OnDemand kTipsDemand{kMsgNoTips, kMsgNoMemoryForTips, "Loading Tendril Tips", 2};
 
 void NoteTipsState() {
     BookHasTips = TipsText.FilePresent;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/keys.h"
+#include "ui/screen.h"
 
 // One bar entry or pulldown item. The hot letter is the second character of
 // the label (the first after its leading blank).
@@ -21,7 +22,8 @@ struct MenuBarEntry {
 };
 
 // Attribute slots of bar entries: label and hot letter, normal and highlighted.
-constexpr int kSlotBar = 10, kSlotBarHot = 11, kSlotBarSelected = 12, kSlotBarSelectedHot = 13;
+constexpr ColourRole kSlotBar = kColourMenu, kSlotBarHot = kColourMenuHot;
+constexpr ColourRole kSlotBarSelected = kColourMenuSelected, kSlotBarSelectedHot = kColourMenuSelectedHot;
 
 char HotLetter(const MenuBarEntry& entry);
 // The label at (column, row) of the current window, its hot letter drawn again

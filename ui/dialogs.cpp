@@ -53,7 +53,6 @@ const std::array<std::string, kMessageCount> kMessageTable = {
 const std::string kArrowsHelp = "Use left or right arrow for selection, <CR> to accept";
 constexpr std::size_t kQuestionMax = 79;
 constexpr std::size_t kLabelMax = 16;
-constexpr int kWriteErrorMessage = 26;        // "Error writing to file"
 constexpr std::size_t kMostWriteErrorLines = 12;  // the box ends on row 22 at most
 const char kOpenMark = static_cast<char>(174);
 const char kCloseMark = static_cast<char>(175);
@@ -85,7 +84,7 @@ bool ClickOn(int row, int firstColumn, int lastColumn) {
 }
 
 void DrawYesNo(int w, bool yes) {
-    const uint8_t plain = ColourSlot(23), chosen = ColourSlot(24);
+    const uint8_t plain = ColourSlot(kColourDialog), chosen = ColourSlot(kColourDialogSelected);
     if (yes) {
         WriteAt(w - 9, 4, chosen, std::string(" ") + kOpenMark + " Yes " + kCloseMark + " ");
         WriteAt(w, 4, plain, "   No   ");
@@ -100,15 +99,15 @@ bool ChoiceHasPlants(int choice) {
     switch (choice) {
         case 1:
             if (HookPlantCount() > 0) return true;
-            ShowMessage(2);
+            ShowMessage(kMsgBookEmpty);
             return false;
         case 2:
             if (!HookTagListEmpty()) return true;
-            ShowMessage(5);
+            ShowMessage(kMsgTagListEmpty);
             return false;
         default:
             if (!HookSearchListEmpty()) return true;
-            ShowMessage(1);
+            ShowMessage(kMsgSearchListEmpty);
             return false;
     }
 }
@@ -144,7 +143,7 @@ void ErrorBox(const std::string& helpKey, const std::vector<std::string>& texts)
     for (const std::string& t : texts) longest = std::max(longest, t.size());
     const int w = BoxHalfWidth(longest, 1, 16);
     const int bottom = 10 + static_cast<int>(texts.size());
-    const uint8_t a = ColourSlot(30);
+    const uint8_t a = ColourSlot(kColourMessageBox);
     HidePointer();
     for (int r = 7; r <= bottom; ++r) WriteAbsolute(39 - w, r, a, std::string(2 * w + 3, ' '));
     DrawFrame(FrameSpec{static_cast<uint8_t>(40 - w), 7, static_cast<uint8_t>(40 + w), static_cast<uint8_t>(bottom),
@@ -162,7 +161,9 @@ void ErrorBox(const std::string& helpKey, const std::vector<std::string>& texts)
 
 }  // namespace
 
-void ShowMessage(int number) { ShowMessageText("Err#" + std::to_string(number), MessageText(number)); }
+void ShowMessage(MessageNumber number) {
+    ShowMessageText("Err#" + std::to_string(number), MessageText(number));
+}
 
 void ShowMessageText(const std::string& helpKey, const std::string& text) {
     ErrorBox(helpKey, {"  " + text.substr(0, kQuestionMax) + "  "});
@@ -172,9 +173,9 @@ void ShowWriteErrors(const std::vector<std::string>& files) {
     if (files.empty()) return;
     std::vector<std::string> texts;
     for (const std::string& file : files)
-        texts.push_back("  " + MessageText(kWriteErrorMessage) + " " + file.substr(0, kQuestionMax) + "  ");
+        texts.push_back("  " + MessageText(kMsgWriteError) + " " + file.substr(0, kQuestionMax) + "  ");
     texts.resize(std::min<std::size_t>(texts.size(), kMostWriteErrorLines));
-    ErrorBox("Err#" + std::to_string(kWriteErrorMessage), texts);
+    ErrorBox("Err#" + std::to_string(kMsgWriteError), texts);
 }
 
 bool AskYesNo(const std::string& question) {
@@ -184,8 +185,8 @@ bool AskYesNo(const std::string& question) {
     const int w = BoxHalfWidth(q.size(), 4, 19);
     const int x1 = 40 - w, x2 = 40 + w;
     DrawFrame(FrameSpec{static_cast<uint8_t>(x1), 10, static_cast<uint8_t>(x2), 16, 2,
-                        ColourSlot(23), "Please Respond"});
-    WriteCentred(w, 2, ColourSlot(23), q);
+                        ColourSlot(kColourDialog), "Please Respond"});
+    WriteCentred(w, 2, ColourSlot(kColourDialog), q);
 
     bool yes = false;
     for (;;) {
@@ -225,8 +226,8 @@ void PleaseWaitOpen(const std::string& text) {
     const std::string t = " " + text.substr(0, kQuestionMax) + " ";
     const int w = BoxHalfWidth(t.size(), 4, 15);
     DrawFrame(FrameSpec{static_cast<uint8_t>(40 - w), 10, static_cast<uint8_t>(40 + w), 16, 2,
-                        ColourSlot(22), "Please Wait"});
-    WriteCentred(w, 3, ColourSlot(22), t);
+                        ColourSlot(kColourPleaseWait), "Please Wait"});
+    WriteCentred(w, 3, ColourSlot(kColourPleaseWait), t);
     Beep(50);
 }
 
@@ -248,8 +249,8 @@ void NoticeBox(int topRow, const std::string& text) {
     const int w = BoxHalfWidth(t.size(), 1, 16);
     DrawFrame(FrameSpec{static_cast<uint8_t>(40 - w), static_cast<uint8_t>(topRow),
                         static_cast<uint8_t>(40 + w), static_cast<uint8_t>(topRow + 2), 2,
-                        ColourSlot(29), ""});
-    WriteCentred(w, 1, ColourSlot(29), t);
+                        ColourSlot(kColourHelpLine), ""});
+    WriteCentred(w, 1, ColourSlot(kColourHelpLine), t);
     PressAnyKey();
     PopWindow();
 }
@@ -260,15 +261,18 @@ void PressAnyKey() {
     }
 }
 
-bool ChooseOption(bool current, const std::string& line1, const std::string& line2,
-                  const std::string& labelA, const std::string& labelB) {
-    PushWindow(HelpContext + "*");
-    const std::string a = labelA.substr(0, kLabelMax), b = labelB.substr(0, kLabelMax);
-    const std::string l1 = "   " + line1.substr(0, kQuestionMax) + "   ";
-    const std::string l2 = "   " + line2.substr(0, kQuestionMax) + "   ";
-    const std::size_t reference = std::max({l1.size(), l2.size(), (a + b).substr(0, 60).size()});
+OptionChosen ChooseOption(const OptionBox& box) {
+    PushWindow(box.Window.empty() ? HelpContext + "*" : box.Window);
+    const std::string a = box.LabelA.substr(0, kLabelMax), b = box.LabelB.substr(0, kLabelMax);
+    std::vector<std::string> lines;
+    for (const std::string& line : box.Lines) lines.push_back("   " + line.substr(0, kQuestionMax) + "   ");
+    std::size_t reference = (a + b).substr(0, 60).size();
+    for (const std::string& line : lines) reference = std::max(reference, line.size());
     const int w = BoxHalfWidth(reference, 4, 19);
     const int x1 = 40 - w, x2 = 40 + w;
+    // The options two rows below the last line, the frame two rows below them.
+    const int optionRow = 2 + 2 * static_cast<int>(lines.size());
+    const int y1 = 10, y2 = y1 + optionRow + 2;
     const int formA = static_cast<int>(a.size()) + 6, formB = static_cast<int>(b.size()) + 6;
     const int startA = std::max(1, w - formA - 1), startB = w + 2;  // interior columns
     const int screenA = x1 + startA, screenB = x1 + startB;
@@ -276,40 +280,47 @@ bool ChooseOption(bool current, const std::string& line1, const std::string& lin
     const KeyCode letterB = KeyUpper(b.empty() ? 0 : CharacterKey(b[0]));
 
     HelpLine(kArrowsHelp);
-    DrawFrame(FrameSpec{static_cast<uint8_t>(x1), 10, static_cast<uint8_t>(x2), 18, 2,
-                        ColourSlot(23), "Please Select"});
-    WriteCentred(w, 2, ColourSlot(23), l1);
-    WriteCentred(w, 4, ColourSlot(23), l2);
+    DrawFrame(FrameSpec{static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), static_cast<uint8_t>(x2),
+                        static_cast<uint8_t>(y2), 2, ColourSlot(kColourDialog), "Please Select"});
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        WriteCentred(w, 2 + 2 * static_cast<int>(i), ColourSlot(kColourDialog), lines[i]);
 
-    bool answer = !current;
+    bool onA = box.StartOnA;
+    OptionChosen chosen = OptionChosen::None;
     for (;;) {
-        WriteAt(startA, 6, answer ? ColourSlot(24) : ColourSlot(25), answer ? SelectedForm(a) : PlainForm(a));
-        WriteAt(startB, 6, answer ? ColourSlot(25) : ColourSlot(24), answer ? PlainForm(b) : SelectedForm(b));
+        const uint8_t selected = ColourSlot(kColourDialogSelected), plain = ColourSlot(kColourDialogOption);
+        WriteAt(startA, optionRow, onA ? selected : plain, onA ? SelectedForm(a) : PlainForm(a));
+        WriteAt(startB, optionRow, onA ? plain : selected, onA ? PlainForm(b) : SelectedForm(b));
         KeyCode k = KeyUpper(ReadKey());
         if (k == Key::Click) {
-            if (ClickOn(16, screenA, screenA + formA - 1)) {
-                if (answer) break;
-                answer = true;
-            } else if (ClickOn(16, screenB, screenB + formB - 1)) {
-                if (!answer) break;
-                answer = false;
-            } else if (OutsideFrame(x1, 10, x2, 18)) {
-                answer = current;
-                break;
+            // A click on an option selects it, or takes it when it is selected.
+            if (ClickOn(y1 + optionRow, screenA, screenA + formA - 1)) {
+                if (onA) k = Key::Enter;
+                onA = true;
+            } else if (ClickOn(y1 + optionRow, screenB, screenB + formB - 1)) {
+                if (!onA) k = Key::Enter;
+                onA = false;
+            } else if (OutsideFrame(x1, y1, x2, y2)) {
+                k = Key::Esc;
             }
-            continue;
         }
-        if (k != 0 && k == letterA) answer = true;
-        if (k != 0 && k == letterB) answer = false;
-        if (k == Key::Esc) {
-            answer = current;
+        if (k != 0 && k == letterA) onA = true;
+        if (k != 0 && k == letterB) onA = false;
+        if (k == Key::Enter) {
+            chosen = onA ? OptionChosen::A : OptionChosen::B;
             break;
         }
-        if (k == Key::Enter) break;
-        if (k == Key::Left || k == Key::Right) answer = !answer;
+        if (k == Key::Esc) break;
+        if (k == Key::Left || k == Key::Right) onA = !onA;
     }
     PopWindow();
-    return answer;
+    return chosen;
+}
+
+bool ChooseOption(bool current, const std::string& line1, const std::string& line2,
+                  const std::string& labelA, const std::string& labelB) {
+    const OptionChosen chosen = ChooseOption(OptionBox{"", {line1, line2}, labelA, labelB, !current});
+    return chosen == OptionChosen::None ? current : chosen == OptionChosen::A;
 }
 
 bool SelectPlants(int x, int y, int& choice) {
@@ -319,13 +330,13 @@ bool SelectPlants(int x, int y, int& choice) {
     choice = 1;
     HelpLine(kArrowsHelp);
     DrawFrame(FrameSpec{static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x + 53),
-                        static_cast<uint8_t>(y + 4), 2, ColourSlot(23), "Please Select"});
+                        static_cast<uint8_t>(y + 4), 2, ColourSlot(kColourDialog), "Please Select"});
 
     bool chosen = false;
     for (;;) {
         for (int i = 0; i < 3; ++i) {
             bool on = choice == i + 1;
-            WriteAt(kColumns[i], 2, on ? ColourSlot(24) : ColourSlot(25),
+            WriteAt(kColumns[i], 2, on ? ColourSlot(kColourDialogSelected) : ColourSlot(kColourDialogOption),
                     on ? SelectedForm(kLabels[i]) : PlainForm(kLabels[i]));
         }
         KeyCode k = KeyUpper(ReadKey());

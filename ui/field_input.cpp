@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint32_t kPaneBeepMs = 100;
 constexpr int kCategoryWidth = 16;
-constexpr int kCategoryListEmptyMessage = 6;
 
 // Help lines: [with pick key][several panes].
 const char* const kFieldHelpLines[2][2] = {
@@ -61,7 +60,7 @@ void PutCursorAfterText(const std::string& field, int width, uint8_t& cursor) {
 void PickCategory(std::string& field, int width, uint8_t& cursor) {
     // No book answering means no category list: empty, as the other list questions.
     if (!UiHooks.CategoryListEmpty || UiHooks.CategoryListEmpty()) {
-        ShowMessage(kCategoryListEmptyMessage);
+        ShowMessage(kMsgCategoryListEmpty);
         return;
     }
     if (!UiHooks.QuickPick) return;

@@ -82,9 +82,9 @@ KeyCode NextInput() {
 
 void DrawHotKeysBox() {
     PushWindow(kNoHelpTopic);
-    DrawFrame(FrameSpec{15, 6, 65, 16, 2, ColourSlot(6), "Hot Keys"});
-    for (int i = 0; i < 6; ++i) WriteAt(5, 2 + i, ColourSlot(6), kHotKeyLines[i]);
-    WriteAt(5, 9, ColourSlot(6), kHotKeysF12Line);
+    DrawFrame(FrameSpec{15, 6, 65, 16, 2, ColourSlot(kColourHotKeysBox), "Hot Keys"});
+    for (int i = 0; i < 6; ++i) WriteAt(5, 2 + i, ColourSlot(kColourHotKeysBox), kHotKeyLines[i]);
+    WriteAt(5, 9, ColourSlot(kColourHotKeysBox), kHotKeysF12Line);
 }
 
 // F12: the Hot Keys box for terminals that cannot report Alt held down.
@@ -118,7 +118,7 @@ void RunHotKey(KeyCode k) {
             if (StartOptions.NotePadOn)
                 Run(UiHooks.OpenNotePad);
             else
-                ShowMessage(10);
+                ShowMessage(kMsgNotePadOff);
             break;
         case Key::AltS: case Key::F3:
             if (!Guards.SaveOpen) Run(UiHooks.SaveAllFiles);
@@ -268,7 +268,7 @@ void BookDataBox() {
         return;
     }
     BookDataRecord book = HookBookData();
-    const uint8_t a = ColourSlot(6);
+    const uint8_t a = ColourSlot(kColourHotKeysBox);
     PushWindow(kNoHelpTopic);
     DrawFrame(FrameSpec{10, 6, 70, 15, 2, a, "Book Data"});
     WriteAt(2, 2, a, "Customer Number : " + std::to_string(book.CustomerNumber));

@@ -2,12 +2,6 @@
 
 #include "ui/dialogs.h"
 
-namespace {
-
-constexpr int kMsgSearchListFull = 3, kMsgTagListFull = 4;
-
-}  // namespace
-
 void ShowListOutcome(ListOutcome outcome) {
     switch (outcome) {
         case ListOutcome::Done: break;

@@ -127,7 +127,7 @@ std::string HelpContext;
 int Columns = plat::kColumns;
 uint16_t ScreenSegment = 0xB800;
 
-uint8_t ColourSlot(int slot) { return slot >= 1 && slot <= 35 ? ColourTable[slot] : 0; }
+uint8_t ColourSlot(ColourRole slot) { return slot >= 1 && slot <= 35 ? ColourTable[slot] : 0; }
 uint8_t ColourValue(int slot) { return slot >= 1 && slot <= 35 ? kSlotValues[slot].colour : 0; }
 uint8_t MonoValue(int slot) { return slot >= 1 && slot <= 35 ? kSlotValues[slot].mono : 0; }
 
@@ -308,7 +308,7 @@ void CursorOff() {
 bool CursorIsOn() { return cursorVisible; }
 
 void MainFrame(int style) {
-    const uint8_t a = ColourSlot(14);
+    const uint8_t a = ColourSlot(kColourFrame);
     auto put = [a](int c, int r, uint8_t ch) { StoreText(c, r, a, std::string(1, static_cast<char>(ch))); };
     bool hidden = HidePointerFor(true);
     SelectWholeScreen();
@@ -338,10 +338,10 @@ void MainFrame(int style) {
 
 void TitleBar(const std::string& productName) {
     bool hidden = HidePointerFor(PointerInRow(1) || PointerInRow(25));
-    StoreText(21, 1, ColourSlot(14), LineFramed(" " + productName + " "));
+    StoreText(21, 1, ColourSlot(kColourFrame), LineFramed(" " + productName + " "));
     std::string title = HookBookTitle();
     std::string bottom = LineFramed(title.empty() ? std::string() : " " + title + " ").substr(0, 76);
-    StoreText(40 - static_cast<int>(bottom.size()) / 2, 25, ColourSlot(14), bottom);
+    StoreText(40 - static_cast<int>(bottom.size()) / 2, 25, ColourSlot(kColourFrame), bottom);
     RestorePointer(hidden);
 }
 
@@ -351,7 +351,7 @@ void HelpLine(const std::string& text) {
     line += t;
     line.resize(62, ' ');
     bool hidden = HidePointerFor(PointerInRow(24));
-    StoreText(9, 24, ColourSlot(29), line);
+    StoreText(9, 24, ColourSlot(kColourHelpLine), line);
     RestorePointer(hidden);
     SearchListMark();
 }
@@ -359,9 +359,9 @@ void HelpLine(const std::string& text) {
 void SearchListMark() {
     bool hidden = HidePointerFor(PointerInRow(23));
     if (HookSearchListOn())
-        StoreText(34, 23, ColourSlot(10), " Search List ");
+        StoreText(34, 23, ColourSlot(kColourMenu), " Search List ");
     else
-        StoreText(34, 23, ColourSlot(14), Repeat(kSingleLine, 15));
+        StoreText(34, 23, ColourSlot(kColourFrame), Repeat(kSingleLine, 15));
     RestorePointer(hidden);
 }
 

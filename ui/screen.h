@@ -8,7 +8,42 @@
 // Attribute slots 1 to 35 (index 0 unused). InitVideo fills it with the colour
 // or the monochrome values.
 extern uint8_t ColourTable[36];
-uint8_t ColourSlot(int slot);
+// The slots of ColourTable, named for their role (8, 15, 27 and 28 are unused).
+enum ColourRole : int {
+    kColourEditorText = 1,         // text editor lines
+    kColourViewerText = 2,         // viewer text, About box text
+    kColourViewerFrame = 3,        // viewer frame, About box frame
+    kColourHelpBody = 4,           // Help box body
+    kColourHelpFrame = 5,          // Help box frame and title
+    kColourHotKeysBox = 6,         // Hot Keys box, Book Data box
+    kColourTagNames = 7,           // tag names in the Tag List box
+    kColourWelcome = 9,            // welcome box, Tag List box frame
+    kColourMenu = 10,               // menu bar entries and items; Search List indicator
+    kColourMenuHot = 11,            // menu hot letter
+    kColourMenuSelected = 12,       // menu selected
+    kColourMenuSelectedHot = 13,    // menu selected hot letter
+    kColourFrame = 14,              // frame lines: main frame, pulldowns, title bar, most screens
+    kColourFieldLabel = 16,         // plant field labels, titles of editor frames
+    kColourEditorFrame = 17,        // editor frames and status lines, plant list
+    kColourTextPane = 18,           // Reference and Work Task text panes
+    kColourMarkedLine = 19,         // text editor marked lines
+    kColourScreenLabel = 20,        // labels of the setup, new-book and search screens
+    kColourInputField = 21,         // input fields
+    kColourPleaseWait = 22,         // Please Wait box
+    kColourDialog = 23,             // dialog boxes: yes/no, option and selection boxes
+    kColourDialogSelected = 24,     // dialog selected answer
+    kColourDialogOption = 25,       // dialog option text
+    kColourTaggedMark = 26,         // the tagged mark of the plant view page
+    kColourHelpLine = 29,           // help line, notice box
+    kColourMessageBox = 30,         // message box, printer error, plant field marks
+    kColourPlantListHighlight = 31, // plant list highlighted row
+    kColourPlantList = 32,          // plant list rows
+    kColourReport = 33,             // report and status windows
+    kColourListWindow = 34,         // list windows
+    kColourPickList = 35,           // pick lists: month, category, book
+};
+// The attribute of a slot; 0 for a value outside 1 to 35.
+uint8_t ColourSlot(ColourRole slot);
 // The two value sets, for setting up and for tests.
 uint8_t ColourValue(int slot);
 uint8_t MonoValue(int slot);

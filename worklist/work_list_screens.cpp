@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kMonthLeft = 21, kMonthTop = 4, kMonthRight = 29, kMonthBottom = 17;
 constexpr int kMonthColumn = 23, kFirstMonthRow = 5;
-constexpr int kSlotMonthFrame = 35, kSlotMonthOn = 33, kSlotMonthOff = 34;
-constexpr int kSlotCount = 33, kSlotName = 14;
+constexpr ColourRole kSlotMonthFrame = kColourPickList, kSlotMonthOn = kColourReport, kSlotMonthOff = kColourListWindow;
+constexpr ColourRole kSlotCount = kColourReport, kSlotName = kColourFrame;
 
 void DrawMonths(int highlighted) {
     for (int m = 1; m <= kMonthCount; ++m)
@@ -108,7 +108,7 @@ void IncludePlantsOnList() {
     SelectWholeScreen();
     HelpLine("Press any key to stop ...");
     PlantCountBox box;
-    bool complete = CompileWorkList(WorkListBuffer, static_cast<PlantSet>(choice), month, box);
+    bool complete = CompileWorkList(WorkListBuffer, choice, month, box);
     NoticeBox(18, complete ? "Process complete" : "Process stopped");
     PopWindow();
 }

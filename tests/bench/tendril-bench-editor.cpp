@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     InitVideo();
     MainFrame(1);
     ResetEditorBuffers();
-    FillInEditorBuffers(ColourSlot(17));
+    FillInEditorBuffers(ColourSlot(kColourEditorFrame));
     AllocateBuffer(NotePadBuffer);
     FillNotePad();
     measuring.Script("letter typed (insert)", 'e', perKind);

@@ -18,6 +18,10 @@
 #   e2e_child_pid              the process id of its child (the program a wrapper shell runs)
 #   e2e_wait_dead [SECS]       waits until the pane's command has ended
 #   e2e_wait_state PID T|R     waits until a process is stopped (T) or running again (R)
+#   e2e_wait_file PATH [SECS]  waits until a file exists
+#   e2e_wait_ended PID [SECS]  waits until a process has ended (gone or a zombie)
+#   e2e_close_window           kills the tmux session, as closing the terminal window does,
+#                              and waits until the pane command's child has ended
 #   e2e_equal VALUE WANTED [WHAT]
 #   e2e_pass                   ends the test successfully
 #   e2e_make_home              a home of the program's own in a temporary directory (below)
@@ -35,8 +39,10 @@
 #                              where CUPS is missing or cannot run); CUPS_SERVER names it,
 #                              E2E_LPADMIN is its lpadmin, e2e_stop_cups ends it
 #   e2e_wait_jobs QUEUE N      waits until N jobs of QUEUE are completed and none is pending
+#   e2e_compile_march          Work List: March selected (one up from April), All Plants
+#                              compiled; waits for "Process complete"
 #   e2e_second_refused SUMS    a second Tendril on E2E_HOME, in a terminal of its own, ends
-#                              with 0 and one line saying the home is in use; the command
+#                              with 1 and one line saying the home is in use; the command
 #                              SUMS prints the same before and after it
 #
 # Every test has its own tmux server (socket), so tests run in parallel, and the
@@ -221,6 +227,31 @@ e2e_wait_state() {
     e2e_fail "process $pid did not reach state $want"
 }
 
+e2e_wait_file() {
+    local path="$1" secs="${2:-10}" i
+    for ((i = 0; i < secs * 50; i++)); do
+        [ -e "$path" ] && return 0
+        sleep 0.02
+    done
+    e2e_fail "no file $path"
+}
+
+e2e_wait_ended() {
+    local pid="$1" secs="${2:-10}" i
+    for ((i = 0; i < secs * 50; i++)); do
+        [ -d "/proc/$pid" ] && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" != Z ] || return 0
+        sleep 0.02
+    done
+    e2e_fail "process $pid did not end"
+}
+
+e2e_close_window() {
+    local pid
+    pid="$(e2e_child_pid)"
+    "${E2E_TMUX[@]}" kill-session -t e2e
+    e2e_wait_ended "$pid"
+}
+
 # A temporary work directory E2E_WORK, removed when the script ends, holding
 # E2E_HOME: a home assembled by make-home.sh (the shipped configuration, the
 # editor texts, an empty Main Book and the Sample Book). The script's own
@@ -279,6 +310,19 @@ e2e_tag_entry() {
 }
 
 # Misc Stuff, Hard Copy, Tag List, and Yes to "Start printing?".
+e2e_compile_march() {
+    e2e_send w
+    e2e_wait_for "Select Month (Apr)"
+    e2e_send s
+    e2e_wait_for "Up/Down Key to highlight selection, <CR> to accept"
+    e2e_send Up Enter
+    e2e_wait_for "Select Month (Mar)"
+    e2e_send i
+    e2e_wait_for "All Plants"
+    e2e_send Enter
+    e2e_wait_for "Process complete"
+}
+
 e2e_hard_copy_tag_list() {
     e2e_send m
     e2e_wait_for "Hard Copy"

@@ -94,16 +94,7 @@ e2e_wait_gone "Create Search List"
 # The Work List for March.
 e2e_send Escape
 e2e_wait_gone "View Plants"
-e2e_send w
-e2e_wait_for "Select Month (Apr)"
-e2e_send s
-e2e_wait_for "Up/Down Key to highlight selection, <CR> to accept"
-e2e_send Up Enter
-e2e_wait_for "Select Month (Mar)"
-e2e_send i
-e2e_wait_for "All Plants"
-e2e_send Enter
-e2e_wait_for "Process complete"
+e2e_compile_march
 e2e_expect "Plant Count :    50"
 e2e_send Space
 e2e_wait_gone "Process complete"

@@ -129,7 +129,7 @@ protected:
     // The label of the highlighted bar entry (attribute of slot 12).
     int HighlightedEntry() {
         for (int e = 1; e <= kBarEntries; ++e)
-            if (AttrAt(MenuBar[e].Column, 2) == ColourSlot(12)) return e;
+            if (AttrAt(MenuBar[e].Column, 2) == ColourSlot(kColourMenuSelected)) return e;
         return 0;
     }
 
@@ -186,23 +186,23 @@ TEST_F(MenuTest, MainScreenMatchesCellForCell) {
     // Attributes: frame and title in slot 14, bar labels in slot 10 with the
     // hot letter in slot 11, the selected Help entry in slots 12 and 13, the
     // help line in slot 29.
-    for (int c : {1, 11, 21, 40, 61, 73, 80}) EXPECT_EQ(AttrAt(c, 1), ColourSlot(14)) << c;
-    for (int c : {1, 11, 73, 80}) EXPECT_EQ(AttrAt(c, 2), ColourSlot(14)) << c;
+    for (int c : {1, 11, 21, 40, 61, 73, 80}) EXPECT_EQ(AttrAt(c, 1), ColourSlot(kColourFrame)) << c;
+    for (int c : {1, 11, 73, 80}) EXPECT_EQ(AttrAt(c, 2), ColourSlot(kColourFrame)) << c;
     for (int c : {1, 40, 80}) {
-        EXPECT_EQ(AttrAt(c, 3), ColourSlot(14));
-        EXPECT_EQ(AttrAt(c, 23), ColourSlot(14));
-        EXPECT_EQ(AttrAt(c, 25), ColourSlot(14));
+        EXPECT_EQ(AttrAt(c, 3), ColourSlot(kColourFrame));
+        EXPECT_EQ(AttrAt(c, 23), ColourSlot(kColourFrame));
+        EXPECT_EQ(AttrAt(c, 25), ColourSlot(kColourFrame));
     }
     for (int e = 1; e <= 6; ++e) {
         int col = MenuBar[e].Column;
-        EXPECT_EQ(AttrAt(col, 2), ColourSlot(10)) << e;
-        EXPECT_EQ(AttrAt(col + 1, 2), ColourSlot(11)) << e;
-        EXPECT_EQ(AttrAt(col + 2, 2), ColourSlot(10)) << e;
+        EXPECT_EQ(AttrAt(col, 2), ColourSlot(kColourMenu)) << e;
+        EXPECT_EQ(AttrAt(col + 1, 2), ColourSlot(kColourMenuHot)) << e;
+        EXPECT_EQ(AttrAt(col + 2, 2), ColourSlot(kColourMenu)) << e;
     }
-    EXPECT_EQ(AttrAt(74, 2), ColourSlot(12));
-    EXPECT_EQ(AttrAt(75, 2), ColourSlot(13));
-    EXPECT_EQ(AttrAt(76, 2), ColourSlot(12));
-    for (int c = 9; c <= 70; ++c) EXPECT_EQ(AttrAt(c, 24), ColourSlot(29)) << c;
+    EXPECT_EQ(AttrAt(74, 2), ColourSlot(kColourMenuSelected));
+    EXPECT_EQ(AttrAt(75, 2), ColourSlot(kColourMenuSelectedHot));
+    EXPECT_EQ(AttrAt(76, 2), ColourSlot(kColourMenuSelected));
+    for (int c = 9; c <= 70; ++c) EXPECT_EQ(AttrAt(c, 24), ColourSlot(kColourHelpLine)) << c;
     EXPECT_EQ(HelpContext, "7000");
 }
 
@@ -221,8 +221,8 @@ TEST_F(MenuTest, WelcomeBoxFinalGeometryAndTexts) {
         EXPECT_EQ(CharAt(7, r), DV) << r;
         EXPECT_EQ(CharAt(73, r), DV) << r;
     }
-    EXPECT_EQ(AttrAt(7, 4), ColourSlot(9));
-    EXPECT_EQ(AttrAt(40, 12), ColourSlot(9));
+    EXPECT_EQ(AttrAt(7, 4), ColourSlot(kColourWelcome));
+    EXPECT_EQ(AttrAt(40, 12), ColourSlot(kColourWelcome));
     EXPECT_EQ(RowText(6, 8, 72), "  Welcome to Tendril, the Garden Record Keeper" + std::string(19, ' '));
     for (int row = 1; row <= 16; ++row) {
         std::string line = WelcomeLine(row);
@@ -286,11 +286,11 @@ TEST_F(MenuTest, EnterOpensThePulldownAndEscClosesIt) {
     EXPECT_EQ(CharAt(78, 7), BR);
     EXPECT_EQ(RowText(5, 62, 76), " Return to DOS ");
     EXPECT_EQ(RowText(6, 62, 76), " Save Files    ");
-    EXPECT_EQ(AttrAt(62, 5), ColourSlot(12));
-    EXPECT_EQ(AttrAt(63, 5), ColourSlot(13));
-    EXPECT_EQ(AttrAt(62, 6), ColourSlot(10));
-    EXPECT_EQ(AttrAt(63, 6), ColourSlot(11));
-    EXPECT_EQ(AttrAt(60, 4), ColourSlot(14));
+    EXPECT_EQ(AttrAt(62, 5), ColourSlot(kColourMenuSelected));
+    EXPECT_EQ(AttrAt(63, 5), ColourSlot(kColourMenuSelectedHot));
+    EXPECT_EQ(AttrAt(62, 6), ColourSlot(kColourMenu));
+    EXPECT_EQ(AttrAt(63, 6), ColourSlot(kColourMenuHot));
+    EXPECT_EQ(AttrAt(60, 4), ColourSlot(kColourFrame));
     EXPECT_EQ(HelpContext, "6100");
     EXPECT_NE(RowText(24).find("Save files to disk and leave Tendril"), std::string::npos);
     Esc();
@@ -318,7 +318,7 @@ TEST_F(MenuTest, UpAndDownWrapInsideThePulldown) {
     Press(kScanUp);
     RunMenu();
     EXPECT_EQ(Menu.CurrentItem[kEntryPlants], 8);
-    EXPECT_EQ(AttrAt(13, 12), ColourSlot(12)) << ScreenDump();
+    EXPECT_EQ(AttrAt(13, 12), ColourSlot(kColourMenuSelected)) << ScreenDump();
     Press(kScanDown);
     Press(kScanDown);
     Press(kScanDown);
@@ -416,7 +416,7 @@ TEST_F(MenuTest, QuitPulldownWithItemOutOfRangeSelectsSaveFiles) {
     term->Char('q');
     RunMenu();
     EXPECT_EQ(Menu.CurrentItem[kEntryQuit], 2);
-    EXPECT_EQ(AttrAt(62, 6), ColourSlot(12));
+    EXPECT_EQ(AttrAt(62, 6), ColourSlot(kColourMenuSelected));
 }
 
 TEST_F(MenuTest, ProtectedBookHasFivePlantsItemsAndDownWraps) {
@@ -598,7 +598,7 @@ TEST_F(MenuTest, ABookThatAsksForItsTipsStartsTheMenuOnThem) {
     EXPECT_EQ(Menu.CurrentEntry, kEntryTips);
     EXPECT_TRUE(Menu.PulldownOpen);
     EXPECT_EQ(RowText(5, 23, 32), " Pruning  ");
-    EXPECT_EQ(AttrAt(23, 5), ColourSlot(12));
+    EXPECT_EQ(AttrAt(23, 5), ColourSlot(kColourMenuSelected));
     EXPECT_EQ(HelpContext, "TIP");
 }
 
@@ -774,12 +774,12 @@ TEST_F(MenuTest, TagListBoxShowsTheTaggedNames) {
     EXPECT_EQ(HelpContext, "Alt_T");
     EXPECT_EQ(CharAt(13, 1), 201);
     EXPECT_EQ(CharAt(70, 22), 188);
-    EXPECT_EQ(AttrAt(13, 1), ColourSlot(9));
+    EXPECT_EQ(AttrAt(13, 1), ColourSlot(kColourWelcome));
     EXPECT_NE(RowText(1).find(" List of Tagged Plants "), std::string::npos);
     EXPECT_EQ(RowText(2, 17, 27), "Rosa canina");
     EXPECT_EQ(RowText(3, 17, 25), "Lavandula");
     EXPECT_EQ(RowText(4, 17, 63), std::string(47, ' '));
-    EXPECT_EQ(AttrAt(17, 2), ColourSlot(7));
+    EXPECT_EQ(AttrAt(17, 2), ColourSlot(kColourTagNames));
     SetUp();
     TagPlant(7, "Rosa canina");
     EnterMenu();
@@ -870,11 +870,11 @@ TEST_F(MenuTest, AboutBoxLooksAsItShould) {
     EXPECT_EQ(HelpContext, "About");
     EXPECT_EQ(CharAt(12, 1), 201);
     EXPECT_EQ(CharAt(72, 22), 188);
-    EXPECT_EQ(AttrAt(12, 1), ColourSlot(3));
+    EXPECT_EQ(AttrAt(12, 1), ColourSlot(kColourViewerFrame));
     EXPECT_NE(RowText(1).find(" About Tendril "), std::string::npos);
     EXPECT_EQ(RowText(22, 62, 67), " more ");
-    EXPECT_EQ(AttrAt(62, 22), ColourSlot(3));
-    EXPECT_EQ(AttrAt(15, 2), ColourSlot(2));
+    EXPECT_EQ(AttrAt(62, 22), ColourSlot(kColourViewerFrame));
+    EXPECT_EQ(AttrAt(15, 2), ColourSlot(kColourViewerText));
     for (int row = 1; row <= 20; ++row) EXPECT_EQ(RowText(row + 1, 13, 70), AboutPageLine(row));
     EXPECT_NE(RowText(24).find("Use Cursor keys to view scroll screen,   F10 to end..."), std::string::npos);
 }

@@ -89,7 +89,7 @@ TEST_F(DialogsTest, MessageBoxOfMessage2HasHalfWidth16) {
     Screen before = CurrentScreen();
     term->Char(' ', 200);
     uint32_t start = term->NowMs();
-    ShowMessage(2);
+    ShowMessage(kMsgBookEmpty);
     const Snapshot* shown = FindShown(9, 25, "  This Tendril book is empty  ");
     ASSERT_NE(shown, nullptr);
     const Screen& s = shown->screen;
@@ -114,7 +114,7 @@ TEST_F(DialogsTest, MessageBoxOfMessage2HasHalfWidth16) {
 
 TEST_F(DialogsTest, LongMessagesWidenTheBox) {
     term->Char(' ', 50);
-    ShowMessage(31);
+    ShowMessage(kMsgNoSpaceForPlants);
     // "  Insufficient disk space, can not add more Plants  " is 52 long: half width 27.
     const Snapshot* shown = FindShown(9, 14, "  Insufficient disk space, can not add more Plants  ");
     ASSERT_NE(shown, nullptr);
@@ -125,12 +125,12 @@ TEST_F(DialogsTest, LongMessagesWidenTheBox) {
 
 TEST_F(DialogsTest, MessageBoxWithoutHelpTextClosesOnAnyKeyAndRunsNoHotKey) {
     F1();
-    ShowMessage(5);
+    ShowMessage(kMsgTagListEmpty);
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(OpenWindowCount(), 0);
     // A click closes it as well.
     term->Click(5, 20);
-    ShowMessage(5);
+    ShowMessage(kMsgTagListEmpty);
     EXPECT_TRUE(term->ScriptDone());
 }
 
@@ -138,7 +138,7 @@ TEST_F(DialogsTest, MessageBoxWithHelpTextGivesF1TheMessageTopic) {
     UiHooks.HelpTextLoaded = [] { return true; };
     F1();
     term->Char(' ');
-    ShowMessage(12);
+    ShowMessage(kMsgPathNotFound);
     ASSERT_EQ(seenHelp.size(), 1u);
     EXPECT_EQ(seenHelp[0], "Err#12");
     EXPECT_EQ(Row(seen[0], 24, 9, 70), HelpRowText("Press any key to continue ... "));
@@ -404,6 +404,53 @@ TEST_F(DialogsTest, ChooseOptionWidensForLongLines) {
     // A at interior columns 18 to 26 (screen 30 to 38), B from interior column 30 (screen 42).
     EXPECT_EQ(Row(s, 16, 30, 38), " " + kOpen + " Yes " + kClose + " ");
     EXPECT_EQ(Row(s, 16, 42, 49), "   No   ");
+}
+
+TEST_F(DialogsTest, AOneLineChoiceBoxStartsOnAAndTellsAnEscApart) {
+    const OptionBox box{"AppOvr", {"File name already exist"}, "Append", "Replace"};
+    Screen before = CurrentScreen();
+    F1();
+    term->Char(27);
+    EXPECT_EQ(ChooseOption(box), OptionChosen::None);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seenHelp[0], "AppOvr");
+    const Screen& s = seen[0];
+    // Half width 19: frame 21 to 59, rows 10 to 16; the options on row 14.
+    EXPECT_EQ(Row(s, 10, 21, 39), "\xC9\xCD\xCD Please Select \xCD");
+    EXPECT_EQ(Row(s, 16, 21, 21), "\xC8");
+    EXPECT_EQ(Row(s, 16, 59, 59), "\xBC");
+    EXPECT_EQ(Row(s, 12, 26, 54), "   File name already exist   ");
+    EXPECT_EQ(Row(s, 14, 27, 38), " " + kOpen + " Append " + kClose + " ");
+    EXPECT_EQ(Row(s, 14, 42, 54), "   Replace   ");
+    EXPECT_EQ(Attr(s, 27, 14), 0x30);
+    EXPECT_EQ(Attr(s, 42, 14), 0x70);
+    ExpectRestored(before);
+
+    struct Case {
+        std::vector<KeyCode> keys;
+        OptionChosen chosen;
+    } cases[] = {
+        {{13}, OptionChosen::A},           {{Key::Right, 13}, OptionChosen::B},
+        {{'r', 13}, OptionChosen::B},      {{'R', 'a', 13}, OptionChosen::A},
+        {{Key::Left, 27}, OptionChosen::None},
+    };
+    for (const Case& c : cases) {
+        for (KeyCode k : c.keys) {
+            if (k >= 128) Ext(k);
+            else term->Char(static_cast<char>(k));
+        }
+        EXPECT_EQ(ChooseOption(box), c.chosen) << int(c.keys[0]) << " " << c.keys.size();
+        EXPECT_TRUE(term->ScriptDone());
+    }
+    term->Click(45, 14);  // on B: select it
+    NextClick(45, 14);    // on the selected B: take it
+    EXPECT_EQ(ChooseOption(box), OptionChosen::B);
+    term->Click(30, 14);  // on the selected A: take it
+    EXPECT_EQ(ChooseOption(box), OptionChosen::A);
+    term->Click(40, 15);  // inside the box, on no option: nothing
+    NextClick(70, 20);    // outside: neither
+    EXPECT_EQ(ChooseOption(box), OptionChosen::None);
+    EXPECT_TRUE(term->ScriptDone());
 }
 
 // ---- SelectPlants ----

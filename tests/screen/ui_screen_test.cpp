@@ -30,7 +30,7 @@ TEST_F(UiTest, InitVideoPicksColourOrMonoValues) {
         EXPECT_EQ(term->VideoMode(), c.setMode) << "mode " << c.mode;
         EXPECT_EQ(ScreenSegment, c.mono && !c.monoSwitch ? 0xB000 : 0xB800) << "mode " << c.mode;
         for (int slot = 1; slot <= 35; ++slot)
-            EXPECT_EQ(ColourSlot(slot), c.mono ? MonoValue(slot) : ColourValue(slot))
+            EXPECT_EQ(ColourSlot(static_cast<ColourRole>(slot)), c.mono ? MonoValue(slot) : ColourValue(slot))
                 << "mode " << c.mode << " slot " << slot;
     }
 }
@@ -44,8 +44,8 @@ TEST_F(UiTest, ColourTableHoldsTheDocumentedSlots) {
         EXPECT_EQ(ColourValue(c.slot), c.colour) << c.slot;
         EXPECT_EQ(MonoValue(c.slot), c.mono) << c.slot;
     }
-    EXPECT_EQ(ColourSlot(0), 0);
-    EXPECT_EQ(ColourSlot(36), 0);
+    EXPECT_EQ(ColourSlot(static_cast<ColourRole>(0)), 0);
+    EXPECT_EQ(ColourSlot(static_cast<ColourRole>(36)), 0);
 }
 
 TEST_F(UiTest, InitVideoClearsTheScreen) {

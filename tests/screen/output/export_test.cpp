@@ -112,8 +112,10 @@ TEST_F(ExportTest, StandardLayoutLineForLine) {
     WritePlantsFile("C:\\OUT.TXT", false, 1);
     std::vector<std::string> rose = Join({FieldLines("Ro\x0cse"),
                                           {"   Category : shrubs          ", "              roses           ", "",
-                                           "Work Task ", "", Pad("Jan: prune", 47), Pad("", 47)}});
-    for (const char* m : {"Mar:", "Apr:", "May:", "Jun:", "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"})
+                                           "Work Task ", "", Pad("Jan: prune", 47)}});
+    // A short Work Task is written as the view page shows it: the months
+    // after its last line keep their labels.
+    for (const char* m : {"Feb:", "Mar:", "Apr:", "May:", "Jun:", "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"})
         rose.push_back(Pad(m, 47));
     for (const std::string& l : std::vector<std::string>{"", "", "Reference ", "", Pad("Loves sun.", 47),
                                                          Pad("Esc \x1b[2J here", 47), "", "", std::string(55, '*'), ""})
@@ -131,8 +133,8 @@ TEST_F(ExportTest, TaggedLayoutLineForLine) {
     std::vector<std::string> expected = {"<1>", Pad("Bare", 50), Pad("A plant called Bare", 50), Pad("5-9", 20), "",
                                          "<2>", "<3>", "",
                                          "<1>", Pad("Rose", 50), Pad("A plant called Rose", 50), Pad("5-9", 20),
-                                         "shrubs:roses:", "<2>", Pad("Jan: prune", 47), Pad("Feb:", 47), Pad("", 47)};
-    for (const char* m : {"Apr:", "May:", "Jun:", "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"})
+                                         "shrubs:roses:", "<2>", Pad("Jan: prune", 47), Pad("Feb:", 47)};
+    for (const char* m : {"Mar:", "Apr:", "May:", "Jun:", "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"})
         expected.push_back(Pad(m, 47));
     expected.push_back("<3>");
     expected.push_back("");
@@ -151,6 +153,39 @@ TEST_F(ExportTest, TagListNumbersAreEntryNumbers) {
     const ui_testing::Snapshot* second = FindShown(12, 33, "  2");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(ui_testing::ScreenRowText(second->screen, 14, 14, 18), "Aster");
+}
+
+TEST_F(ExportTest, ANameEndingInIcsWritesTheCalendarOfTheSelectedPlants) {
+    int32_t a = Add("Aster", {}, {"Jan: Order seed"});
+    Add("Birch", {}, {"Mar: Prune"});
+    int32_t c = Add("Crocus", {}, {"Apr:", "Sep: Plant corms", "     5 cm deep"});
+    TagPlant(c, "Crocus");
+    TagPlant(a, "Aster");
+    term->Char(' ', 1000);
+    WritePlantsFile("C:\\GARDEN.ICS", false, 2);
+    const std::string ics = ReadHost("GARDEN.ICS");
+    EXPECT_EQ(ics.substr(0, 17), "BEGIN:VCALENDAR\r\n");
+    EXPECT_EQ(ics.substr(ics.size() - 15), "END:VCALENDAR\r\n");
+    EXPECT_EQ(CountOf(ics, "BEGIN:VEVENT\r\n"), 2u);
+    EXPECT_EQ(CountOf(ics, "SUMMARY:Crocus: Plant corms\r\nDESCRIPTION:5 cm deep\\nZone: 5-9\r\n"), 1u);
+    EXPECT_EQ(CountOf(ics, "SUMMARY:Aster: Order seed\r\n"), 1u);
+    EXPECT_EQ(CountOf(ics, "Birch"), 0u);
+    EXPECT_TRUE(ShownAnywhere("Writing to file complete"));
+}
+
+TEST_F(ExportTest, AStoppedCalendarIsAWholeCalendarOfThePlantsWritten) {
+    ResultPause = 500;
+    for (const char* name : {"Aster", "Birch", "Crocus"}) Add(name, {}, {"Mar: Feed"});
+    term->Char('x', 700);    // during the second plant's wait
+    term->Char('N', 10);     // do not continue
+    term->Char(' ', 60000);  // the notice
+    WritePlantsFile("C:\\GARDEN.ICS", false, 1);
+    const std::string ics = ReadHost("GARDEN.ICS");
+    EXPECT_EQ(CountOf(ics, "BEGIN:VEVENT\r\n"), 2u);
+    EXPECT_EQ(CountOf(ics, "Crocus"), 0u);
+    EXPECT_EQ(ics.substr(ics.size() - 15), "END:VCALENDAR\r\n");
+    EXPECT_TRUE(ShownAnywhere("Aborting Softcopy request"));
+    EXPECT_TRUE(StrayFiles().empty());
 }
 
 TEST_F(ExportTest, AppendAddsAfterTheOldContentAndReplaceTakesItsPlace) {

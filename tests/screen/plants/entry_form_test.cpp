@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "book/book.h"
+#include "book/book_export.h"
+#include "book/import.h"
 #include "book/plant_lists.h"
+#include "book/plant_scan.h"
 #include "common/config.h"
 #include "plants/entry_panes.h"
 #include "plants/plant_page.h"
@@ -69,7 +72,7 @@ protected:
         return PlantRecordFromImage(image, false);
     }
     // The bar entry at (column, row) is drawn highlighted.
-    bool Highlighted(int column, int row) { return AttrAt(column, row) == ColourSlot(12); }
+    bool Highlighted(int column, int row) { return AttrAt(column, row) == ColourSlot(kColourMenuSelected); }
     // How long the Please Wait box stood on the screen (virtual milliseconds),
     // up to the next screen shown or, when none came, to now.
     uint32_t PleaseWaitShownMs() {
@@ -106,8 +109,8 @@ TEST_F(EntryFormTest, NewModeLayout) {
         const std::string label = e.label;
         EXPECT_EQ(RowText(e.row, e.column, e.column + static_cast<int>(label.size()) - 1), label);
         const bool selected = label == " Plant Name : ";
-        EXPECT_EQ(AttrAt(e.column, e.row), ColourSlot(selected ? 12 : 10));
-        EXPECT_EQ(AttrAt(e.column + 1, e.row), ColourSlot(selected ? 13 : 11));
+        EXPECT_EQ(AttrAt(e.column, e.row), ColourSlot(selected ? kColourMenuSelected : kColourMenu));
+        EXPECT_EQ(AttrAt(e.column + 1, e.row), ColourSlot(selected ? kColourMenuSelectedHot : kColourMenuHot));
     }
     EXPECT_EQ(RowText(2, 12, 18), std::string(7, ' '));
     EXPECT_EQ(RowText(2, 67, 72), std::string(6, ' '));
@@ -117,11 +120,11 @@ TEST_F(EntryFormTest, NewModeLayout) {
     // A working plant of zero bytes shows as an empty form.
     for (const FieldPlace& p : kPlantFieldPlaces) {
         EXPECT_EQ(RowText(p.Row, p.Column, p.Column + p.Width - 1), Fills(p.Width));
-        EXPECT_EQ(AttrAt(p.Column, p.Row), ColourSlot(14));
+        EXPECT_EQ(AttrAt(p.Column, p.Row), ColourSlot(kColourFrame));
     }
     for (int m = 1; m <= 12; ++m) {
         EXPECT_EQ(RowText(10 + m, 53, 56), MonthLabels[static_cast<size_t>(m - 1)]);
-        EXPECT_EQ(AttrAt(53, 10 + m), ColourSlot(18));
+        EXPECT_EQ(AttrAt(53, 10 + m), ColourSlot(kColourTextPane));
     }
     EXPECT_NE(RowText(24).find("Press R or W to explode text windows, P to enter Plant Name"), std::string::npos);
     EXPECT_EQ(HelpContext, "2606");
@@ -179,7 +182,7 @@ TEST_F(EntryFormTest, SavingANewPlantEmptiesTheFormAndMakesThePlantCurrent) {
     EXPECT_GE(PleaseWaitShownMs(), 3000u);
     EXPECT_EQ(PlantCount(), 3);
     PlantRecord p;
-    ReadPlant(p, r, true);
+    ReadPlant(p, r);
     EXPECT_EQ(p.PlantName, Padded("Rosa rugosa", 50));
     EXPECT_EQ(p.Description, Padded("Beach rose", 50));
     EXPECT_EQ(p.Zone, Padded("4-8", 20));
@@ -283,7 +286,7 @@ TEST_F(EntryFormTest, UpperHalfLettersAreStoredButNeverBeginAName) {
     const int32_t r = RunToEnd(0, 0);
     ASSERT_EQ(PlantCount(), 1);
     PlantRecord p;
-    ReadPlant(p, r, true);
+    ReadPlant(p, r);
     EXPECT_EQ(p.PlantName, Padded("H\x82m\x82rocalle \x9a \xab", 50));
     EXPECT_EQ(p.Categories[0], Padded("vivaces \x82t\x82", 16));
 }
@@ -490,13 +493,14 @@ TEST_F(EntryFormTest, PanesLayoutHelpAndResume) {
     bool sawPaneSlot = false;
     for (const ui_testing::Snapshot& s : recorder.snapshots) {
         bool all = true;
-        for (const FieldPlace& p : kPlantFieldPlaces) all = all && s.screen[p.Row - 1][p.Column - 1].attr == ColourSlot(16);
+        for (const FieldPlace& p : kPlantFieldPlaces)
+            all = all && s.screen[p.Row - 1][p.Column - 1].attr == ColourSlot(kColourFieldLabel);
         sawPaneSlot = sawPaneSlot || all;
     }
     EXPECT_TRUE(sawPaneSlot);
     EXPECT_TRUE(ShownInRow(24, "Press <Alt C> for Category listing, press ESC exit pane"));
     // Back in the form: the fields in slot 14 again.
-    for (const FieldPlace& p : kPlantFieldPlaces) EXPECT_EQ(AttrAt(p.Column, p.Row), ColourSlot(14));
+    for (const FieldPlace& p : kPlantFieldPlaces) EXPECT_EQ(AttrAt(p.Column, p.Row), ColourSlot(kColourFrame));
     ResetScreenState();
     InitVideo();
     // Opening again starts in pane 1.
@@ -633,11 +637,10 @@ TEST_F(AlterFormTest, AlterKeepsTagListAndSearchListPlaces) {
     SearchList.On = false;
     EXPECT_EQ(PlantCount(), 3);
     PlantRecord p;
-    ReadPlant(p, r, true);
+    const PlantTexts texts = ReadPlant(p, r);
     EXPECT_EQ(p.PlantName, Padded("Bellis", 50));
     EXPECT_EQ(p.Description, Padded("Daisy of the lawn", 50));
-    EXPECT_EQ(LineOf(ReferenceViewBuffer, 1), Padded("bellis reference", 47)) << "texts kept";
-    EXPECT_EQ(LineOf(WorkTaskViewBuffer, 1), Padded("Mar: sow", 47));
+    EXPECT_EQ(texts, MakeTexts({"bellis reference"}, {"Mar: sow"})) << "texts kept";
     EXPECT_EQ(TagList.Entries[0].RecordNumber, c);
     EXPECT_EQ(TagList.Entries[1].RecordNumber, r);
     EXPECT_EQ(TagList.Entries[1].Name, Padded("Bellis", 50));
@@ -686,8 +689,58 @@ TEST_F(AlterFormTest, LeavingWithoutSavingChangesNothing) {
     Esc();
     EXPECT_EQ(RunToEnd(a, a), a);
     PlantRecord p;
-    ReadPlant(p, a, true);
+    ReadPlant(p, a);
     EXPECT_EQ(p.Description, Padded("A plant called Aster", 50));
+}
+
+// A Work Task of fewer than twelve lines, as tendril-import or an older book
+// leaves one: the form shows its lines and the labels of the months after
+// them, none blanked, and an alteration that changes nothing keeps every
+// character of both texts, so the export gives back the three lines.
+TEST_F(AlterFormTest, AnUnchangedAlterationKeepsAShortWorkTaskAsStored) {
+    const std::string file = "<1>\r\nDianthus\r\nPinks\r\n5-9\r\nperennial:\r\n<2>\r\n"
+                             "Jan: order seed\r\nFeb:\r\nMar: sow\r\n<3>\r\nScented.\r\n\r\n";
+    ASSERT_EQ(ImportTaggedPlants(file).Added, 1);
+    int32_t d = 0;
+    std::string name;
+    FirstPlant(d, name);
+    while (name.rfind("Dianthus", 0) != 0) StepPlant(kStepForward, d, name);
+    auto characters = [](int32_t record, bool workTask) {
+        PlantRecord p;
+        ReadPlant(p, record);
+        PlantScanRecord scan;
+        StartPlantScan(scan);
+        ScannedText text;
+        ScanTextCharacters(scan, workTask ? p.WorkTaskHead : p.ReferenceHead, workTask, text);
+        std::string chars(text.Characters());
+        EndPlantScan(scan);
+        return chars;
+    };
+    const std::string workTaskBefore = characters(d, true), referenceBefore = characters(d, false);
+    ASSERT_EQ(workTaskBefore, "Jan: order seed\rFeb:\rMar: sow\r");
+
+    Type("s");
+    Yes();
+    const int32_t altered = RunToEnd(d, d);
+    EXPECT_TRUE(ShownInRow(12, "Save altered plant ?"));
+    ASSERT_NE(altered, d);
+    // The form as it first stood: the three lines, then April to December.
+    const ui_testing::Snapshot* form = nullptr;
+    for (const ui_testing::Snapshot& shot : recorder.snapshots)
+        if (!form && ui_testing::ScreenRowText(shot.screen, 1).find("Alter existing Plant") != std::string::npos)
+            form = &shot;
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(ui_testing::ScreenRowText(form->screen, 11, 53, 67), "Jan: order seed");
+    EXPECT_EQ(ui_testing::ScreenRowText(form->screen, 13, 53, 60), "Mar: sow");
+    for (int m = 2; m <= 12; m += m == 2 ? 2 : 1)
+        EXPECT_EQ(ui_testing::ScreenRowText(form->screen, 10 + m, 53, 56), MonthLabels[static_cast<size_t>(m - 1)]) << m;
+    EXPECT_EQ(characters(altered, true), workTaskBefore) << "every byte of the Work Task as it was";
+    EXPECT_EQ(characters(altered, false), referenceBefore);
+    const std::string exported = ExportBook(false).Text;
+    EXPECT_NE(exported.find("<2>\r\nJan: order seed" + std::string(32, ' ') + "\r\nFeb:" + std::string(43, ' ') +
+                            "\r\nMar: sow" + std::string(39, ' ') + "\r\n<3>\r\n"),
+              std::string::npos)
+        << exported;
 }
 
 TEST(TidyWorkTaskLines, MonthLinesAndFollowOnLines) {
@@ -703,11 +756,17 @@ TEST(TidyWorkTaskLines, MonthLinesAndFollowOnLines) {
         {"Prune again", "     Prune again"},
         {"  two blanks", "       two blanks"},
         {"     indented", "     indented"},
-        {full, "     " + full.substr(0, 42)},
-        {"Mar:" + std::string(43, 'x'), "Mar: " + std::string(42, 'x')},
+        // A line with no room at its end for the blanks is left as it is:
+        // tidied, it lost its last characters.
+        {full, full},
+        {"Mar:" + std::string(43, 'x'), "Mar:" + std::string(43, 'x')},
+        {std::string(42, 'r'), "     " + std::string(42, 'r')},
+        {std::string(43, 'r'), std::string(43, 'r')},
+        {"Apr:" + std::string(42, 'x'), "Apr: " + std::string(42, 'x')},
     };
     EditorBuffer b;
     b.Title = " Work Task ";
+    b.MonthLayout = true;
     b.Lines.assign(255, BlankLine);
     int n = 1;
     for (const Case& c : cases) {

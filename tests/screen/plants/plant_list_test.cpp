@@ -56,14 +56,14 @@ TEST_F(PlantListTest, FiveOpenedOnTheFirstShowFourFiveOneTwoThree) {
     EXPECT_EQ(HighlightedRow(), 3);
     EXPECT_EQ(MarkerOn(3), "          --> ");
     EXPECT_EQ(MarkerOn(2), std::string(14, ' '));
-    EXPECT_EQ(AttrAt(8, 7), ColourSlot(31));
-    EXPECT_EQ(AttrAt(30, 7), ColourSlot(31));
-    EXPECT_EQ(AttrAt(8, 6), ColourSlot(32));
-    EXPECT_EQ(AttrAt(71, 9), ColourSlot(32));
+    EXPECT_EQ(AttrAt(8, 7), ColourSlot(kColourPlantListHighlight));
+    EXPECT_EQ(AttrAt(30, 7), ColourSlot(kColourPlantListHighlight));
+    EXPECT_EQ(AttrAt(8, 6), ColourSlot(kColourPlantList));
+    EXPECT_EQ(AttrAt(71, 9), ColourSlot(kColourPlantList));
     // The frame, its title, the window titles and the help line.
     EXPECT_EQ(CharAt(5, 4), FrameChar(TopLeft, 2));
     EXPECT_EQ(CharAt(75, 22), FrameChar(BottomRight, 2));
-    EXPECT_EQ(AttrAt(5, 10), ColourSlot(14));
+    EXPECT_EQ(AttrAt(5, 10), ColourSlot(kColourFrame));
     EXPECT_NE(Row(4).find(" Press E to view highlighted Recipe "), std::string::npos);
     EXPECT_NE(Row(1).find(" List of Plants "), std::string::npos);
     EXPECT_NE(Row(24).find("Use Cursor keys to move about, press <CR> to select"), std::string::npos);
@@ -239,7 +239,7 @@ TEST_F(PlantListTest, TagAndUnTagMarkRowsAndBeepOnRefusal) {
     EXPECT_EQ(TagList.Entries[0].Name, FitLine("Aster", 50));
     EXPECT_EQ(MarkerOn(3), " Tagged       ");
     EXPECT_EQ(MarkerOn(4), "          --> ");
-    EXPECT_EQ(AttrAt(8, 7), ColourSlot(32));
+    EXPECT_EQ(AttrAt(8, 7), ColourSlot(kColourPlantList));
     EXPECT_TRUE(term->Sounds().empty());
     Keys("tu");  // Aster again: a beep; then untagged
     Open(r[1]);
@@ -280,7 +280,7 @@ TEST_F(PlantListTest, ExpandShowsThePlantAndItsTexts) {
     Key('e');
     Open(aster);
     EXPECT_EQ(HelpContext, "Expand");
-    const uint8_t frame = ColourSlot(17);
+    const uint8_t frame = ColourSlot(kColourEditorFrame);
     ExpectFramePieces({{1, 1, TopLeft}, {80, 1, TopRight}, {1, 22, BottomLeft}, {80, 22, BottomRight},
                        {1, 7, TeeRight}, {80, 7, TeeLeft}, {51, 7, TeeDown}, {51, 22, TeeUp}, {40, 1, Horizontal},
                        {40, 22, Horizontal}, {30, 7, Horizontal}, {1, 12, Vertical}, {80, 2, Vertical},
@@ -295,15 +295,15 @@ TEST_F(PlantListTest, ExpandShowsThePlantAndItsTexts) {
     EXPECT_EQ(Row(3, 21, 31), "About Aster");
     EXPECT_EQ(Row(5, 21, 29), "perennial");
     EXPECT_EQ(Row(6, 40, 45), "border");
-    EXPECT_EQ(AttrAt(21, 2), ColourSlot(31));
+    EXPECT_EQ(AttrAt(21, 2), ColourSlot(kColourPlantListHighlight));
     EXPECT_EQ(Row(8, 3, 49), FitLine("Reference line 1"));
     EXPECT_EQ(Row(21, 3, 49), FitLine("Reference line 14"));
     EXPECT_EQ(Row(8, 53, 78), "Task line number 1 with mo");
     EXPECT_EQ(Row(21, 53, 70), "Task line number 1");
-    EXPECT_EQ(AttrAt(3, 8), ColourSlot(18));
+    EXPECT_EQ(AttrAt(3, 8), ColourSlot(kColourTextPane));
     EXPECT_EQ(Row(7, 3, 13), " Reference ");
     EXPECT_EQ(Row(7, 53, 63), " Work Task ");
-    EXPECT_EQ(AttrAt(4, 7), ColourSlot(10));
+    EXPECT_EQ(AttrAt(4, 7), ColourSlot(kColourMenu));
     EXPECT_EQ(AttrAt(5, 7), frame);
     EXPECT_NE(Row(24).find("Press R or W to expand text window, ESC to Quit"), std::string::npos);
     // R and W open the texts; Esc closes the window and the list is back.

@@ -38,7 +38,7 @@ protected:
         ASSERT_FALSE(dir.empty());
         ResetMenu();
         testing_support::StartBookEngine(dir);
-        testing_support::AllocateEditorBuffers(ColourSlot(17));
+        testing_support::AllocateEditorBuffers(ColourSlot(kColourEditorFrame));
         testing_support::CreateSlotOneBook("Plant Screens", "PLANTS");
         int32_t first = 0;
         OpenBook(1, first);
@@ -65,9 +65,7 @@ protected:
         p.Protected = isProtected;
         p.InfoByte1 = 7;
         p.InfoByte2 = 123;
-        SetLines(NewReferenceBuffer, reference);
-        SetLines(NewWorkTaskBuffer, workTask);
-        return AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+        return AddPlant(1, p, MakeTexts(reference, workTask));
     }
     static void SetLines(EditorBuffer& b, const std::vector<std::string>& lines) {
         testing_support::SetBufferLines(b, lines);

@@ -36,7 +36,7 @@ protected:
     // The highlighted row, 0 when none shows.
     int Highlighted(int rows) {
         for (int i = 1; i <= rows; ++i)
-            if (AttrAt(53, i + 2) == ColourSlot(33)) return i;
+            if (AttrAt(53, i + 2) == ColourSlot(kColourReport)) return i;
         return 0;
     }
     // A click well after the pause that follows the one before.
@@ -61,12 +61,12 @@ TEST_F(QuickPickTest, ThreeCategoriesShowThreeRowsInAFittedWindow) {
     EXPECT_EQ(RowText(2, 51, 71), "\xC9\xCD\xCD Quick Pick \xCD\xCD\xCD\xCD\xCD\xBB") << testing_support::ScreenDump();
     EXPECT_EQ(RowText(6, 51, 51), "\xC8");
     EXPECT_EQ(RowText(6, 71, 71), "\xBC");
-    EXPECT_EQ(AttrAt(51, 2), ColourSlot(35));
+    EXPECT_EQ(AttrAt(51, 2), ColourSlot(kColourPickList));
     EXPECT_EQ(RowText(3, 53, 68), Cat("herbs"));
     EXPECT_EQ(RowText(4, 53, 68), Cat("roses"));
     EXPECT_EQ(RowText(5, 53, 68), Cat("shrub"));
     EXPECT_EQ(Highlighted(3), 1);
-    EXPECT_EQ(AttrAt(53, 4), ColourSlot(34));
+    EXPECT_EQ(AttrAt(53, 4), ColourSlot(kColourListWindow));
     EXPECT_EQ(HelpContext, "Alt_C");
     EXPECT_NE(RowText(24).find("Up/Down Key to highlight selection, <CR> to accept"), std::string::npos);
 }

@@ -40,7 +40,7 @@ TEST_F(ViewPageTest, LayoutOfTheViewMode) {
     ASSERT_FALSE(finished);
     EXPECT_NE(Row(1).find(" View Complete Plant "), std::string::npos) << ScreenDump();
     // Frame pieces of the page in slot 14.
-    const uint8_t page = ColourSlot(14);
+    const uint8_t page = ColourSlot(kColourFrame);
     ExpectFramePieces({{1, 3, TeeRight}, {1, 9, TeeRight}, {1, 23, TeeRight}, {80, 3, TeeLeft}, {80, 9, TeeLeft},
                        {80, 23, TeeLeft}, {51, 9, TeeDown}, {51, 23, TeeUp}, {1, 4, Vertical}, {80, 22, Vertical},
                        {51, 15, Vertical}, {20, 9, Horizontal}},
@@ -60,8 +60,8 @@ TEST_F(ViewPageTest, LayoutOfTheViewMode) {
     EXPECT_EQ(Row(22, 3, 49), FitLine("Reference line 12"));
     EXPECT_EQ(Row(11, 53, 79), "Jan: sow under glass and k ");
     EXPECT_EQ(Row(12, 53, 56), "Feb:");
-    EXPECT_EQ(AttrAt(3, 11), ColourSlot(18));
-    EXPECT_EQ(AttrAt(53, 22), ColourSlot(18));
+    EXPECT_EQ(AttrAt(3, 11), ColourSlot(kColourTextPane));
+    EXPECT_EQ(AttrAt(53, 22), ColourSlot(kColourTextPane));
     EXPECT_NE(Row(24).find("Press R or W to explode text windows"), std::string::npos);
     // The bar: ten entries, Main Menu selected.
     struct Entry { const char* label; int column, row; };
@@ -113,7 +113,7 @@ TEST_F(ViewPageTest, DebugMarksShowProtectionAndInfoBytes) {
     EXPECT_EQ(Row(4, 2, 4), " X ");
     EXPECT_EQ(Row(5, 2, 4), "  7");
     EXPECT_EQ(Row(6, 2, 4), "123");
-    EXPECT_EQ(AttrAt(2, 4), ColourSlot(30));
+    EXPECT_EQ(AttrAt(2, 4), ColourSlot(kColourMessageBox));
     Open(ViewPageMode::View, plain);
     EXPECT_EQ(Row(4, 2, 4), "   ");
 }
@@ -239,7 +239,7 @@ TEST_F(ViewPageTest, TagAndUnTagMarkThePlantAndBeepOnRefusal) {
     Open(ViewPageMode::View, r[0]);
     EXPECT_TRUE(IsTagged(r[0]));
     EXPECT_EQ(Row(4, 71, 79), " -Tagged-");
-    EXPECT_EQ(AttrAt(72, 4), ColourSlot(26));
+    EXPECT_EQ(AttrAt(72, 4), ColourSlot(kColourTaggedMark));
     EXPECT_EQ(TagList.Entries[0].Name, FitLine("Aster", 50));
     EXPECT_TRUE(term->Sounds().empty());
     Key('t');  // already tagged: a short beep, nothing else

@@ -75,12 +75,10 @@ protected:
         birch = Add("Birch");
         for (int32_t r : {ash, oak, birch}) {
             PlantRecord p;
-            ReadPlant(p, r, true);
+            ReadPlant(p, r);
             p.Description = "A tall tree";
             RemovePlant(r);
-            SetLines(NewReferenceBuffer, {});
-            SetLines(NewWorkTaskBuffer, {});
-            int32_t n = AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+            int32_t n = AddPlant(1, p, PlantTexts{});
             if (r == ash) ash = n;
             if (r == oak) oak = n;
             if (r == birch) birch = n;
@@ -111,7 +109,7 @@ TEST_F(SearchScreenTest, OpensWithTheFieldListAndChooseSelected) {
     EXPECT_EQ(s[1][18].attr, ColourSlot(kSlotBarSelected));
     EXPECT_EQ(s[3][11].ch, 218);  // (12,4)
     EXPECT_EQ(s[13][31].ch, 217);  // (32,14)
-    EXPECT_EQ(s[3][11].attr, ColourSlot(14));
+    EXPECT_EQ(s[3][11].attr, ColourSlot(kColourFrame));
     EXPECT_EQ(ScreenRowText(s, 5, 14, 30), " Plant Name      ");
     EXPECT_EQ(ScreenRowText(s, 13, 14, 30), " Tag List        ");
     EXPECT_EQ(s[4][13].attr, ColourSlot(kSlotBarSelected));  // the chosen field
@@ -391,9 +389,9 @@ TEST_F(SearchScreenTest, SelectMonthMovesWrapsAndKeepsTheSetting) {
     EXPECT_EQ(Config.WorkListMonth, 6);
     const ui_testing::Screen& s = Shown(8, 23, " Apr ");
     EXPECT_EQ(s[3][20].ch, 201);  // (21,4), double
-    EXPECT_EQ(s[3][20].attr, ColourSlot(35));
-    EXPECT_EQ(s[7][22].attr, ColourSlot(33));
-    EXPECT_EQ(s[4][22].attr, ColourSlot(34));
+    EXPECT_EQ(s[3][20].attr, ColourSlot(kColourPickList));
+    EXPECT_EQ(s[7][22].attr, ColourSlot(kColourReport));
+    EXPECT_EQ(s[4][22].attr, ColourSlot(kColourListWindow));
 
     Config.WorkListMonth = 1;
     term->Extended(kScanUp, kStep);
@@ -445,7 +443,7 @@ TEST_F(IncludeTest, AllPlantsWithThePauseAfterEachPlant) {
     EXPECT_EQ(ScreenRowText(s, 12, 13, 29), " Plant Count :   ");
     EXPECT_EQ(ScreenRowText(s, 14, 14, 18), "Basil");
     EXPECT_EQ(s[11][9].ch, 218);  // (10,12), single
-    EXPECT_EQ(s[11][9].attr, ColourSlot(33));
+    EXPECT_EQ(s[11][9].attr, ColourSlot(kColourReport));
     EXPECT_TRUE(ShownAnywhere("Process complete"));
 }
 

@@ -104,15 +104,15 @@ TEST_F(ChangeBookTest, PickerOfTwentyBooksShowsSeventeenRowsAndScrolls) {
     EXPECT_EQ(RowText(22, 9, 9), std::string(1, static_cast<char>(200))) << "frame bottom at row 22";
     EXPECT_EQ(PickerRow(1), "Book 1                        ");
     EXPECT_EQ(PickerRow(17), "Book 17                       ");
-    EXPECT_EQ(AttrAt(11, 5), ColourSlot(33)) << "the cursor stays on the first row";
-    EXPECT_EQ(AttrAt(11, 6), ColourSlot(34));
+    EXPECT_EQ(AttrAt(11, 5), ColourSlot(kColourReport)) << "the cursor stays on the first row";
+    EXPECT_EQ(AttrAt(11, 6), ColourSlot(kColourListWindow));
 
     // Down past the 17th row scrolls; the last entry ends on the bottom row.
     for (int i = 0; i < 25; ++i) Ext(books_testing::kScanDown);
     OpenPicker(entries);
     EXPECT_EQ(PickerRow(1), "Book 4                        ");
     EXPECT_EQ(PickerRow(17), "Book 20                       ");
-    EXPECT_EQ(AttrAt(11, 21), ColourSlot(33));
+    EXPECT_EQ(AttrAt(11, 21), ColourSlot(kColourReport));
 }
 
 TEST_F(ChangeBookTest, PickerOfAFewBooksWrapsAndTakesKeysAndClicks) {
@@ -175,7 +175,7 @@ TEST_F(ChangeBookTest, RoundTripKeepsEachBooksTagList) {
     EXPECT_EQ(TagList.Entries[1].RecordNumber, tulip);
     EXPECT_EQ(TaggedCount(), 2);
     PlantRecord p;
-    ReadPlant(p, first, true);
+    ReadPlant(p, first);
     EXPECT_EQ(TrimTrailingBlanks(p.PlantName), "Aster");
     EXPECT_EQ(NamesIn("C:\\GARDEN2\\"), (std::vector<std::string>{"Mint"}));
 }

@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         ResetEditorBuffers();
-        FillInEditorBuffers(ColourSlot(17));
+        FillInEditorBuffers(ColourSlot(kColourEditorFrame));
         for (const EditorBufferSetting& s : EditorBufferTable) AllocateBuffer(*s.Buffer);
         helpCalls = 0;
         screenBackend = &recorder;
@@ -96,13 +96,13 @@ TEST_F(EditorScreenTest, NotePadFrameStatusAndText) {
     const ui_testing::Screen& s = shown->screen;
     EXPECT_EQ(s[0][0].ch, 218);   // (1,1)
     EXPECT_EQ(s[21][50].ch, 217);  // (51,22)
-    EXPECT_EQ(s[0][0].attr, ColourSlot(17));
+    EXPECT_EQ(s[0][0].attr, ColourSlot(kColourEditorFrame));
     EXPECT_EQ(ui_testing::ScreenRowText(s, 1, 4, 13), " Note Pad ");
-    EXPECT_EQ(s[0][3].attr, ColourSlot(16));
+    EXPECT_EQ(s[0][3].attr, ColourSlot(kColourFieldLabel));
     EXPECT_EQ(ui_testing::ScreenRowText(s, 22, 32, 48), "[ F1 - Commands ]");
     EXPECT_EQ(ui_testing::ScreenRowText(s, 2, 3, 41), "  Line   1      Col  6       Insert    ");
-    EXPECT_EQ(s[1][2].attr, ColourSlot(17));
-    EXPECT_EQ(s[3][2].attr, ColourSlot(1));
+    EXPECT_EQ(s[1][2].attr, ColourSlot(kColourEditorFrame));
+    EXPECT_EQ(s[3][2].attr, ColourSlot(kColourEditorText));
     EXPECT_EQ(ui_testing::ScreenRowText(s, 3, 2, 50), std::string(49, ' '));  // empty row
     EXPECT_NE(ui_testing::ScreenRowText(s, 24).find("Edit NotePad     press F10 to exit"),
               std::string::npos);
@@ -146,8 +146,8 @@ TEST_F(EditorScreenTest, MarkedLineInItsOwnColour) {
     EditAndExpectRestored(NotePadBuffer);
     const ui_testing::Snapshot* shown = FindShown(5, 3, "marked");
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->screen[4][2].attr, ColourSlot(19));
-    EXPECT_EQ(shown->screen[3][2].attr, ColourSlot(1));
+    EXPECT_EQ(shown->screen[4][2].attr, ColourSlot(kColourMarkedLine));
+    EXPECT_EQ(shown->screen[3][2].attr, ColourSlot(kColourEditorText));
 }
 
 TEST_F(EditorScreenTest, F10LeavesAndF1ShowsEditHelpWithTheGuardSet) {
@@ -308,8 +308,8 @@ TEST_F(ViewTextTest, ShortTextShowsEndAndDoesNotScroll) {
     EXPECT_EQ(Shown(s, 6), "line 1");
     EXPECT_EQ(Shown(s, 15), "line 10");
     EXPECT_EQ(ui_testing::ScreenRowText(s.screen, 21, 40, 48), " \xAE end \xAF ");
-    EXPECT_EQ(s.screen[20][39].attr, ColourSlot(18));
-    EXPECT_EQ(s.screen[5][3].attr, ColourSlot(18));
+    EXPECT_EQ(s.screen[20][39].attr, ColourSlot(kColourTextPane));
+    EXPECT_EQ(s.screen[5][3].attr, ColourSlot(kColourTextPane));
     EXPECT_NE(ui_testing::ScreenRowText(s.screen, 24).find("Press F10 to close window"),
               std::string::npos);
     EXPECT_EQ(ui_testing::ScreenRowText(s.screen, 24).find("cursor keys"), std::string::npos);

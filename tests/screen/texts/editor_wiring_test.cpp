@@ -15,7 +15,7 @@ protected:
         UiTest::SetUp();
         ResetMenu();
         ResetEditorBuffers();
-        FillInEditorBuffers(ColourSlot(17));
+        FillInEditorBuffers(ColourSlot(kColourEditorFrame));
         AllocateBuffer(NotePadBuffer);
         AllocateBuffer(WorkListBuffer);
         InstallSubsystemHooksStep();

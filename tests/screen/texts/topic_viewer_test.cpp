@@ -119,9 +119,9 @@ TEST_F(TopicViewerTest, TheHelpBoxGrowsWithItsTopic) {
     EXPECT_EQ(s[7][12].ch, 200);
     EXPECT_EQ(s[7][70].ch, 188);
     EXPECT_EQ(ScreenRowText(s, 2, 15, 23), " NotePad ");
-    EXPECT_EQ(s[1][14].attr, ColourSlot(5));
+    EXPECT_EQ(s[1][14].attr, ColourSlot(kColourHelpFrame));
     EXPECT_EQ(ScreenRowText(s, 7, 14, 70), FitTo(" NotePad line 5", 57));
-    EXPECT_EQ(s[6][13].attr, ColourSlot(4));
+    EXPECT_EQ(s[6][13].attr, ColourSlot(kColourHelpBody));
     EXPECT_EQ(ScreenRowText(s, 9, 13, 71), ScreenRowText(before, 9, 13, 71));
     EXPECT_TRUE(CurrentScreen() == before);
     EXPECT_EQ(HelpContext, "1000");
@@ -274,7 +274,7 @@ TEST_F(TopicWindowTest, TwentyLinesFitAndDoNotScroll) {
     EXPECT_EQ(s[0][0][11].ch, 201);
     EXPECT_EQ(s[0][21][71].ch, 188);
     EXPECT_EQ(ScreenRowText(s[0], 1, 13, 24), std::string(1, '\xcd') + " Topic " + std::string(4, '\xcd'));
-    EXPECT_EQ(s[0][1][14].attr, ColourSlot(2));
+    EXPECT_EQ(s[0][1][14].attr, ColourSlot(kColourViewerText));
     EXPECT_EQ(OpenWindowCount(), 0);
 }
 
@@ -356,10 +356,10 @@ TEST_F(TopicViewerTest, EightTopicsListEightEntriesAndTheEighthPrints) {
     EXPECT_EQ(s[12][44].ch, 188);  // (45, 13): 8 entries + 5
     EXPECT_EQ(ScreenRowText(s, 4, 15, 27), " Quick Guide ");
     EXPECT_EQ(ScreenRowText(s, 5, 14, 35), FitTo("Books", 22));  // as wide as the longest + 1
-    EXPECT_EQ(s[4][13].attr, ColourSlot(12));
-    EXPECT_EQ(s[4][34].attr, ColourSlot(12));  // column 35, the entry's last
-    EXPECT_NE(s[4][35].attr, ColourSlot(12));
-    EXPECT_EQ(s[5][13].attr, ColourSlot(10));
+    EXPECT_EQ(s[4][13].attr, ColourSlot(kColourMenuSelected));
+    EXPECT_EQ(s[4][34].attr, ColourSlot(kColourMenuSelected));  // column 35, the entry's last
+    EXPECT_NE(s[4][35].attr, ColourSlot(kColourMenuSelected));
+    EXPECT_EQ(s[5][13].attr, ColourSlot(kColourMenu));
     EXPECT_NE(FindShown(1, 14, " Tagging "), nullptr);
     EXPECT_EQ(OpenWindowCount(), 0);
     EXPECT_EQ(HelpContext, "1000");
