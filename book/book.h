@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "book/book_text.h"
 #include "book/records.h"
-#include "common/editor_buffer.h"
 #include "db/book_log.h"
 #include "db/engine.h"
 #include "db/index_file.h"
@@ -41,7 +41,9 @@ extern const std::string LowSentinel;   // character 31
 extern const std::string HighSentinel;  // character 127
 extern const std::string BlankCategory; // 16 blanks
 
-int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBuffer& workTask);
+// Adds the plant with its texts (a text without a line that is not blank is
+// not stored); returns its record number.
+int32_t AddPlant(int slot, PlantRecord& plant, const PlantTexts& texts);
 // Bulk adding: from BeginPlantBatch on, AddPlant on the slot stores its plant
 // without committing; CommitPlantBatch commits the four files (in the order a
 // single add does) once for every plant added since, EndPlantBatch commits
@@ -60,7 +62,8 @@ size_t PlantBatchBytes(int slot);
 // In a batch, plant records and text blocks held beyond this many bytes go to
 // the disk ahead of the commit (see AddPlant); 1 MB unless a test sets less.
 extern size_t PlantBatchSpillBytes;
-void ReadPlant(PlantRecord& plant, int32_t recordNumber, bool display);
+// The plant record's fields as stored (not in display form), and its texts.
+PlantTexts ReadPlant(PlantRecord& plant, int32_t recordNumber);
 int32_t RemovePlant(int32_t recordNumber);
 void LocatePlant(const std::string& name, int32_t recordNumber);
 // True when the record number names a plant of the current book: a record in
@@ -74,8 +77,11 @@ void FindCategory(std::string& category);
 void StepCategory(std::string& category, int direction, const std::string& given);
 bool CategoryListEmpty();
 
-int32_t StoreText(int slot, int32_t owner, EditorBuffer& buffer);
-void LoadText(EditorBuffer& buffer, int32_t head);
+// Stores the text's lines up to the last that is not blank, each without its
+// trailing blanks; returns the chain's head.
+int32_t StoreText(int slot, int32_t owner, const BookText& text);
+// The text of the chain at head in the current book (head 0: no text).
+BookText ReadText(int32_t head, bool monthLayout);
 void DeleteText(int32_t head);
 
 // A key whose first character would sort outside the sentinels (below 32 or

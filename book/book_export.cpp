@@ -2,27 +2,9 @@
 
 #include "book/book.h"
 #include "book/csv_layout.h"
+#include "book/plant_set.h"
 #include "book/tagged_layout.h"
 #include "book/text_chain.h"
-#include "common/editor_buffer.h"
-
-namespace {
-
-// A text as stored: loaded into a buffer without the month layout, so that
-// nothing but the stored lines comes back.
-std::vector<std::string> StoredLines(int32_t head) {
-    std::vector<std::string> lines;
-    if (head <= 0) return lines;
-    EditorBuffer buffer;
-    AllocateBuffer(buffer);
-    LoadText(buffer, head);
-    const int last = LastUsedLine(buffer);
-    for (int n = 1; n <= last; ++n) lines.push_back(LineOf(buffer, n));
-    ReleaseBuffer(buffer);
-    return lines;
-}
-
-}  // namespace
 
 BookExportResult ExportBook(bool csv) {
     std::string text;
@@ -40,16 +22,11 @@ BookExportResult ExportBook(bool csv, const std::function<bool(const std::string
         result.WriteFailed = true;
         return result;
     }
-    if (PlantCount() <= 0) return result;
-    int32_t first = 0, record = 0;
-    std::string name;
-    FirstPlant(first, name);
-    record = first;
-    do {
+    auto exportPlant = [&result, csv, &write](int, int32_t record) {
         PlantRecord plant;
-        ReadPlant(plant, record, true);
-        const std::vector<std::string> workTask = StoredLines(plant.WorkTaskHead);
-        const std::vector<std::string> reference = StoredLines(plant.ReferenceHead);
+        const PlantTexts texts = ReadPlant(plant, record);
+        const std::vector<std::string> workTask = StoredLines(texts.WorkTask);
+        const std::vector<std::string> reference = StoredLines(texts.Reference);
         std::string piece;
         if (csv) {
             piece = CsvPlantRow(plant, workTask, reference);
@@ -70,10 +47,11 @@ BookExportResult ExportBook(bool csv, const std::function<bool(const std::string
         }
         if (!write(piece)) {
             result.WriteFailed = true;
-            return result;
+            return false;
         }
         ++result.Plants;
-        StepPlant(kStepForward, record, name);
-    } while (record != first && record > 0);
+        return true;
+    };
+    WalkPlantSet(kSetAllPlants, exportPlant, AllPlants::WholeBook);
     return result;
 }

@@ -1,42 +1,11 @@
 #include "book/import.h"
 
-#include <algorithm>
 #include <sstream>
 
 #include "book/book.h"
 
-namespace {
-
-// A buffer holding exactly the given lines (no month labels added) and no
-// more: the store then looks through these lines only, not through all the
-// lines a buffer can hold. ImportPlants gives the buffers their full size
-// back before they are released.
-void FillBuffer(EditorBuffer& buffer, const std::vector<std::string>& lines) {
-    size_t n = std::min(lines.size(), static_cast<size_t>(buffer.LineCount));
-    buffer.Lines.resize(n);
-    for (size_t i = 0; i < n; ++i) SetLine(buffer, static_cast<int>(i + 1), lines[i]);
-}
-
-}  // namespace
-
 ImportResult ImportPlants(PlantSource& source, const ImportOptions& options) {
     ImportResult result;
-    EditorBuffer reference, workTask;
-    reference.Title = " Reference ";
-    workTask.Title = " Work Task ";
-    // Without room for the texts no plant is added: none loses its texts.
-    if (!AllocateBuffer(reference) || !AllocateBuffer(workTask)) {
-        result.Problems.push_back("not enough memory for the plant texts; no plant added");
-        result.Refused = 1;
-        if (options.Problem) {
-            options.Problem(result.Problems.back());
-            result.Problems.clear();
-        }
-        ReleaseBuffer(reference);
-        ReleaseBuffer(workTask);
-        return result;
-    }
-
     bool batch = options.BatchPlants > 1;
     if (batch) BeginPlantBatch(1);
     int inBatch = 0;
@@ -52,10 +21,8 @@ ImportResult ImportPlants(PlantSource& source, const ImportOptions& options) {
     };
     while (source.Next(p, result.Problems)) {
         passOnProblems();
-        FillBuffer(reference, p.Reference);
-        FillBuffer(workTask, p.WorkTask);
         PadPlantFields(p.Plant);
-        AddPlant(1, p.Plant, reference, workTask);
+        AddPlant(1, p.Plant, MakeTexts(p.Reference, p.WorkTask));
         ++result.Added;
         if (options.Progress) options.Progress(result.Added, source.BytesRead());
         if (batch && ++inBatch < options.BatchPlants && PlantBatchBytes(1) < options.BatchBytes) continue;
@@ -69,10 +36,6 @@ ImportResult ImportPlants(PlantSource& source, const ImportOptions& options) {
     }
     passOnProblems();
     result.SawText = source.SawText();
-    reference.Lines.resize(reference.LineCount, BlankLine);
-    workTask.Lines.resize(workTask.LineCount, BlankLine);
-    ReleaseBuffer(reference);
-    ReleaseBuffer(workTask);
     return result;
 }
 

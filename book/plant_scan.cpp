@@ -13,7 +13,7 @@ namespace {
 
 constexpr size_t kChunkWidth = 50;
 constexpr size_t kNextBlockAt = 51;
-constexpr size_t kPendingLimit = 255;  // LoadText's pending text is a 255-character string
+constexpr size_t kPendingLimit = 255;  // the joining's pending text is a 255-character string
 // A text of 255 lines of 47 characters takes at most 245 blocks: a chain that
 // goes on past this many blocks can only run in a circle.
 constexpr int kChainBlockLimit = 1000;
@@ -67,7 +67,7 @@ const uint8_t* RecordBytes(db::RecordFile& file, RecordWindow& w, const WindowSh
 }
 
 constexpr size_t kRawLimit = static_cast<size_t>(kChainBlockLimit) * kChunkWidth;
-// A line no longer than this never fills LoadText's pending text, which is cut
+// A line no longer than this never fills the joining's pending text, which is cut
 // at 255 characters with a chunk of 50 added to the rest of a line.
 constexpr size_t kNeverCut = kPendingLimit - kChunkWidth;
 
@@ -96,36 +96,9 @@ void PutLine(ScannedText& text, int n, std::string_view line) {
     text.Count = std::max(text.Count, n);
 }
 
-// LoadText's joining of chunks into lines, step by step: for texts with a
-// line so long that the joining cuts it.
-struct Joiner {
-    std::string Pending;
-    int NextLine = 1;
-    bool Ended = false;
-};
-
-bool Join(Joiner& join, const char* chunk, size_t length, ScannedText& text, std::string& store) {
-    if (join.Ended || join.NextLine > kEditorLineCount) return false;
-    join.Pending = (join.Pending + std::string(chunk, length)).substr(0, kPendingLimit);
-    size_t end = join.Pending.find(kEndOfText);
-    if (end != std::string::npos) {
-        join.Pending = join.Pending.substr(0, end) + kLineEnd;
-        join.Ended = true;
-    }
-    size_t cr;
-    while ((cr = join.Pending.find(kLineEnd)) != std::string::npos && join.NextLine <= kEditorLineCount) {
-        // The line's characters go to the store; views are made at the end.
-        store.append(join.Pending, 0, std::min<size_t>(cr, kEditorLineWidth));
-        store.push_back(kLineEnd);
-        ++join.NextLine;
-        join.Pending.erase(0, cr + 1);
-    }
-    return !join.Ended && join.NextLine <= kEditorLineCount;
-}
-
 // The lines of raw, separated by carriage returns; with the end mark met the
-// characters after the last carriage return are a line too. False when a line
-// is too long for the lines to be taken as they stand.
+// characters after the last carriage return are a line too, when there are
+// any. False when a line is too long for the lines to be taken as they stand.
 bool SplitLines(ScannedText& text, size_t length, bool ended) {
     const char* at = text.Raw.data();
     const char* end = at + length;
@@ -136,6 +109,7 @@ bool SplitLines(ScannedText& text, size_t length, bool ended) {
         if (!cr && !ended) break;
         const char* stop = cr ? cr : end;
         size_t lineLength = static_cast<size_t>(stop - at);
+        if (!cr && lineLength == 0) break;
         if (lineLength > kNeverCut) return false;
         whole = whole && lineLength <= kEditorLineWidth;
         PutLine(text, ++n, Cut(at, lineLength));
@@ -156,10 +130,6 @@ void StartPlantScan(PlantScanRecord& scan) {
     EndWindow(scan.Primary);
     EndWindow(scan.Text);
     scan.Records = db::RecordCount(BookSlot[1].Primary);
-}
-
-void CheckWalkLength(const PlantScanRecord& scan, int64_t plantsMet) {
-    if (plantsMet > scan.Records) db::FailDb(db::kDbDamagedFile);
 }
 
 void EndPlantScan(PlantScanRecord& scan) {
@@ -219,7 +189,7 @@ void ScanTextCharacters(PlantScanRecord& scan, int32_t head, bool monthLayout, S
     char* raw = text.Raw.data();
     size_t length = 0;
     int32_t h = head;
-    // The whole chain is followed, as LoadText follows it, even past the end
+    // The whole chain is followed, unlike ReadText, even past the end
     // mark: a chain that never ends is a damaged file.
     for (int blocks = 0; h != EndOfChain; ++blocks) {
         if (blocks >= kChainBlockLimit) db::FailDb(db::kDbDamagedFile);
@@ -250,26 +220,26 @@ bool LinesAsTheyStand(const ScannedText& text) {
 
 void MakeLines(PlantScanRecord& scan, ScannedText& text) {
     if (text.Head <= 0 || SplitLines(text, text.RawLength, text.Ended)) return;
-    // A line too long to be taken as it stands: joined as LoadText joins,
+    // A line too long to be taken as it stands: joined as ReadText joins,
     // chunk by chunk (the chain is whole: it was followed to its end).
     ClearText(text, text.MonthLayout);
     db::RecordFile& file = BookSlot[1].Text;
-    char* raw = text.Raw.data();
-    std::string store;
-    Joiner join;
+    std::vector<std::string> lines;
+    TextJoiner join;
     for (int32_t h = text.Head; h != EndOfChain;) {
         const uint8_t* block = RecordBytes(file, scan.Text, kTextShape, h);
         h = GetInt32(block + kNextBlockAt);
         char chunk[kChunkWidth];
         size_t n = UnmaskField(block, kChunkWidth, chunk);
-        if (!Join(join, chunk, n, text, store)) break;
+        if (!JoinChunk(join, std::string(chunk, n), lines)) break;
     }
-    std::memcpy(raw, store.data(), store.size());
-    const char* at = raw;
-    for (int line = 1; line < join.NextLine; ++line) {
-        const char* cr = static_cast<const char*>(std::memchr(at, kLineEnd, store.size() - (at - raw)));
-        PutLine(text, line, std::string_view(at, static_cast<size_t>(cr - at)));
-        at = cr + 1;
+    // The lines' characters go to Raw, without the blanks that fill them.
+    char* at = text.Raw.data();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = TrimTrailingBlanks(lines[i]);
+        std::memcpy(at, line.data(), line.size());
+        PutLine(text, static_cast<int>(i + 1), std::string_view(at, line.size()));
+        at += line.size();
     }
     text.RawLength = 0;
 }

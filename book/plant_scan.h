@@ -1,7 +1,7 @@
 // Reading the plants of the current book one after another, for the walks
 // that look at every plant (the search, the Work List compilation). It gives
-// exactly what ReadPlant gives (the record's fields unmasked, the texts as
-// LoadText puts them in a view buffer) without the copies: the record and
+// exactly what ReadPlant gives (the record's fields unmasked, the texts as a
+// view buffer shows them, CopyTextToBuffer) without the copies: the record and
 // text files are read in windows of many records at once, so a walk in record
 // order reads each file front to back in large pieces (and any other walk
 // reads small pieces where it needs them). A text chain that does not end, or
@@ -43,9 +43,6 @@ struct PlantScanRecord {
 // change between the two.
 void StartPlantScan(PlantScanRecord& scan);
 void EndPlantScan(PlantScanRecord& scan);
-// A walk of the name index that has met more plants than the book has records
-// can only be running round a damaged index: the critical error screen.
-void CheckWalkLength(const PlantScanRecord& scan, int64_t plantsMet);
 
 // For each record number of the primary file, 1 when the record holds a
 // plant and 0 when not: the header, the book's own record and the records on
@@ -59,7 +56,7 @@ const uint8_t* ScanPlantImage(PlantScanRecord& scan, int32_t n);
 size_t UnmaskField(const uint8_t* field, size_t width, char* out);
 int32_t ImageInt32(const uint8_t* image, size_t offset);
 // The lines of a text as a view buffer of 255 lines holds them after
-// ReadPlant: lines beyond Count are blank. The lines are views into the
+// CopyTextToBuffer: lines beyond Count are blank. The lines are views into the
 // text's own characters (or the month markers), valid until the next load.
 struct ScannedText {
     ScannedText();
@@ -87,8 +84,8 @@ struct ScannedText {
     bool MonthLayout = false;
 };
 
-// Loads the text of a chain (head 0: no text) as ReadPlant loads it into the
-// Reference (monthLayout false) or the Work Task view buffer (true: a cleared
+// Loads the text of a chain (head 0: no text) as the Reference (monthLayout
+// false) or the Work Task view buffer shows it (true: a cleared
 // buffer shows the twelve month markers).
 void ScanText(PlantScanRecord& scan, int32_t head, bool monthLayout, ScannedText& text);
 // The same in two steps, for a test that may need no lines: the characters

@@ -197,11 +197,9 @@ void MeasureDiskSpace(const std::string& path) {
     DiskSpaceOk = err == plat::kDosOk && freeBytes > kLeastFreeSpace;
 }
 
-int32_t StoreText(int slot, int32_t owner, EditorBuffer& buffer) {
-    int m = LastUsedLine(buffer);
-    // The stored text leaves out each line's trailing blanks; the buffer's
-    // own lines stay at their full width, which the editor relies on.
-    std::vector<std::string> chunks = CutIntoChunks(StoredTextOf(buffer, m));
+int32_t StoreText(int slot, int32_t owner, const BookText& text) {
+    // The stored text leaves out each line's trailing blanks.
+    std::vector<std::string> chunks = CutIntoChunks(StoredTextOf(text.Lines, StoredLineCount(text)));
     db::RecordFile& file = BookSlot[slot].Text;
     // Taking blocks off the free chain commits the text database file by
     // file; the owner's record goes to the disk before it (see CommitAdd).
@@ -241,18 +239,18 @@ struct BlockWindow {
 
 }  // namespace
 
-void LoadText(EditorBuffer& buffer, int32_t head) {
+BookText ReadText(int32_t head, bool monthLayout) {
+    BookText text{{}, monthLayout};
     TextJoiner join;
-    StartJoin(join, buffer);
     db::RecordFile& file = BookSlot[1].Text;
     BlockWindow window;
-    int32_t h = head;
+    int32_t h = head > 0 ? head : EndOfChain;
     for (int blocks = 0; h != EndOfChain && blocks < kChainBlockLimit; ++blocks) {
         TextBlock block = window.Read(file, h);
         h = block.NextBlock;
-        if (!JoinChunk(join, block.Chunk, buffer)) break;
+        if (!JoinChunk(join, block.Chunk, text.Lines)) break;
     }
-    // Every line is at full width already: cleared, or set through SetLine.
+    return text;
 }
 
 void DeleteText(int32_t head) {
@@ -265,7 +263,7 @@ void DeleteText(int32_t head) {
     }
 }
 
-int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBuffer& workTask) {
+int32_t AddPlant(int slot, PlantRecord& plant, const PlantTexts& texts) {
     BookSlotRecord& s = BookSlot[slot];
     NormalisePlant(plant);
     plant.ReferenceHead = 0;
@@ -273,8 +271,8 @@ int32_t AddPlant(int slot, PlantRecord& plant, EditorBuffer& reference, EditorBu
     RecordImage image = PlantRecordImage(plant, true);
     int32_t r = ReserveDurably(s, s.Primary, 1).front();
     db::WriteRecord(s.Primary, r, image.data());
-    if (LastUsedLine(reference) != 0) plant.ReferenceHead = StoreText(slot, r, reference);
-    if (LastUsedLine(workTask) != 0) plant.WorkTaskHead = StoreText(slot, r, workTask);
+    if (StoredLineCount(texts.Reference) != 0) plant.ReferenceHead = StoreText(slot, r, texts.Reference);
+    if (StoredLineCount(texts.WorkTask) != 0) plant.WorkTaskHead = StoreText(slot, r, texts.WorkTask);
     image = PlantRecordImage(plant, true);
     db::WriteRecord(s.Primary, r, image.data());
     int32_t ref = r;
@@ -331,22 +329,9 @@ size_t PlantBatchBytes(int slot) {
     return db::HeldBytes(s.Primary) + db::HeldBytes(s.Text) + db::HeldBytes(s.Categories) + db::HeldBytes(s.Names);
 }
 
-void ReadPlant(PlantRecord& plant, int32_t recordNumber, bool display) {
+PlantTexts ReadPlant(PlantRecord& plant, int32_t recordNumber) {
     plant = PlantRecordFromImage(ReadImage(BookSlot[1].Primary, recordNumber), true);
-    // LoadText clears its buffer first; a buffer without text is cleared here.
-    if (plant.WorkTaskHead > 0)
-        LoadText(WorkTaskViewBuffer, plant.WorkTaskHead);
-    else
-        ClearBuffer(WorkTaskViewBuffer);
-    if (plant.ReferenceHead > 0)
-        LoadText(ReferenceViewBuffer, plant.ReferenceHead);
-    else
-        ClearBuffer(ReferenceViewBuffer);
-    if (display) return;
-    plant.PlantName = ToDisplayForm(plant.PlantName, kNameWidth);
-    plant.Description = ToDisplayForm(plant.Description, kDescriptionWidth);
-    plant.Zone = ToDisplayForm(plant.Zone, kZoneWidth);
-    for (std::string& c : plant.Categories) c = ToDisplayForm(c, kCategoryWidth);
+    return PlantTexts{ReadText(plant.ReferenceHead, false), ReadText(plant.WorkTaskHead, true)};
 }
 
 int32_t RemovePlant(int32_t recordNumber) {

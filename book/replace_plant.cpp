@@ -15,7 +15,7 @@ int LastEntryHolding(const Entries& entries, int count, int32_t recordNumber) {
 
 }  // namespace
 
-int32_t ReplacePlant(int32_t oldRecord, PlantRecord& plant, EditorBuffer& reference, EditorBuffer& workTask) {
+int32_t ReplacePlant(int32_t oldRecord, PlantRecord& plant, const PlantTexts& texts) {
     const int searchEntry = LastEntryHolding(SearchList.Entries, SearchList.Count, oldRecord);
     const int tagEntry = LastEntryHolding(TagList.Entries, kTagListSize, oldRecord);
     // Through the book's log the alteration is one commit: the new plant is
@@ -26,7 +26,7 @@ int32_t ReplacePlant(int32_t oldRecord, PlantRecord& plant, EditorBuffer& refere
     BookSlotRecord& book = BookSlot[1];
     const bool oneCommit = !book.Batch && db::EnsureBookLog(book.Log);
     if (oneCommit) BeginPlantBatch(1);
-    const int32_t added = AddPlant(1, plant, reference, workTask);
+    const int32_t added = AddPlant(1, plant, texts);
     if (oneCommit) book.Batch = false;
     RemovePlant(oldRecord);
     if (oneCommit) MeasureDiskSpace(book.Path);

@@ -4,6 +4,7 @@
 // into chunks from its end, so every chunk but the first holds 50 characters.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,23 +15,21 @@ constexpr char kLineEnd = 13;
 constexpr size_t kChunkLength = 50;
 
 std::string TrimTrailingBlanks(const std::string& line);
-// The stored form of lines (trailing blanks removed here).
-std::string StoredTextOf(const std::vector<std::string>& lines);
-// The same for lines 1 to lastLine of a buffer.
-std::string StoredTextOf(const EditorBuffer& buffer, int lastLine);
+// The stored form of lines (trailing blanks removed here): all of them, or
+// the first count.
+std::string StoredTextOf(const std::vector<std::string>& lines, size_t count = SIZE_MAX);
 // The chunks of a stored text in chain order, head first; the head holds the
 // leading 0 to 49 characters.
 std::vector<std::string> CutIntoChunks(const std::string& stored);
 
-// Joins the chunks of a chain, head first, into the lines of a buffer.
+// Joins the chunks of a chain, head first, into the lines of a text, each cut
+// to 47 characters and filled up with blanks, at most 255. The characters
+// after the last carriage return are a line only when there are any: a text
+// as stored ends with a carriage return before its end mark.
 struct TextJoiner {
     std::string Pending;
-    int NextLine = 1;
     bool Ended = false;  // the end-of-text character was met
 };
-// Starts a join: the buffer is cleared (a Work Task buffer gets its months).
-void StartJoin(TextJoiner& join, EditorBuffer& buffer);
-// Adds one chunk; lines that are complete go into the buffer, cut to its line
-// width. False when no further chunk is wanted: the text ended or the buffer
-// is full.
-bool JoinChunk(TextJoiner& join, const std::string& chunk, EditorBuffer& buffer);
+// Adds one chunk; lines that are complete go to lines. False when no further
+// chunk is wanted: the text ended or holds 255 lines.
+bool JoinChunk(TextJoiner& join, const std::string& chunk, std::vector<std::string>& lines);

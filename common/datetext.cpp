@@ -1,10 +1,8 @@
 #include "common/datetext.h"
 
-namespace {
+#include "common/months.h"
 
-const char* const kMonthNames[12] = {"January ", "February ", "March ",     "April ",
-                                     "May ",     "June ",     "July ",      "August ",
-                                     "September ", "October ", "November ", "December "};
+namespace {
 
 const char* const kDayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednseday",
                                   "Thursday", "Friday", "Saturday"};
@@ -20,7 +18,7 @@ std::string TwoDigits(int n) {
 
 std::string DateTextOf(const plat::DosDateTime& when, bool withDayAndTime) {
     int month = when.month >= 1 && when.month <= 12 ? when.month : 1;
-    std::string text = kMonthNames[month - 1] + std::to_string(when.day) + "," +
+    std::string text = MonthName(month) + " " + std::to_string(when.day) + "," +
                        std::to_string(when.year);
     if (!withDayAndTime) return text;
     int day = when.dayOfWeek >= 0 && when.dayOfWeek <= 6 ? when.dayOfWeek : 0;

@@ -7,9 +7,6 @@
 #include "common/globals.h"
 #include "platform/platform.h"
 
-const std::array<std::string, 12> MonthLabels = {"Jan:", "Feb:", "Mar:", "Apr:", "May:", "Jun:",
-                                                 "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"};
-
 EditorBuffer NotePadBuffer;
 EditorBuffer WorkListBuffer;
 EditorBuffer ReferenceViewBuffer;
@@ -18,19 +15,19 @@ EditorBuffer NewReferenceBuffer;
 EditorBuffer NewWorkTaskBuffer;
 
 const std::array<EditorBufferSetting, 6> EditorBufferTable = {{
-    {&NotePadBuffer, " Note Pad ", 3, 4, 17, 1, "Edit NotePad     press F10 to exit", "TENDRIL.NPD"},
+    {&NotePadBuffer, " Note Pad ", 3, 4, 17, 1, "Edit NotePad     press F10 to exit", "TENDRIL.NPD", false},
     {&WorkListBuffer, " Work List ", 18, 4, 17, 6, "Edit Work List    press F10 to exit",
-     "TENDRIL.WLT"},
+     "TENDRIL.WLT", false},
     {&ReferenceViewBuffer, " Reference ", 4, 7, 14, 1, "Alter Reference Text press F10 to exit",
-     "TENDRIL.M01"},
+     "TENDRIL.M01", false},
     {&WorkTaskViewBuffer, " Work Task ", 31, 7, 14, 6, "Alter Work List  press F10 to exit",
-     "TENDRIL.M02"},
+     "TENDRIL.M02", true},
     {&NewReferenceBuffer, " Reference ", 4, 7, 14, 1, "Enter Reference Text    press F10 to exit",
-     "TENDRIL.M01"},
+     "TENDRIL.M01", false},
     // Column 6 as in every month-layout buffer: in column 1 the first task
     // typed pushed "Jan:" aside and January lost its month line.
     {&NewWorkTaskBuffer, " Work Task ", 31, 7, 14, 6, "Enter Work List  press F10 to exit",
-     "TENDRIL.M02"},
+     "TENDRIL.M02", true},
 }};
 
 namespace {
@@ -54,6 +51,7 @@ void FillInEditorBuffer(EditorBuffer& buffer, const EditorBufferSetting& setting
     buffer.LineCount = kEditorLineCount;
     buffer.MarkedLine = 0;
     buffer.InsertMode = true;
+    buffer.MonthLayout = setting.MonthLayout;
     buffer.Title = setting.Title;
     buffer.TextFileName = (HomePath + setting.FileName).substr(0, 79);
     buffer.EditHelpText = setting.EditHelpText;
@@ -80,7 +78,7 @@ void ReleaseBuffer(EditorBuffer& buffer) {
     buffer.Lines.shrink_to_fit();
 }
 
-bool HasMonthLayout(const EditorBuffer& buffer) { return buffer.Title == " Work Task "; }
+bool HasMonthLayout(const EditorBuffer& buffer) { return buffer.MonthLayout; }
 
 uint8_t LineStartColumn(const EditorBuffer& buffer) { return HasMonthLayout(buffer) ? 6 : 1; }
 
@@ -125,14 +123,11 @@ std::string& LineOf(EditorBuffer& buffer, int n) { return buffer.Lines.at(n - 1)
 
 const std::string& LineOf(const EditorBuffer& buffer, int n) { return buffer.Lines.at(n - 1); }
 
-void SetLine(EditorBuffer& buffer, int n, const std::string& text) { SetLinePart(buffer, n, text, 0, text.size()); }
-
-void SetLinePart(EditorBuffer& buffer, int n, const std::string& text, size_t pos, size_t count) {
+void SetLine(EditorBuffer& buffer, int n, const std::string& text) {
     // In place: the line keeps its storage (texts are loaded line by line).
     std::string& line = LineOf(buffer, n);
     const size_t width = static_cast<size_t>(buffer.LineWidth);
-    if (&line != &text) line.assign(text, pos, std::min(count, width));
-    else line = line.substr(pos, std::min(count, width));
+    if (&line != &text) line.assign(text, 0, width);
     line.resize(width, ' ');
 }
 

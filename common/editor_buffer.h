@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "common/months.h"
+
 constexpr int kEditorLineWidth = 47;
 constexpr int kEditorLineCount = 255;
 constexpr uint32_t kEditorLineBytes = 48;  // length byte and 47 characters
 
 // The line of 47 blanks; a line equal to it is blank.
 inline const std::string BlankLine(kEditorLineWidth, ' ');
-
-// Month markers of the Work Task layout, columns 1 to 4 of lines 1 to 12.
-extern const std::array<std::string, 12> MonthLabels;
 
 struct EditorBuffer {
     uint8_t CursorColumn = 1;    // 1 to LineWidth
@@ -30,12 +29,16 @@ struct EditorBuffer {
     uint8_t LineCount = kEditorLineCount;
     uint8_t MarkedLine = 0;      // 0: no line marked
     bool InsertMode = true;
+    bool MonthLayout = false;    // a Work Task: the month labels, text from column 6
     std::string Title;           // at most 20 characters
     std::string TextFileName;    // at most 79 characters
     std::string EditHelpText;    // at most 79 characters
     // The line array: empty until AllocateBuffer, then LineCount lines, each
     // exactly LineWidth characters. Lines[0] is line 1.
     std::vector<std::string> Lines;
+    // A text file longer than the buffer: its text past the lines the buffer
+    // took, as the file held it, written back after them at each save.
+    std::string KeptText;
 };
 
 // The six buffers of the run.
@@ -56,11 +59,12 @@ struct EditorBufferSetting {
     uint8_t FirstCursorColumn;
     const char* EditHelpText;
     const char* FileName;  // in HomePath
+    bool MonthLayout;
 };
 extern const std::array<EditorBufferSetting, 6> EditorBufferTable;
 
 // Fills in one buffer from its setting: geometry, first cursor column, row 1,
-// top line 0, no mark, insert mode, title, help text, and TextFileName as
+// top line 0, no mark, insert mode, layout, title, help text, and TextFileName as
 // HomePath followed by the file name. Leaves the line array alone.
 void FillInEditorBuffer(EditorBuffer& buffer, const EditorBufferSetting& setting,
                         uint8_t frameAttribute);
@@ -90,7 +94,7 @@ void DeleteLine(EditorBuffer& buffer, int n);
 // True when a line can be opened without losing the text of the last line.
 bool LastLineFree(const EditorBuffer& buffer);
 
-// A buffer titled " Work Task " has the month layout (text from column 6).
+// Whether the buffer has the month layout (text from column 6).
 bool HasMonthLayout(const EditorBuffer& buffer);
 // The column the month-layout buffers treat as the start of a line.
 uint8_t LineStartColumn(const EditorBuffer& buffer);
@@ -100,8 +104,6 @@ std::string& LineOf(EditorBuffer& buffer, int n);
 const std::string& LineOf(const EditorBuffer& buffer, int n);
 // Stores text as line n, filled up with blanks or cut to the line width.
 void SetLine(EditorBuffer& buffer, int n, const std::string& text);
-// The same with count characters of text from pos.
-void SetLinePart(EditorBuffer& buffer, int n, const std::string& text, size_t pos, size_t count);
 // text filled up with blanks and cut to exactly width characters.
 std::string FitLine(const std::string& text, int width = kEditorLineWidth);
 bool LineIsBlank(const std::string& line);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/critical_errors.h"
 #include "db/page_stack.h"
 #include "platform/platform.h"
 
@@ -80,21 +81,13 @@ const char* DbErrorMessage(int code) {
 
 void ReportDbError() {
     if (DbError == 0) return;
-    // Written over whatever the screen shows, at the cursor, light grey on
-    // black; the backend keeps console text and shows it again once the
-    // program has left full-screen mode.
-    plat::Backend& console = plat::Current();
-    console.ConsoleColour(0x07);
-    std::string message = DbErrorMessage(DbError);
-    if (message.size() > 50) message.resize(50);
-    console.ConsoleWrite("\n\n     Critical error has occured!\n\n     " + message + "\n\n\n");
-    plat::ExitProgram(plat::kExitFailed);
+    CriticalEngineError(DbError, DbErrorMessage(DbError));
 }
 
 void FailDb(int16_t code) {
     DbError = code != 0 ? code : static_cast<int16_t>(kDbDamagedFile);
     ReportDbError();
-    plat::ExitProgram(plat::kExitFailed);  // not reached: ReportDbError has ended the program
+    CriticalEngineError(DbError, DbErrorMessage(DbError));  // not reached: ReportDbError has raised it
 }
 
 }  // namespace db

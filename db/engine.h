@@ -37,7 +37,8 @@ void ResetEngine();
 
 // The message the critical error screen shows for a status code.
 const char* DbErrorMessage(int code);
-// When DbError is not 0: the critical error screen, then the program ends.
+// When DbError is not 0: raises it as a CriticalError (the screen loop shows
+// the critical error screen and ends the program).
 void ReportDbError();
 // Sets DbError and reports it: the engine's way of failing.
 [[noreturn]] void FailDb(int16_t code);

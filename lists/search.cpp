@@ -8,6 +8,7 @@
 #include "book/book.h"
 #include "book/plant_lists.h"
 #include "book/plant_scan.h"
+#include "book/plant_set.h"
 #include "common/display_form.h"
 #include "common/fill_char.h"
 
@@ -207,7 +208,7 @@ SearchResult WalkByName(Matcher& matcher, PlantScanRecord& scan,
     FirstPlant(recordNumber, name);
     const int32_t first = recordNumber;
     for (;;) {
-        CheckWalkLength(scan, ++result.Searched);
+        CheckWalkLength(++result.Searched);
         if (matcher.Matches(recordNumber, name)) {
             ++result.Selected;
             if (AddToSearchList(recordNumber, name) == ListOutcome::SearchListFull) {
@@ -238,7 +239,7 @@ void TakeInNameOrder(Matcher& matcher, PlantScanRecord& scan, const std::vector<
     const int32_t first = recordNumber;
     do {
         if (plants >= 0 && searched == plants) break;
-        CheckWalkLength(scan, ++searched);
+        CheckWalkLength(++searched);
         bool known = recordNumber > 0 && recordNumber < scan.Records && state[recordNumber] != 0;
         bool match = recordNumber < untestedFrom ? known && state[recordNumber] == 2
                                                  : known && matcher.Matches(recordNumber, name);

@@ -7,8 +7,8 @@
 #include "book/book.h"
 #include "book/book_files.h"
 #include "book/plant_scan.h"
+#include "book/plant_set.h"
 #include "common/editor_buffer.h"
-#include "lists/plant_set.h"
 #include "lists/work_list.h"
 #include "platform/cp437.h"
 
@@ -277,11 +277,8 @@ std::string PlantEvents(CalendarRecord& calendar, const PlantRecord& plant,
     return out;
 }
 
-std::string EventsOfReadPlant(CalendarRecord& calendar, const PlantRecord& plant) {
-    std::vector<std::string> lines;
-    const int last = LastUsedLine(WorkTaskViewBuffer);
-    for (int n = 1; n <= last; ++n) lines.push_back(LineOf(WorkTaskViewBuffer, n));
-    return PlantEvents(calendar, plant, lines);
+std::string EventsOfPlant(CalendarRecord& calendar, const PlantRecord& plant, const PlantTexts& texts) {
+    return PlantEvents(calendar, plant, ShownLines(texts.WorkTask));
 }
 
 int WriteBookCalendar(CalendarRecord& calendar, int choice, const std::function<bool(const std::string&)>& write,
@@ -291,9 +288,9 @@ int WriteBookCalendar(CalendarRecord& calendar, int choice, const std::function<
     if (!writeFailed)
         WalkPlantSet(choice, [&](int, int32_t recordNumber) {
             PlantRecord plant;
-            ReadPlant(plant, recordNumber, true);
+            const PlantTexts texts = ReadPlant(plant, recordNumber);
             ++plants;
-            writeFailed = !write(EventsOfReadPlant(calendar, plant));
+            writeFailed = !write(EventsOfPlant(calendar, plant, texts));
             return !writeFailed;
         });
     if (!writeFailed) writeFailed = !write(CalendarEnd());

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/book_text.h"
 #include "book/records.h"
 #include "platform/platform.h"
 
@@ -57,9 +58,8 @@ std::string CalendarEnd();
 // CATEGORIES the plant's categories.
 std::string PlantEvents(CalendarRecord& calendar, const PlantRecord& plant,
                         const std::vector<std::string>& workTask);
-// The same for the plant ReadPlant has just read (its Work Task text in
-// WorkTaskViewBuffer).
-std::string EventsOfReadPlant(CalendarRecord& calendar, const PlantRecord& plant);
+// The same for a plant with its texts (the Work Task as the view page shows it).
+std::string EventsOfPlant(CalendarRecord& calendar, const PlantRecord& plant, const PlantTexts& texts);
 
 // The whole calendar of a set of plants (1 All Plants, 2 Tag List, 3 Search
 // List) of the current book, handed to write piece by piece; write returns

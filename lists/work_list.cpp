@@ -7,10 +7,6 @@
 
 namespace {
 
-const std::array<std::string, kMonthCount> kMonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
-
 constexpr size_t kAppendWidth = 50;
 constexpr size_t kTaskFrom = 4;   // a task line is copied from its fifth character
 constexpr size_t kTaskFirst = 4, kTaskLast = 8;  // characters 5 to 9 tell whether there is a task
@@ -54,15 +50,6 @@ struct Compilation {
 };
 
 }  // namespace
-
-const std::string& MonthName(int month) {
-    static const std::string none;
-    return month >= 1 && month <= kMonthCount ? kMonthNames[month - 1] : none;
-}
-
-std::string MonthAbbreviation(int month) {
-    return month >= 1 && month <= kMonthCount ? MonthLabels[month - 1].substr(0, 3) : std::string();
-}
 
 WorkListCursor WorkListEnd(EditorBuffer& buffer) {
     WorkListCursor c{&buffer, LastUsedLine(buffer) + 1};
@@ -121,32 +108,11 @@ void AppendPlantTask(WorkListCursor& cursor, const ScannedText& workTask, const 
         AppendWorkListLine(cursor, mark + task.FollowOn[i]);
 }
 
-bool CompileWorkList(EditorBuffer& workList, PlantSet set, int month, CompileWatcher& watcher) {
+bool CompileWorkList(EditorBuffer& workList, int set, int month, CompileWatcher& watcher) {
     Compilation c{WorkListEnd(workList), month, watcher, {}};
     AppendMonthHeading(c.cursor, month);
     StartPlantScan(c.scan);
-    bool going = true;
-    if (set == PlantSet::AllPlants) {
-        if (PlantCount() == 0) {
-            EndPlantScan(c.scan);
-            return true;
-        }
-        int32_t recordNumber = 0;
-        std::string name;
-        FirstPlant(recordNumber, name);
-        const int32_t first = recordNumber;
-        int count = 0;
-        do {
-            CheckWalkLength(c.scan, ++count);
-            going = c.Plant(count, recordNumber);
-            if (going) StepPlant(kStepForward, recordNumber, name);
-        } while (going && recordNumber != first);
-    } else if (set == PlantSet::TagList) {
-        for (int i = 1; i <= kTagListSize && going; ++i)
-            if (TagList.Entries[i - 1].RecordNumber != 0) going = c.Plant(i, TagList.Entries[i - 1].RecordNumber);
-    } else {
-        for (int i = 1; i <= SearchList.Count && going; ++i) going = c.Plant(i, SearchList.Entries[i - 1].RecordNumber);
-    }
+    const bool complete = WalkPlantSet(set, [&c](int count, int32_t recordNumber) { return c.Plant(count, recordNumber); });
     EndPlantScan(c.scan);
-    return going;
+    return complete;
 }

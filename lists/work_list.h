@@ -10,14 +10,9 @@
 #include <vector>
 
 #include "book/plant_scan.h"
+#include "book/plant_set.h"
 #include "common/editor_buffer.h"
-
-constexpr int kMonthCount = 12;
-// "January" to "December": MonthName(1) to MonthName(12).
-const std::string& MonthName(int month);
-// The month's three-letter abbreviation, the first three characters of its
-// marker in MonthLabels ("Jan" for 1).
-std::string MonthAbbreviation(int month);
+#include "common/months.h"
 
 // The character that starts each task line on the Work List.
 constexpr char kTaskMark = static_cast<char>(250);
@@ -57,8 +52,6 @@ bool FindMonthTask(const ScannedText& workTask, int month, MonthTask& task);
 // that begin with three blanks, each task line after kTaskMark.
 void AppendPlantTask(WorkListCursor& cursor, const ScannedText& workTask, const std::string& name, int month);
 
-enum class PlantSet { AllPlants = 1, TagList = 2, SearchList = 3 };
-
 // What the Work List screen does for each plant: shows the count and the
 // name before the task is appended (and pauses), and afterwards says whether
 // to go on (false when the user stopped).
@@ -71,9 +64,7 @@ protected:
     ~CompileWatcher() = default;
 };
 
-// Appends the heading and every plant's task of the set to the Work List
-// buffer. All Plants walks from the first plant (the Search List while it is
-// ON) until the walk is back at the first; the Tag List takes its entries
-// holding a plant, the Search List its entries 1 to its count. Returns false
-// when the watcher stopped it; the lines appended so far stay.
-bool CompileWorkList(EditorBuffer& workList, PlantSet set, int month, CompileWatcher& watcher);
+// Appends the heading and every plant's task of the set (kSetAllPlants and
+// the others, walked as WalkPlantSet walks them) to the Work List buffer.
+// Returns false when the watcher stopped it; the lines appended so far stay.
+bool CompileWorkList(EditorBuffer& workList, int set, int month, CompileWatcher& watcher);

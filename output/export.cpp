@@ -5,10 +5,10 @@
 
 #include "book/book.h"
 #include "book/book_files.h"
+#include "book/plant_set.h"
 #include "book/tagged_layout.h"
 #include "common/globals.h"
 #include "common/menu_state.h"
-#include "lists/plant_set.h"
 #include "lists/work_calendar.h"
 #include "output/print.h"
 #include "platform/dosfs.h"
@@ -41,25 +41,16 @@ bool DeviceName(const std::string& fileName) {
     return false;
 }
 
-void AddTextBlock(std::vector<std::string>& out, const EditorBuffer& buffer, bool hasText) {
+void AddTextBlock(std::vector<std::string>& out, const std::string& title, const std::vector<std::string>& lines) {
     out.push_back("");
-    if (hasText) {
-        out.push_back(buffer.Title.substr(1, 20));
+    if (!lines.empty()) {
+        out.push_back(title.substr(1, 20));
         out.push_back("");
-        const int last = LastUsedLine(buffer);
-        for (int n = 1; n <= last; ++n) out.push_back(LineOf(buffer, n));
+        out.insert(out.end(), lines.begin(), lines.end());
     } else {
-        out.push_back("No text for " + buffer.Title);
+        out.push_back("No text for " + title);
     }
     out.push_back("");
-}
-
-std::vector<std::string> TextLines(const EditorBuffer& buffer, bool hasText) {
-    std::vector<std::string> lines;
-    if (!hasText) return lines;
-    const int last = LastUsedLine(buffer);
-    for (int n = 1; n <= last; ++n) lines.push_back(LineOf(buffer, n));
-    return lines;
 }
 
 // The export file while it is written: appended to, or written beside the
@@ -180,31 +171,26 @@ bool AppendOrReplace(const std::string& name, bool& append) {
     return chosen != OptionChosen::None;
 }
 
-std::vector<std::string> StandardPlantLines(const PlantRecord& plant, const EditorBuffer& workTask, bool hasWorkTask,
-                                            const EditorBuffer& reference, bool hasReference) {
+std::vector<std::string> StandardPlantLines(const PlantRecord& plant, const PlantTexts& texts) {
     std::vector<std::string> out = {" Plant Name : " + plant.PlantName, "   ", "Description : " + plant.Description,
                                     "       Zone : " + plant.Zone};
     if (plant.Categories[0] > BlankCategory) out.push_back("   Category : " + plant.Categories[0]);
     for (int i = 1; i < kCategoryCount; ++i)
         if (plant.Categories[i] > BlankCategory) out.push_back(std::string(14, ' ') + plant.Categories[i]);
-    AddTextBlock(out, workTask, hasWorkTask);
-    AddTextBlock(out, reference, hasReference);
+    AddTextBlock(out, WorkTaskTitle, ShownLines(texts.WorkTask));
+    AddTextBlock(out, ReferenceTitle, ShownLines(texts.Reference));
     out.push_back("");
     out.push_back(std::string(55, '*'));
     out.push_back("");
     return out;
 }
 
-std::vector<std::string> TaggedExportLines(const PlantRecord& plant, const EditorBuffer& workTask, bool hasWorkTask,
-                                           const EditorBuffer& reference, bool hasReference) {
-    return TaggedPlantLines(plant, TextLines(workTask, hasWorkTask), TextLines(reference, hasReference));
+std::vector<std::string> TaggedExportLines(const PlantRecord& plant, const PlantTexts& texts) {
+    return TaggedPlantLines(plant, ShownLines(texts.WorkTask), ShownLines(texts.Reference));
 }
 
-std::vector<std::string> ExportLinesOfReadPlant(const PlantRecord& plant, bool tagged) {
-    const bool hasWorkTask = PlantTextPresent(plant.WorkTaskHead, WorkTaskViewBuffer);
-    const bool hasReference = PlantTextPresent(plant.ReferenceHead, ReferenceViewBuffer);
-    return tagged ? TaggedExportLines(plant, WorkTaskViewBuffer, hasWorkTask, ReferenceViewBuffer, hasReference)
-                  : StandardPlantLines(plant, WorkTaskViewBuffer, hasWorkTask, ReferenceViewBuffer, hasReference);
+std::vector<std::string> ExportLinesOfPlant(const PlantRecord& plant, const PlantTexts& texts, bool tagged) {
+    return tagged ? TaggedExportLines(plant, texts) : StandardPlantLines(plant, texts);
 }
 
 namespace {
@@ -225,14 +211,14 @@ ExportLayout LayoutFor(const std::string& name) {
     return layout;
 }
 
-// Writes the plant ReadPlant has just read; the standard layout waits first.
-void WriteReadPlant(ExportFile& file, ExportLayout& layout, const PlantRecord& plant) {
+// Writes a plant with its texts; the standard layout waits first.
+void WritePlant(ExportFile& file, ExportLayout& layout, const PlantRecord& plant, const PlantTexts& texts) {
     if (layout.calendarFile) {
-        WriteExportBytes(file, EventsOfReadPlant(layout.calendar, plant));
+        WriteExportBytes(file, EventsOfPlant(layout.calendar, plant, texts));
         return;
     }
     if (!layout.tagged) plat::DelayMs(ResultPause);
-    for (const std::string& line : ExportLinesOfReadPlant(plant, layout.tagged)) WriteExportLine(file, line);
+    for (const std::string& line : ExportLinesOfPlant(plant, texts, layout.tagged)) WriteExportLine(file, line);
 }
 
 }  // namespace
@@ -252,10 +238,10 @@ void WritePlantsFile(const std::string& name, bool append, int choice) {
             if (!file.writeOk || !PrintState.Continue) return false;
             WriteAt(23, 0, ColourSlot(kColourReport), NumberText(number, 3));
             PlantRecord plant;
-            ReadPlant(plant, recordNumber, true);
+            const PlantTexts texts = ReadPlant(plant, recordNumber);
             WriteAt(4, 2, ColourSlot(kColourFrame), FitLine(plant.PlantName, static_cast<int>(kNameWidth)));
             plat::Present();
-            WriteReadPlant(file, layout, plant);
+            WritePlant(file, layout, plant, texts);
             plat::DelayMs(ResultPause);
             StopCheck();
             return true;

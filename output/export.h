@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "book/book_text.h"
 #include "book/records.h"
-#include "common/editor_buffer.h"
 
 constexpr size_t kExportLineMax = 79;
 
@@ -24,10 +24,9 @@ bool AppendOrReplace(const std::string& name, bool& append);
 // Writes the plants of the set (1 All Plants, 2 Tag List, 3 Search List).
 void WritePlantsFile(const std::string& name, bool append, int choice);
 
-// The lines of one plant, read into the view buffers, in each layout.
-std::vector<std::string> StandardPlantLines(const PlantRecord& plant, const EditorBuffer& workTask, bool hasWorkTask,
-                                            const EditorBuffer& reference, bool hasReference);
-std::vector<std::string> TaggedExportLines(const PlantRecord& plant, const EditorBuffer& workTask, bool hasWorkTask,
-                                           const EditorBuffer& reference, bool hasReference);
-// The lines of the plant ReadPlant has just read, in the layout of the run.
-std::vector<std::string> ExportLinesOfReadPlant(const PlantRecord& plant, bool tagged);
+// The lines of one plant, its texts as the view page shows them, in each
+// layout.
+std::vector<std::string> StandardPlantLines(const PlantRecord& plant, const PlantTexts& texts);
+std::vector<std::string> TaggedExportLines(const PlantRecord& plant, const PlantTexts& texts);
+// The same in the layout of the run.
+std::vector<std::string> ExportLinesOfPlant(const PlantRecord& plant, const PlantTexts& texts, bool tagged);

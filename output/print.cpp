@@ -1,10 +1,10 @@
 #include "output/print.h"
 
 #include "book/book.h"
+#include "book/plant_set.h"
 #include "common/config.h"
 #include "common/datetext.h"
 #include "common/globals.h"
-#include "lists/plant_set.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
 #include "ui/dialogs.h"
@@ -12,6 +12,8 @@
 #include "ui/screen.h"
 
 PrintStateRecord PrintState;
+const std::string WorkTaskTitle = " Work Task ";
+const std::string ReferenceTitle = " Reference ";
 
 namespace {
 
@@ -147,22 +149,19 @@ void PageHeader() {
     PrintLine(" ");
 }
 
-bool PlantTextPresent(int32_t head, const EditorBuffer& buffer) { return head > 0 && LastUsedLine(buffer) > 0; }
-
-void PrintTextBlock(const EditorBuffer& buffer, bool hasText) {
+void PrintTextBlock(const std::string& title, const std::vector<std::string>& lines) {
     PrintLine("");
-    if (hasText) {
-        PrintLine(buffer.Title.substr(1, 20));
+    if (!lines.empty()) {
+        PrintLine(title.substr(1, 20));
         PrintLine("");
-        const int last = LastUsedLine(buffer);
-        for (int n = 1; n <= last; ++n) PrintLine(LineOf(buffer, n));
+        for (const std::string& line : lines) PrintLine(line);
     } else {
-        PrintLine("No text for " + buffer.Title);
+        PrintLine("No text for " + title);
     }
     PrintLine("");
 }
 
-void PrintPlantPage(const PlantRecord& plant) {
+void PrintPlantPage(const PlantRecord& plant, const PlantTexts& texts) {
     PageHeader();
     PrintLine(" Plant Name : " + plant.PlantName);
     PrintLine("   ");
@@ -171,8 +170,8 @@ void PrintPlantPage(const PlantRecord& plant) {
     if (plant.Categories[0] > BlankCategory) PrintLine("   Category : " + plant.Categories[0]);
     for (int i = 1; i < kCategoryCount; ++i)
         if (plant.Categories[i] > BlankCategory) PrintLine(std::string(14, ' ') + plant.Categories[i]);
-    PrintTextBlock(WorkTaskViewBuffer, PlantTextPresent(plant.WorkTaskHead, WorkTaskViewBuffer));
-    PrintTextBlock(ReferenceViewBuffer, PlantTextPresent(plant.ReferenceHead, ReferenceViewBuffer));
+    PrintTextBlock(WorkTaskTitle, ShownLines(texts.WorkTask));
+    PrintTextBlock(ReferenceTitle, ShownLines(texts.Reference));
     EndFormFeed();
 }
 
@@ -182,8 +181,8 @@ void PrintPlant(int32_t recordNumber) {
     HelpLine(kStopHelp);
     PrintControlCode();
     PlantRecord plant;
-    ReadPlant(plant, recordNumber, true);
-    PrintPlantPage(plant);
+    const PlantTexts texts = ReadPlant(plant, recordNumber);
+    PrintPlantPage(plant, texts);
     EndJobInWaitBox();
 }
 
@@ -196,12 +195,12 @@ void PrintPlants(int choice) {
     WalkPlantSet(choice, [](int number, int32_t recordNumber) {
         if (!PrintState.Continue) return false;
         PlantRecord plant;
-        ReadPlant(plant, recordNumber, true);
+        const PlantTexts texts = ReadPlant(plant, recordNumber);
         WriteAt(20, 0, ColourSlot(kColourReport), NumberText(number, 3));
         WriteAt(4, 2, ColourSlot(kColourFrame), FitLine(plant.PlantName, static_cast<int>(kNameWidth)));
         plat::Present();
         plat::DelayMs(ResultPause);
-        PrintPlantPage(plant);
+        PrintPlantPage(plant, texts);
         return true;
     });
     PopWindow();
@@ -219,7 +218,7 @@ void PrintWorkList() {
     HelpLine(kStopHelp);
     PrintControlCode();
     PageHeader();
-    PrintTextBlock(WorkListBuffer, LastUsedLine(WorkListBuffer) > 0);
+    PrintTextBlock(WorkListBuffer.Title, TextOfBuffer(WorkListBuffer).Lines);
     EndFormFeed();
     EndJobInWaitBox();
 }

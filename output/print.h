@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "book/book_text.h"
 #include "book/records.h"
-#include "common/editor_buffer.h"
 
 struct PrintStateRecord {
     // True while output goes on; every print step does nothing while false.
@@ -53,11 +53,14 @@ void EndFormFeed();
 void PageHeader();
 // The page header line: " Tendril       March 4,2026        Page 1 ".
 std::string PageHeaderLine(int32_t pageNumber);
-// A text block: an empty line, the title and the text (or "No text for "
-// and the title when the text is empty), an empty line.
-void PrintTextBlock(const EditorBuffer& buffer, bool hasText);
-// One plant as the view buffers hold it after ReadPlant.
-void PrintPlantPage(const PlantRecord& plant);
+// The titles of the two plant texts, as their windows show them.
+extern const std::string WorkTaskTitle;   // " Work Task "
+extern const std::string ReferenceTitle;  // " Reference "
+// A text block: an empty line, the title without its first blank and the
+// lines (or "No text for " and the title when there are none), an empty line.
+void PrintTextBlock(const std::string& title, const std::vector<std::string>& lines);
+// One plant with its texts as the view page shows them.
+void PrintPlantPage(const PlantRecord& plant, const PlantTexts& texts);
 
 // The jobs.
 void PrintPlant(int32_t recordNumber);
@@ -67,10 +70,5 @@ void PrintWorkList();
 // The whole Quick Guide job over its descrambled lines, from line 1 up to the
 // line before the print entry's header line.
 void PrintGuideLines(const std::vector<std::string>& lines);
-
-// Whether a plant's text is there to print or export: it is stored and has a
-// non-blank line (a Work Task buffer without a stored text still shows its
-// month labels, which are no text of the plant).
-bool PlantTextPresent(int32_t head, const EditorBuffer& buffer);
 
 void ResetPrintState();

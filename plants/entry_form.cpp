@@ -41,6 +41,7 @@ struct EntryFormState {
     int32_t AlterRecord = 0;
     int32_t ReturnRecord = 0;
     PlantRecord Plant;  // the form record, fields in display form
+    PlantTexts Stored;  // Alter: the plant's texts as read from the book
     EditorBuffer* Reference = nullptr;
     EditorBuffer* WorkTask = nullptr;
     BarRecord Bar;
@@ -95,9 +96,16 @@ void ShowForm(const EntryFormState& f) {
     ShowPlantTexts(*f.Reference, *f.WorkTask);
 }
 
+// The plant to alter into the form record and the view buffers.
+void ReadAlteredPlant(EntryFormState& f) {
+    f.Stored = ReadPlant(f.Plant, f.AlterRecord);
+    BringToDisplayForm(f.Plant);
+    CopyToViewBuffers(f.Stored);
+}
+
 void ResetForm(EntryFormState& f) {
     if (f.Alter) {
-        ReadPlant(f.Plant, f.AlterRecord, false);
+        ReadAlteredPlant(f);
     } else {
         EmptyWorkingPlant();
         f.Plant = WorkingPlant();
@@ -160,7 +168,7 @@ void SaveNewPlant(EntryFormState& f) {
     if (!SaveAllowed(f, "Save new plant ?")) return;
     PleaseWaitOpen("Updating Tendril ...");
     PlantRecord plant = f.Plant;
-    f.ReturnRecord = AddPlant(1, plant, *f.Reference, *f.WorkTask);
+    f.ReturnRecord = AddPlant(1, plant, PlantTexts{TextOfBuffer(*f.Reference), TextOfBuffer(*f.WorkTask)});
     // The plant is in the book: the working plant is emptied at once, so that
     // files saved while the box stands (a hangup) do not keep it for the
     // next New Plant as well. The form is drawn empty once the box is gone.
@@ -174,7 +182,9 @@ void SaveAlteredPlant(EntryFormState& f) {
     if (!SaveAllowed(f, "Save altered plant ?")) return;
     PleaseWaitOpen("Updating Tendril ...");
     PlantRecord plant = f.Plant;
-    f.ReturnRecord = ReplacePlant(f.AlterRecord, plant, *f.Reference, *f.WorkTask);
+    // A text the user left as shown is stored again exactly as it was read.
+    const PlantTexts texts{EditedText(f.Stored.Reference, *f.Reference), EditedText(f.Stored.WorkTask, *f.WorkTask)};
+    f.ReturnRecord = ReplacePlant(f.AlterRecord, plant, texts);
     PleaseWaitClose(kPleaseWaitSeconds);
     f.Leave = true;
 }
@@ -227,7 +237,7 @@ void OpenForm(EntryFormState& f) {
     f.CurrentPane = 1;
     WriteAbsolute(12, 2, 0, std::string(61, ' '));
     if (f.Alter) {
-        ReadPlant(f.Plant, f.AlterRecord, false);
+        ReadAlteredPlant(f);
         TitleBar("Alter existing Plant");
     } else {
         SelectWholeScreen();
@@ -238,6 +248,13 @@ void OpenForm(EntryFormState& f) {
         TitleBar("Enter New Plant");
     }
     ShowForm(f);
+}
+
+// Blanks put in at a column of a line, unless the line's end has no room for
+// them: the tidying never pushes text off a line.
+void InsertBlanksIfRoom(std::string& line, size_t at, size_t count) {
+    if (line.find_last_not_of(' ') + 1 + count > line.size()) return;
+    line.insert(at, count, ' ');
 }
 
 }  // namespace
@@ -261,9 +278,9 @@ void TidyWorkTaskLines(EditorBuffer& workTask) {
         const bool monthLine =
             std::find(MonthLabels.begin(), MonthLabels.end(), line.substr(0, 4)) != MonthLabels.end();
         if (monthLine) {
-            if (line.size() > 4 && line[4] != ' ') line.insert(4, 1, ' ');
+            if (line.size() > 4 && line[4] != ' ') InsertBlanksIfRoom(line, 4, 1);
         } else if (line.substr(0, 5) != std::string(5, ' ')) {
-            line.insert(0, 5, ' ');
+            InsertBlanksIfRoom(line, 0, 5);
         }
         SetLine(workTask, n, line);
     }

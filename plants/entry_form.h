@@ -21,8 +21,9 @@ int32_t NewPlantForm(int32_t currentPlant);
 
 // Gives the Work Task text the shape the Work List reads: a month marker
 // ("Jan:" to "Dec:") followed directly by text gets a blank after its colon,
-// and every other line not starting with five blanks is indented by five;
-// lines are cut to 47 characters. Blank lines stay.
+// and every other line not starting with five blanks is indented by five. A
+// line whose end has no room for those blanks is left as it is, so that no
+// character is lost. Blank lines stay.
 void TidyWorkTaskLines(EditorBuffer& workTask);
 
 // Brings what the open New Plant form holds (typed so far, also in a field

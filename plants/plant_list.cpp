@@ -168,7 +168,7 @@ void FillAround(ListState& list, int32_t recordNumber) {
     list.Count = static_cast<int>(std::min<int32_t>(PlantCount(), kMaxRows));
     list.Highlighted = (list.Count + 1) / 2;
     PlantRecord plant;
-    ReadPlant(plant, recordNumber, true);
+    ReadPlant(plant, recordNumber);
     ListRow& anchor = list.Row(1);
     anchor.Record = recordNumber;
     anchor.Name = plant.PlantName;
@@ -231,7 +231,7 @@ void ExpandPlant(int32_t recordNumber) {
     SelectWholeScreen();
     ExpandFrame();
     PlantRecord plant;
-    ReadPlant(plant, recordNumber, true);
+    CopyToViewBuffers(ReadPlant(plant, recordNumber));
     ExpandContents(plant);
     HelpLine("Press R or W to expand text window, ESC to Quit");
     while (true) {

@@ -40,6 +40,11 @@ void DrawPlantPageFrame() {
     WriteAbsolute(5, 7, a, "     Category : ");
 }
 
+void CopyToViewBuffers(const PlantTexts& texts) {
+    CopyTextToBuffer(texts.Reference, ReferenceViewBuffer);
+    CopyTextToBuffer(texts.WorkTask, WorkTaskViewBuffer);
+}
+
 void ShowPlantFields(const PlantRecord& plant, ColourRole slot) {
     uint8_t a = ColourSlot(slot);
     const std::string* values[9] = {&plant.PlantName,     &plant.Description,   &plant.Zone,

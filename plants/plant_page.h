@@ -3,6 +3,7 @@
 // with the first twelve lines of the Reference and Work Task texts.
 #pragma once
 
+#include "book/book_text.h"
 #include "book/records.h"
 #include "ui/screen.h"
 #include "common/editor_buffer.h"
@@ -19,6 +20,8 @@ void ShowPlantFields(const PlantRecord& plant, ColourRole slot);
 // Lines 1 to 12 of the two texts: the Reference 47 wide at column 3, the Work
 // Task with its first 26 characters at column 53, rows 11 to 22.
 void ShowPlantTexts(const EditorBuffer& reference, const EditorBuffer& workTask);
+// A plant's texts into the view buffers, which the plant screens show.
+void CopyToViewBuffers(const PlantTexts& texts);
 
 // Screen places of the fields: name, description, zone, categories 1 to 6.
 struct FieldPlace {

@@ -98,7 +98,7 @@ struct PageState {
 };
 
 void ShowPlant(PageState& page) {
-    ReadPlant(page.Plant, page.Record, true);
+    CopyToViewBuffers(ReadPlant(page.Plant, page.Record));
     SelectWholeScreen();
     ShowPlantFields(page.Plant, kSlotPage);
     ShowPlantTexts(ReferenceViewBuffer, WorkTaskViewBuffer);

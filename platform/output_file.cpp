@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace plat {
 
@@ -52,13 +53,39 @@ bool BeginDirect(OutputFile& out, int fd, bool own) {
     return fd >= 0 || Fail(out, errno);
 }
 
+// An unnamed file beside the target (O_TMPFILE), named through /proc once
+// whole: a tool ended by a signal or a kill leaves nothing behind. False
+// where the file system or /proc lacks it.
+bool OpenUnnamed(OutputFile& out) {
+    if (::access("/proc/self/fd", X_OK) != 0) return false;
+    out.fd = ::open(ParentOf(out.target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    out.unnamed = out.fd >= 0;
+    return out.unnamed;
+}
+
+// Gives the whole unnamed file a hidden name beside the target, from which
+// it is renamed over it.
+bool NameUnnamed(OutputFile& out) {
+    const std::string self = "/proc/self/fd/" + std::to_string(out.fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        out.temp = ParentOf(out.target) + "/.tendril-output-" + std::to_string(::getpid()) + "-" +
+                   std::to_string(attempt);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, out.temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+        if (errno != EEXIST) break;
+    }
+    out.temp.clear();
+    return false;
+}
+
 bool BeginReplacement(OutputFile& out) {
     out.target = FollowLinks(out.path);
-    out.temp = ParentOf(out.target) + "/.tendril-output-XXXXXX";
-    out.fd = ::mkstemp(out.temp.data());
-    if (out.fd < 0) {
-        out.temp.clear();
-        return Fail(out, errno);
+    if (!OpenUnnamed(out)) {
+        out.temp = ParentOf(out.target) + "/.tendril-output-XXXXXX";
+        out.fd = ::mkstemp(out.temp.data());
+        if (out.fd < 0) {
+            out.temp.clear();
+            return Fail(out, errno);
+        }
     }
     // The file keeps the mode it had; a new one gets the usual mode.
     struct stat old;
@@ -122,10 +149,11 @@ bool FinishOutput(OutputFile& out, bool ok) {
         return ok;
     }
     if (ok && ::fsync(out.fd) != 0) ok = Fail(out, errno);
+    if (ok && out.unnamed && !NameUnnamed(out)) ok = Fail(out, errno);
     if (::close(out.fd) != 0 && ok) ok = Fail(out, errno);
     out.fd = -1;
     if (ok && ::rename(out.temp.c_str(), out.target.c_str()) != 0) ok = Fail(out, errno);
-    if (!ok) ::unlink(out.temp.c_str());
+    if (!ok && !out.temp.empty()) ::unlink(out.temp.c_str());
     return ok;
 }
 

@@ -82,16 +82,26 @@ void RestoreFromSignal() {
 // ends it: run at the next wait for input, where no operation is half done.
 void (*gEndWork)() = nullptr;
 volatile sig_atomic_t gEndWorkSet = 0;
-volatile sig_atomic_t gEndAsked = 0;
+volatile sig_atomic_t gEndAsked = 0;  // the end work is to run at the next wait
+volatile sig_atomic_t gTermAsked = 0;  // a SIGTERM asked for it
+// The end work runs or has run: from here the program only ends, and the
+// terminal, which may be gone, is neither read nor waited for.
+volatile sig_atomic_t gEnding = 0;
 
 void WakeInputWait(char reason);
 
 // SIGINT, SIGTERM, SIGHUP: leave as the program always does, with exit code 0.
 // A hangup (the terminal window closed) or a request to end first lets the
-// program save what Return to DOS would save; a second one ends it at once.
+// program save what Return to DOS would save. A closed window brings several
+// hangups (the kernel's, then the shell's) and a SIGCONT: however many come,
+// the files are saved once and the program then ends. A second SIGTERM ends
+// at once, as SIGINT and SIGQUIT do.
 void OnEndSignal(int sig) {
-    if ((sig == SIGHUP || sig == SIGTERM) && gEndWorkSet && !gEndAsked) {
+    bool saving = gEndWorkSet || gEnding;
+    bool asks = sig == SIGHUP || (sig == SIGTERM && !gTermAsked);
+    if (saving && asks) {
         int saved = errno;
+        if (sig == SIGTERM) gTermAsked = 1;
         gEndAsked = 1;
         WakeInputWait('e');
         errno = saved;
@@ -101,11 +111,19 @@ void OnEndSignal(int sig) {
     _exit(0);
 }
 
+// While the files are saved and the terminal put back, a terminal that is gone
+// or taken by another process group neither stops nor kills the program.
+void IgnoreTerminalSignals() {
+    for (int s : {SIGTTOU, SIGTTIN, SIGPIPE, SIGTSTP}) signal(s, SIG_IGN);
+}
+
 [[noreturn]] void EndWithWork() {
     void (*work)() = gEndWork;
+    gEnding = 1;
     gEndWork = nullptr;
     gEndWorkSet = 0;
     gEndAsked = 1;
+    IgnoreTerminalSignals();
     if (work) work();
     ExitProgram(0);
 }
@@ -259,6 +277,7 @@ constexpr uint32_t kDelaySliceMs = 500;
 constexpr int kConsoleShift = 0, kConsoleCtrl = 2, kConsoleAlt = 3;
 constexpr uint32_t kDefaultEscDelayMs = 25;
 constexpr size_t kKeyBufferMax = 256;
+constexpr uint16_t kEscKey = 0x011B;  // BIOS pair: scan code 1, character 27
 // Bytes read from the terminal and not yet decoded: a paste waits here while
 // the key buffer is full, instead of being dropped.
 constexpr size_t kPendingMax = 1 << 20;
@@ -385,6 +404,8 @@ private:
     void ScrollUp();
     void PrintTranscript();
     void TakeTerminalBack();
+    bool TerminalTakesOutput() const;
+    void LeaveGoneTerminal();
     void CheckSize(bool force);
     void ShowEnlargeRequest();
     void DrawCell(int row, int column, Cell cell);
@@ -418,6 +439,7 @@ private:
     Cell shown_[kRows][kColumns];
     bool shownValid_ = false;
     bool tooSmall_ = false;
+    bool keyRefused_ = false;  // a key came while the screen was hidden
     int termRows_ = kRows;
     int termColumns_ = kColumns;
     int videoMode_ = 3;
@@ -588,8 +610,30 @@ void TerminalBackend::BuildRestoreSequence() {
     std::memcpy(gRestore, s.data(), gRestoreLength);
 }
 
+// Whether the terminal can take the few bytes that put it back without making
+// the program wait: not after a hangup, nor while nothing reads what it shows.
+bool TerminalBackend::TerminalTakesOutput() const {
+    struct pollfd out = {options_.outputFd, POLLOUT, 0};
+    if (poll(&out, 1, 0) != 1) return false;
+    return (out.revents & POLLOUT) && !(out.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+// Ending on a terminal that is gone: nothing is sent to it, not even the
+// console text, and the modes are put back only where the terminal still takes
+// them (a failure is of no account).
+void TerminalBackend::LeaveGoneTerminal() {
+    if (gHaveTermios) tcsetattr(options_.inputFd, TCSANOW, &gSavedTermios);
+    gFullScreen = 0;
+    gConsoleColoured = 0;
+    started_ = false;
+    mouseOn_ = false;
+    transcript_.clear();
+    transcriptBytes_ = 0;
+}
+
 void TerminalBackend::Stop() {
     if (!started_) return;
+    if (gEnding && !TerminalTakesOutput()) return LeaveGoneTerminal();
     Sound(0);
     if (mouseOn_) SendRaw(kMouseOff);
     if (!resetCursorStyle_.empty()) SendRaw(resetCursorStyle_);
@@ -735,7 +779,7 @@ void TerminalBackend::ApplyCursor() {
 }
 
 void TerminalBackend::Present() {
-    if (!started_) return;
+    if (!started_ || gEnding) return;
     CheckSize(false);
     if (tooSmall_) return;
     bool changed = !shownValid_;
@@ -766,6 +810,7 @@ void TerminalBackend::Present() {
 
 // Reads what the terminal has sent, waiting up to waitMs for the first byte.
 void TerminalBackend::PumpInput(uint32_t waitMs) {
+    if (gEnding) return;  // nothing more is read once the program ends
     if (!started_) {
         if (waitMs) usleep(waitMs * 1000);
         return;
@@ -813,14 +858,24 @@ void TerminalBackend::DecodePending() {
     while (!pending_.empty() && keys_.size() < kKeyBufferMax) {
         bool complete = NowMs() - lastByteMs_ >= escDelayMs_;
         DecodeResult r = DecodeInput(pending_, complete, decoder_);
-        if (r.used == 0) return;
+        if (r.used == 0) break;
         pending_.erase(0, r.used);
         if (r.event.kind != InputEvent::None) TakeEvent(r.event);
     }
+    // One bell for the keys of one read that the hidden screen refused.
+    if (keyRefused_ && !gEnding) beep();
+    keyRefused_ = false;
 }
 
 void TerminalBackend::TakeEvent(const InputEvent& event) {
     if (event.kind == InputEvent::Key) {
+        // On the request to enlarge a key would act on a screen nobody sees
+        // (a question answered before it showed): it is refused with a bell.
+        // Keys taken before the screen was hidden wait for it to come back.
+        if (tooSmall_) {
+            keyRefused_ = true;
+            return;
+        }
         if (keys_.size() < kKeyBufferMax) keys_.push_back(event.biosKey);
         return;
     }
@@ -832,12 +887,16 @@ void TerminalBackend::TakeEvent(const InputEvent& event) {
     if (mouseEvents_.size() < kKeyBufferMax) mouseEvents_.push_back(event);
 }
 
+// Once the program ends, every key asked for is Esc at once: whatever the
+// saving shows, it waits for nobody.
 bool TerminalBackend::KeyAvailable() {
+    if (gEnding) return true;
     PumpInput(0);
     return !tooSmall_ && !keys_.empty();
 }
 
 uint16_t TerminalBackend::ReadBiosKey() {
+    if (gEnding) return kEscKey;
     while (!KeyAvailable()) Idle();
     uint16_t key = keys_.front();
     keys_.pop_front();
@@ -867,6 +926,7 @@ uint32_t TerminalBackend::TickCount() { return static_cast<uint32_t>(NowMs() * 1
 // signal that cuts a sleep short does not shorten the delay, and no wait is
 // longer than a poll timeout or usleep can hold.
 void TerminalBackend::DelayMs(uint32_t ms) {
+    if (gEnding) return;
     Present();
     uint64_t end = NowMs() + ms;
     for (uint64_t now = NowMs(); now < end; now = NowMs()) {
@@ -879,6 +939,7 @@ void TerminalBackend::DelayMs(uint32_t ms) {
 }
 
 void TerminalBackend::Idle() {
+    if (gEnding) return;
     Present();
     PumpInput(kIdleWaitMs);
 }
@@ -934,6 +995,7 @@ MouseDriverState TerminalBackend::MouseState() {
 }
 
 void TerminalBackend::Sound(unsigned hertz) {
+    if (gEnding) return;
     if (gConsoleSpeaker && started_) {
         ioctl(options_.inputFd, KIOCSOUND, hertz ? 1193180 / hertz : 0);
         return;

@@ -86,27 +86,13 @@ int32_t PlantAfterRemovals() {
 
 std::vector<int32_t> TransferSetRecords(int set) {
     std::vector<int32_t> records;
-    if (set == kSetTagList) {
-        for (const PlantListEntry& e : TagList.Entries)
-            if (e.RecordNumber > 0) records.push_back(e.RecordNumber);
-    } else if (set == kSetSearchList) {
-        for (int i = 0; i < SearchList.Count; ++i) records.push_back(SearchList.Entries[static_cast<size_t>(i)].RecordNumber);
-    } else {
-        db::IndexFile& names = BookSlot[1].Names;
-        db::ResetPosition(names);
-        int32_t ref = 0;
-        std::string key;
-        db::NextEntry(names, ref, key);  // the low sentinel
-        // From the first plant to the last: the walk that would wrap round to
-        // the first plant again ends here.
-        const int32_t limit = db::LiveRecords(BookSlot[1].Primary);
-        for (int32_t n = 0; n <= limit; ++n) {
-            db::NextEntry(names, ref, key);
-            if (!db::DbOk || key == HighSentinel) break;
-            records.push_back(ref);
-        }
-        db::ResetPosition(names);
-    }
+    WalkPlantSet(
+        set,
+        [&records](int, int32_t recordNumber) {
+            records.push_back(recordNumber);
+            return true;
+        },
+        AllPlants::WholeBook);
     return records;
 }
 
@@ -124,13 +110,9 @@ CopyOutcome CopyPlantSet(const std::vector<int32_t>& records,
         }
         ++count;
         PlantRecord plant;
-        ReadPlant(plant, r, true);
-        // A plant without a Work Task text gets none in the target either
-        // (the cleared view buffer holds the month labels).
-        if (plant.WorkTaskHead == 0)
-            for (std::string& line : WorkTaskViewBuffer.Lines) line = BlankLine;
+        const PlantTexts texts = ReadPlant(plant, r);
         if (shown) shown(count, plant);
-        AddPlant(2, plant, ReferenceViewBuffer, WorkTaskViewBuffer);
+        AddPlant(2, plant, texts);
         out.Copied.push_back(r);
         if (keepGoing && !keepGoing()) TransferRunning = false;
     }

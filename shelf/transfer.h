@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "book/plant_set.h"
 #include "book/records.h"
 
-constexpr int kSetAllPlants = 1, kSetTagList = 2, kSetSearchList = 3;
 constexpr int kTransferCopy = 0, kTransferMove = 1;
 
 // Set while plants are copied; cleared when the user stops the transfer.
@@ -22,7 +22,7 @@ int32_t TransferPlants(int32_t currentPlant);
 bool CopyOrMove(int& choice);
 
 // The record numbers of a set of the current book, in the order they are
-// transferred. All Plants walks the name index whatever the Search List.
+// transferred. All Plants is the whole book whatever the Search List.
 std::vector<int32_t> TransferSetRecords(int set);
 
 struct CopyOutcome {

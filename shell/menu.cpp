@@ -4,6 +4,7 @@
 
 #include "common/config.h"
 #include "common/globals.h"
+#include "common/months.h"
 #include "shell/startup.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
@@ -14,9 +15,6 @@ MenuActionsRecord MenuActions;
 
 namespace {
 
-
-constexpr const char* kMonthNames[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 constexpr uint8_t kSubmenuMark = 16;
 constexpr int kSubmenuMarkIndex = 18;  // the 19th character of the label
@@ -79,17 +77,12 @@ int LongestLabel(const PulldownMenu& p) {
 
 void RebuildMonthLabel() {
     int month = Config.WorkListMonth;
-    if (month < 1 || month > 12) month = 1;
-    Pulldowns[kEntryWorkList].Items[1].Label =
-        std::string(" Select Month (") + kMonthNames[month] + ")" + "    ";
+    if (month < 1 || month > kMonthCount) month = 1;
+    Pulldowns[kEntryWorkList].Items[1].Label = " Select Month (" + MonthAbbreviation(month) + ")" + "    ";
 }
 
 }  // namespace
 
-
-const char* ShortMonthName(int month) {
-    return (month >= 1 && month <= 12) ? kMonthNames[month] : "";
-}
 
 void ResetMenuState() {
     bool startOnTips = Menu.StartOnTips;

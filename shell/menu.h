@@ -57,6 +57,3 @@ void UnTagAll();
 void AboutBox();
 int AboutTextLines();
 const std::string& AboutLine(int n);  // 1 to AboutTextLines()
-
-// Work List month names, 1 to 12, three letters.
-const char* ShortMonthName(int month);

@@ -5,6 +5,7 @@
 
 #include "book/book.h"
 #include "common/config.h"
+#include "common/critical_errors.h"
 #include "common/datetext.h"
 #include "common/globals.h"
 #include "platform/dosfs.h"
@@ -253,9 +254,15 @@ void EnterMainScreen() {
 }
 
 void RunTendril(int argc, char** argv) {
-    SetProductTexts();
-    ParseCommandLine(argc, argv);
-    InstallShellHooks();
-    StartTendril();
-    MenuLoop();
+    // A critical error met anywhere below (a book file that cannot be
+    // opened, a record that cannot be read) comes back here to be shown.
+    try {
+        SetProductTexts();
+        ParseCommandLine(argc, argv);
+        InstallShellHooks();
+        StartTendril();
+        MenuLoop();
+    } catch (const CriticalError& error) {
+        EndOnCriticalError(error);
+    }
 }

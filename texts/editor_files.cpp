@@ -1,5 +1,7 @@
 #include "texts/editor_files.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@
 
 namespace {
 
-// The last line of a buffer is never filled from a file.
+// A longer file leaves the last line of its buffer free.
 constexpr size_t kLoadableLines = kEditorLineCount - 1;
 constexpr uint32_t kReadChunk = 4096;
 
@@ -68,18 +70,45 @@ void CreateMissingFile(const std::string& path) {
     if (plat::DosCreate(path, handle) == plat::kDosOk) plat::DosClose(handle);
 }
 
-// A longer file gives its first 254 lines, so line 255 stays blank. A file of
-// at most 255 lines gives all of them: the program itself writes 255 lines
-// when the last line of a buffer holds text, and that line must come back.
-std::vector<std::string> ReadTextFileLines(plat::DosHandle handle) {
-    EditorTextReader reader(kEditorLineCount + 1);
+// The whole file: the text past what the buffer holds is kept too.
+std::string ReadWholeFile(plat::DosHandle handle) {
+    std::string bytes;
     uint8_t chunk[kReadChunk];
     uint32_t done = 0;
     while (plat::DosRead(handle, chunk, kReadChunk, done) == plat::kDosOk && done > 0)
-        if (!reader.Feed(chunk, done)) break;
-    std::vector<std::string> lines = reader.Finish();
-    if (lines.size() > static_cast<size_t>(kEditorLineCount)) lines.resize(kLoadableLines);
-    return lines;
+        bytes.append(reinterpret_cast<const char*>(chunk), done);
+    return bytes;
+}
+
+// The text from byte `from` up to the Ctrl Z that ends it, in whole lines.
+std::string TextFrom(const std::string& bytes, size_t from) {
+    if (from > 0 && from < bytes.size() && bytes[from - 1] == '\r' && bytes[from] == '\n') ++from;
+    size_t end = bytes.find(static_cast<char>(kCtrlZ), from);
+    std::string text = bytes.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
+    return text;
+}
+
+struct LoadedText {
+    std::vector<std::string> Lines;
+    std::string KeptText;
+};
+
+// A file of at most 255 lines gives all of them: the program itself writes
+// 255 lines when the last line of a buffer holds text, and that line must
+// come back. A longer file gives its first 254 lines, so that line 255 stays
+// free, and the rest of its text is kept aside, to be written back after the
+// buffer's lines: a save never cuts a file short.
+LoadedText SplitTextFile(const std::string& bytes) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    LoadedText text;
+    text.Lines = EditorTextLines(data, bytes.size(), kEditorLineCount + 1);
+    if (text.Lines.size() <= static_cast<size_t>(kEditorLineCount)) return text;
+    EditorTextReader shown(kLoadableLines);
+    shown.Feed(data, bytes.size());
+    text.Lines = shown.Finish();
+    text.KeptText = TextFrom(bytes, shown.Taken());
+    return text;
 }
 
 }  // namespace
@@ -104,17 +133,21 @@ void LoadEditorText(EditorBuffer& buffer) {
         CreateMissingFile(buffer.TextFileName);
         return;
     }
-    std::vector<std::string> lines = ReadTextFileLines(handle);
+    LoadedText text = SplitTextFile(ReadWholeFile(handle));
     plat::DosClose(handle);
-    for (size_t k = 0; k < lines.size() && k < buffer.Lines.size(); ++k)
-        buffer.Lines[k] = FitLine(lines[k], buffer.LineWidth);
+    for (size_t k = 0; k < text.Lines.size() && k < buffer.Lines.size(); ++k)
+        buffer.Lines[k] = FitLine(text.Lines[k], buffer.LineWidth);
+    buffer.KeptText = std::move(text.KeptText);
 }
 
 int SaveEditorText(EditorBuffer& buffer) {
     if (!BufferAllocated(buffer)) return plat::kDosInvalidHandle;
-    uint8_t last = LastUsedLine(buffer);
-    std::vector<std::string> lines(buffer.Lines.begin(), buffer.Lines.begin() + last);
-    std::string image = EditorTextImage(lines);
+    size_t count = LastUsedLine(buffer);
+    // Before text kept aside go all the lines the buffer took from the file,
+    // blank ones too, so that an unchanged text is written back as it was.
+    if (!buffer.KeptText.empty()) count = std::max(count, std::min(kLoadableLines, buffer.Lines.size()));
+    std::vector<std::string> lines(buffer.Lines.begin(), buffer.Lines.begin() + static_cast<std::ptrdiff_t>(count));
+    std::string image = EditorTextImage(lines, buffer.KeptText);
     return plat::DosReplaceFile(buffer.TextFileName, image.data(),
                                 static_cast<uint32_t>(image.size()));
 }

@@ -13,12 +13,14 @@
 // on (the two view buffers always), blanks them and loads the four text files
 // of the features that are on. With DEBUG it writes its trace to the console.
 void SetupEditorTexts();
-// Reads the buffer's text file into its lines (at most 254 lines); a missing
-// file is created empty. Cursor, scroll, mark and mode stay as they are.
+// Reads the buffer's text file into its lines: a file of up to 255 lines
+// whole; of a longer one the first 254, the rest of its text kept aside in
+// KeptText. A missing file is created empty. Cursor, scroll, mark and mode
+// stay as they are.
 void LoadEditorText(EditorBuffer& buffer);
-// Writes lines 1 to LastUsedLine and the Ctrl Z line to the buffer's text
-// file, replacing the old file as DosReplaceFile does. Returns the DOS error
-// code.
+// Writes lines 1 to LastUsedLine (to line 254 at least when text is kept
+// aside), the kept text and the Ctrl Z line to the buffer's text file,
+// replacing the old file as DosReplaceFile does. Returns the DOS error code.
 int SaveEditorText(EditorBuffer& buffer);
 // Saves the text files of every feature that is on; returns the names of
 // those that could not be written (the others are saved all the same).

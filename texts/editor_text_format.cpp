@@ -11,6 +11,7 @@ void EditorTextReader::EndLine() {
 bool EditorTextReader::Feed(const uint8_t* bytes, size_t size) {
     if (lines_.size() >= maxLines_) done_ = true;
     for (size_t i = 0; i < size && !done_; ++i) {
+        ++taken_;
         uint8_t b = bytes[i];
         bool skipLF = afterCR_ && b == '\n';
         afterCR_ = false;
@@ -41,13 +42,14 @@ std::vector<std::string> EditorTextLines(const uint8_t* bytes, size_t size, size
     return reader.Finish();
 }
 
-std::string EditorTextImage(const std::vector<std::string>& lines) {
+std::string EditorTextImage(const std::vector<std::string>& lines, const std::string& keptText) {
     std::string image;
-    image.reserve(lines.size() * (kEditorLineWidth + 2) + 3);
+    image.reserve(lines.size() * (kEditorLineWidth + 2) + keptText.size() + 3);
     for (const std::string& line : lines) {
         image += line;
         image += "\r\n";
     }
+    image += keptText;
     image += static_cast<char>(kCtrlZ);
     image += "\r\n";
     return image;

@@ -23,12 +23,16 @@ public:
     bool Feed(const uint8_t* bytes, size_t size);
     // The lines taken, the last one included when the file ended inside it.
     std::vector<std::string> Finish();
+    // How many bytes were looked at: where the rest of the file begins once
+    // the line limit is reached (the LF of a CR LF may be left there).
+    size_t Taken() const { return taken_; }
 
 private:
     void EndLine();
     size_t maxLines_;
     std::vector<std::string> lines_;
     std::string current_;
+    size_t taken_ = 0;
     bool inLine_ = false;
     bool afterCR_ = false;
     bool done_ = false;
@@ -38,5 +42,6 @@ private:
 std::vector<std::string> EditorTextLines(const uint8_t* bytes, size_t size, size_t maxLines);
 
 // The file image of lines 1 to n: each line as given followed by CR LF, then
-// the Ctrl Z line. No lines give the three bytes 26, 13, 10.
-std::string EditorTextImage(const std::vector<std::string>& lines);
+// keptText (whole lines, as a longer file held them), then the Ctrl Z line.
+// No lines give the three bytes 26, 13, 10.
+std::string EditorTextImage(const std::vector<std::string>& lines, const std::string& keptText = "");

@@ -12,10 +12,10 @@
 
 #include "book/csv_layout.h"
 #include "book/plant_lists.h"
+#include "book/plant_set.h"
 #include "common/config.h"
 #include "common/display_form.h"
 #include "common/editor_buffer.h"
-#include "lists/plant_set.h"
 #include "lists/search.h"
 #include "lists/work_calendar.h"
 #include "platform/dosfs.h"

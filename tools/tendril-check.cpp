@@ -10,18 +10,17 @@
 // records under the book's lock (see book_rebuild.h), the plants that could
 // not be kept are named, and the book is checked again.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "book/book_rebuild.h"
 #include "book/book_repair.h"
+#include "common/critical_errors.h"
 #include "db/check.h"
 #include "db/engine.h"
 #include "db/stored_file.h"
 #include "platform/console_backend.h"
 #include "platform/dosfs.h"
-#include "platform/exit.h"
 #include "tools/tool_usage.h"
 
 namespace {
@@ -62,14 +61,12 @@ int CheckAndReport() {
     return faults;
 }
 
-int Repair(const char* directory) {
+int Repair(const char* directory) try {
     if (std::string why = UseBookDirectory(directory); !why.empty()) {
         std::fprintf(stderr, "tendril-check: %s: %s\n", directory, why.c_str());
         return 1;
     }
     plat::InstallConsoleBackend();
-    // An engine error ends the book layer; for this tool it is a failure.
-    plat::SetExitHandler([](int) { std::exit(1); });
     db::InitEngine();
     BookRebuildReport report = RebuildBookIndexes("C:\\");
     if (!report.Refused.empty()) {
@@ -80,6 +77,10 @@ int Repair(const char* directory) {
     std::printf("%d plants kept, %zu not kept; the indexes of %s were rebuilt\n", report.Kept, report.Lost.size(),
                 directory);
     return CheckAndReport() ? 1 : 0;
+} catch (const CriticalError& error) {
+    // A file that cannot be opened or a record that cannot be read or written.
+    ShowCriticalError(error);
+    return 1;
 }
 
 }  // namespace

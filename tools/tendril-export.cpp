@@ -14,7 +14,7 @@
 #include "book/book.h"
 #include "book/book_export.h"
 #include "book/book_files.h"
-#include "common/editor_buffer.h"
+#include "common/critical_errors.h"
 #include "db/engine.h"
 #include "platform/console_backend.h"
 #include "platform/dosfs.h"
@@ -82,9 +82,13 @@ int ExportWorkList(const ExportRequest& r) {
     return ReportWritten(file, ok, r.args[1], Counted(items, "to-do item", "to-do items"));
 }
 
+// The file a book is exported to: main removes it when a critical error
+// ends the export half-way.
+plat::OutputFile output;
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     if (AnswersVersion(argc, argv, "tendril-export")) return 0;
     ExportRequest request;
     if (AsksForHelp(argc, argv) || !ReadRequest(argc, argv, request)) {
@@ -94,9 +98,8 @@ int main(int argc, char** argv) {
     if (request.calendar.workList) return ExportWorkList(request);
     const std::vector<std::string>& args = request.args;
     plat::InstallConsoleBackend();
-    // The book layer ends the program on a locked book, a book file that
-    // cannot be opened or an engine error, with the program's exit code 0;
-    // for this tool each of them is a failure.
+    // The book layer ends the program on a locked book; for this tool it is
+    // a failure.
     plat::SetExitHandler([](int) { std::exit(1); });
     const std::string problem = UseBookDirectory(args[0]);
     if (!problem.empty()) {
@@ -104,9 +107,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     db::InitEngine();
-    FillInEditorBuffers(0);
-    AllocateBuffer(ReferenceViewBuffer);
-    AllocateBuffer(WorkTaskViewBuffer);
     BookSlot[1].Path = "C:\\";
     int32_t first = 0;
     OpenBook(1, first);
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         CloseBook(1);
         return 1;
     }
-    plat::OutputFile file;
+    plat::OutputFile& file = output;
     bool ok = plat::BeginOutput(file, args[1]);
     BookExportResult result;
     int events = 0;
@@ -135,4 +135,10 @@ int main(int argc, char** argv) {
     if (request.calendar.ics) what = Counted(events, "event", "events") + " of " + what;
     const int rc = ReportWritten(file, ok, args[1], what);
     return rc != 0 ? rc : result.Problems.empty() ? 0 : 1;
+} catch (const CriticalError& error) {
+    // A book file that cannot be opened or a record that cannot be read: the
+    // file being written goes, the old one stays as it was.
+    plat::FinishOutput(output, false);
+    ShowCriticalError(error);
+    return 1;
 }

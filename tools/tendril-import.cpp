@@ -22,6 +22,7 @@
 #include "book/book_files.h"
 #include "book/csv_layout.h"
 #include "book/import.h"
+#include "common/critical_errors.h"
 #include "db/engine.h"
 #include "platform/console_backend.h"
 #include "platform/exit.h"
@@ -104,7 +105,7 @@ std::string TaggedEncoding(const ImportCall& call) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     if (AnswersVersion(argc, argv, "tendril-import")) return 0;
     ImportCall call;
     if (AsksForHelp(argc, argv) || !ReadCall(argc, argv, call)) {
@@ -125,9 +126,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     plat::InstallConsoleBackend();
-    // The book layer ends the program on a locked book, a book file that
-    // cannot be opened or an engine error, with the program's exit code 0;
-    // for this tool each of them is a failure.
+    // The book layer ends the program on a locked book; for this tool it is
+    // a failure.
     plat::SetExitHandler([](int) { std::exit(1); });
     const std::string problem = UseBookDirectory(call.book);
     if (!problem.empty()) {
@@ -189,4 +189,9 @@ int main(int argc, char** argv) {
     std::printf("%d plants added to %s (%s read as %s)\n", result.Added, call.book.c_str(),
                 call.file == "-" ? "standard input" : file, layout);
     return result.Refused == 0 && !notTagged ? 0 : 1;
+} catch (const CriticalError& error) {
+    // A book file that cannot be opened or a record that cannot be read or
+    // written: the batch cut short is undone by the next open of the book.
+    ShowCriticalError(error);
+    return 1;
 }

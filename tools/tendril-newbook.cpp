@@ -7,6 +7,7 @@
 #include <string>
 
 #include "book/book_files.h"
+#include "common/critical_errors.h"
 #include "common/datetext.h"
 #include "db/engine.h"
 #include "platform/console_backend.h"
@@ -14,15 +15,20 @@
 #include "platform/exit.h"
 #include "tools/tool_usage.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+const char* const kBookFiles[] = {"TENDRIL.DB1", "TENDRIL.DB2", "TENDRIL.DX1", "TENDRIL.DX2", "TENDRIL.TAG"};
+
+}  // namespace
+
+int main(int argc, char** argv) try {
     if (AnswersVersion(argc, argv, "tendril-newbook")) return 0;
     if (argc != 4 || AsksForHelp(argc, argv)) {
         std::fprintf(stderr, "usage: tendril-newbook BOOKDIR \"Title\" DIRNAME\n");
         return 2;
     }
     plat::InstallConsoleBackend();
-    // A failed creation ends in the book layer's error screen, with the
-    // program's exit code 0; for this tool it is a failure.
+    // Whatever else would end the program is a failure for this tool.
     plat::SetExitHandler([](int) { std::exit(1); });
     plat::SetDriveC(argv[1]);
     plat::ShowHostPathsInMessages(true);
@@ -30,7 +36,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tendril-newbook: %s: %s\n", argv[1], why.c_str());
         return 1;
     }
-    for (const char* name : {"TENDRIL.DB1", "TENDRIL.DB2", "TENDRIL.DX1", "TENDRIL.DX2", "TENDRIL.TAG"}) {
+    for (const char* name : kBookFiles) {
         if (plat::DosFileExists(std::string("C:\\") + name)) {
             std::fprintf(stderr, "tendril-newbook: %s already holds a book (%s); nothing was changed\n", argv[1], name);
             return 1;
@@ -46,4 +52,10 @@ int main(int argc, char** argv) {
     CreateBookAt("C:\\", info);
     std::printf("New book \"%s\" created in %s\n", info.BookTitle.c_str(), argv[1]);
     return 0;
+} catch (const CriticalError& error) {
+    // A failed creation: the files made so far go (the directory held none
+    // of them), so that the directory is as it was and a new try can start.
+    for (const char* name : kBookFiles) plat::DosDelete(std::string("C:\\") + name);
+    ShowCriticalError(error);
+    return 1;
 }

@@ -108,7 +108,7 @@ void IncludePlantsOnList() {
     SelectWholeScreen();
     HelpLine("Press any key to stop ...");
     PlantCountBox box;
-    bool complete = CompileWorkList(WorkListBuffer, static_cast<PlantSet>(choice), month, box);
+    bool complete = CompileWorkList(WorkListBuffer, choice, month, box);
     NoticeBox(18, complete ? "Process complete" : "Process stopped");
     PopWindow();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "book/records.h"
+#include "common/months.h"
 
 namespace bench {
 
@@ -16,8 +17,6 @@ inline const char* const kGenera[] = {"Rosa", "Acer", "Salvia", "Thymus", "Iris"
 inline const char* const kWords[] = {"Alba", "Rubra", "Nana", "Gold", "Giant", "Dwarf", "Early", "Late",
                                      "Blue", "Scarlet", "Winter", "Summer", "Spring", "Mountain", "Creeping"};
 inline const char* const kCategories[] = {"roses", "tree", "herbs", "perennial", "bulbs", "shrub", "fruit", "vines"};
-inline const char* const kMonths[] = {"Jan:", "Feb:", "Mar:", "Apr:", "May:", "Jun:",
-                                      "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"};
 
 // "Genus Word i".
 inline std::string PlantNameOf(std::mt19937& rng, int i) {
@@ -54,7 +53,7 @@ inline std::string TaggedPlantText(std::mt19937& rng, int i) {
     p += ZoneOf(rng) + "\r\n";
     p += std::string(kCategories[rng() % 8]) + ":" + kCategories[rng() % 8] + ":\r\n";
     p += "<2>\r\n";
-    for (const char* m : kMonths) p += std::string(m) + (rng() % 3 == 0 ? " prune and feed" : "") + "\r\n";
+    for (const std::string& m : MonthLabels) p += m + (rng() % 3 == 0 ? " prune and feed" : "") + "\r\n";
     p += "<3>\r\n";
     int lines = static_cast<int>(rng() % 20);
     for (int k = 0; k < lines; ++k) p += "Reference line " + std::to_string(k) + " on growing it well.\r\n";

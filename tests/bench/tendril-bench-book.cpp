@@ -138,8 +138,8 @@ int main(int argc, char** argv) {
     size_t textLines = 0;
     for (int32_t rec : order) {
         PlantRecord p;
-        ReadPlant(p, rec, true);
-        textLines += LastUsedLine(ReferenceViewBuffer) + LastUsedLine(WorkTaskViewBuffer);
+        const PlantTexts texts = ReadPlant(p, rec);
+        textLines += StoredLines(texts.Reference).size() + StoredLines(texts.WorkTask).size();
     }
     double readMs = MsSince(t);
 
@@ -147,11 +147,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 30; ++i) {
         PlantRecord p;
         p.PlantName = "Durable " + std::to_string(i);
-        for (std::string& l : NewReferenceBuffer.Lines) l = BlankLine;
-        for (std::string& l : NewWorkTaskBuffer.Lines) l = BlankLine;
-        SetLine(NewReferenceBuffer, 1, "One line of reference text");
+        const PlantTexts texts = MakeTexts({"One line of reference text"}, {});
         auto a = Clock::now();
-        AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+        AddPlant(1, p, texts);
         adds.push_back(MsSince(a));
     }
     std::vector<double> syncs;

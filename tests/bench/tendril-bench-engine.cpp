@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "db/book_log.h"
+#include "common/critical_errors.h"
 #include "db/engine.h"
 #include "db/page_stack.h"
 #include "db/index_file.h"
@@ -283,7 +284,7 @@ int main(int argc, char** argv) {
         sqlite3_close(wal);
         Print("durable", durable);
         Print("durable-wal", durableWal);
-    } catch (const plat::ProgramExited&) {
+    } catch (const CriticalError&) {
         std::fprintf(stderr, "engine error %d\n", db::DbError);
         return 1;
     }

@@ -195,12 +195,12 @@ int OpenAndWalk(const std::string& bookDir) {
     std::string name;
     FirstPlant(first, name);
     PlantRecord plant;
-    ReadPlant(plant, first, true);
+    ReadPlant(plant, first);
     double openSeconds = SecondsSince(t);
     long atMenu = PeakKb();
     int32_t count = PlantCount(), r = first;
     for (int32_t i = 0; i < count; ++i) {
-        ReadPlant(plant, r, true);
+        ReadPlant(plant, r);
         StepPlant(kStepForward, r, name);
     }
     long afterWalk = PeakKb();

@@ -48,14 +48,12 @@ void AddBenchPlants(int plants) {
     std::mt19937 rng(7);
     for (int i = 0; i < plants; ++i) {
         PlantRecord p = bench::PlantFieldsOf(rng, i);
-        for (std::string& l : NewReferenceBuffer.Lines) l = BlankLine;
-        for (std::string& l : NewWorkTaskBuffer.Lines) l = BlankLine;
+        std::vector<std::string> reference, workTask;
         int lines = 4 + static_cast<int>(rng() % 16);
         for (int k = 1; k <= lines; ++k)
-            SetLine(NewReferenceBuffer, k, "Reference line " + std::to_string(k) + " of plant " + std::to_string(i));
-        for (int m = 1; m <= 12; ++m)
-            SetLine(NewWorkTaskBuffer, m, MonthLabels[static_cast<size_t>(m - 1)] + (rng() % 2 ? " prune and feed" : ""));
-        AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+            reference.push_back("Reference line " + std::to_string(k) + " of plant " + std::to_string(i));
+        for (const std::string& m : MonthLabels) workTask.push_back(m + (rng() % 2 ? " prune and feed" : ""));
+        AddPlant(1, p, MakeTexts(reference, workTask));
         if ((i + 1) % 20000 == 0) std::fprintf(stderr, "  %d plants\n", i + 1);
     }
 }

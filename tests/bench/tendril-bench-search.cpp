@@ -88,11 +88,6 @@ Plant MakePlant(int i) {
     return p;
 }
 
-void SetLines(EditorBuffer& b, const std::vector<std::string>& lines) {
-    for (std::string& l : b.Lines) l = BlankLine;
-    for (size_t i = 0; i < lines.size(); ++i) SetLine(b, static_cast<int>(i + 1), lines[i]);
-}
-
 // One plant added in a batch of the book layer (committed with the batch).
 void AddInBatch(const Plant& p) {
     PlantRecord r;
@@ -100,9 +95,7 @@ void AddInBatch(const Plant& p) {
     r.Description = p.description;
     r.Zone = p.zone;
     for (int c = 0; c < 6; ++c) r.Categories[c] = p.categories[c];
-    SetLines(NewReferenceBuffer, p.reference);
-    SetLines(NewWorkTaskBuffer, p.workTask);
-    AddPlant(1, r, NewReferenceBuffer, NewWorkTaskBuffer);
+    AddPlant(1, r, MakeTexts(p.reference, p.workTask));
 }
 
 void Check(int rc, sqlite3* sql, const char* what) {

@@ -39,14 +39,14 @@ void MakeBook(const std::string& host, const std::string& dosPath, const std::st
 }
 
 // The i-th plant of the run, its texts in the new-plant buffers.
-PlantRecord NthPlant(std::mt19937& rng, int i) {
+// The nth plant's fields and texts.
+PlantRecord NthPlant(std::mt19937& rng, int i, PlantTexts& texts) {
     PlantRecord p = bench::PlantFieldsOf(rng, i);
-    for (std::string& l : NewReferenceBuffer.Lines) l = BlankLine;
-    for (std::string& l : NewWorkTaskBuffer.Lines) l = BlankLine;
-    for (int m = 0; m < 12; ++m)
-        SetLine(NewWorkTaskBuffer, m + 1, std::string(bench::kMonths[m]) + (rng() % 3 == 0 ? " prune and feed" : ""));
+    std::vector<std::string> workTask, reference;
+    for (const std::string& m : MonthLabels) workTask.push_back(m + (rng() % 3 == 0 ? " prune and feed" : ""));
     int lines = static_cast<int>(rng() % 20);
-    for (int k = 0; k < lines; ++k) SetLine(NewReferenceBuffer, k + 1, "Reference line " + std::to_string(k) + " on growing it well.");
+    for (int k = 0; k < lines; ++k) reference.push_back("Reference line " + std::to_string(k) + " on growing it well.");
+    texts = MakeTexts(reference, workTask);
     return p;
 }
 
@@ -74,8 +74,9 @@ int main(int argc, char** argv) {
     OpenBook(1, first);
     std::mt19937 rng(42);
     for (int i = 0; i < plants; ++i) {
-        PlantRecord p = NthPlant(rng, i);
-        AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+        PlantTexts texts;
+        PlantRecord p = NthPlant(rng, i, texts);
+        AddPlant(1, p, texts);
     }
     std::vector<int32_t> records = TransferSetRecords(kSetAllPlants);
 
@@ -95,9 +96,10 @@ int main(int argc, char** argv) {
             BookSlot[2].Path = "C:\\ADDED\\";
             OpenBook(2, first);
             for (int i = from; i < to; ++i) {
-                PlantRecord p = NthPlant(rng, i);
+                PlantTexts texts;
+                PlantRecord p = NthPlant(rng, i, texts);
                 auto a = Clock::now();
-                AddPlant(2, p, NewReferenceBuffer, NewWorkTaskBuffer);
+                AddPlant(2, p, texts);
                 double ms = MsSince(a);
                 addMs += ms;
                 adds.push_back(ms);

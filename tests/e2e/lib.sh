@@ -18,6 +18,10 @@
 #   e2e_child_pid              the process id of its child (the program a wrapper shell runs)
 #   e2e_wait_dead [SECS]       waits until the pane's command has ended
 #   e2e_wait_state PID T|R     waits until a process is stopped (T) or running again (R)
+#   e2e_wait_file PATH [SECS]  waits until a file exists
+#   e2e_wait_ended PID [SECS]  waits until a process has ended (gone or a zombie)
+#   e2e_close_window           kills the tmux session, as closing the terminal window does,
+#                              and waits until the pane command's child has ended
 #   e2e_equal VALUE WANTED [WHAT]
 #   e2e_pass                   ends the test successfully
 #   e2e_make_home              a home of the program's own in a temporary directory (below)
@@ -221,6 +225,31 @@ e2e_wait_state() {
         sleep 0.02
     done
     e2e_fail "process $pid did not reach state $want"
+}
+
+e2e_wait_file() {
+    local path="$1" secs="${2:-10}" i
+    for ((i = 0; i < secs * 50; i++)); do
+        [ -e "$path" ] && return 0
+        sleep 0.02
+    done
+    e2e_fail "no file $path"
+}
+
+e2e_wait_ended() {
+    local pid="$1" secs="${2:-10}" i
+    for ((i = 0; i < secs * 50; i++)); do
+        [ -d "/proc/$pid" ] && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" != Z ] || return 0
+        sleep 0.02
+    done
+    e2e_fail "process $pid did not end"
+}
+
+e2e_close_window() {
+    local pid
+    pid="$(e2e_child_pid)"
+    "${E2E_TMUX[@]}" kill-session -t e2e
+    e2e_wait_ended "$pid"
 }
 
 # A temporary work directory E2E_WORK, removed when the script ends, holding

@@ -2,8 +2,19 @@
 // it draws known code page 437 characters and colours, shows every key as its
 // BIOS pair and the mouse as the driver reports it, and ends on q (through the
 // platform's exit), on e (straight through exit()) or aborts on ! (a fault).
+//
+// With TERM_PROBE_END_DIR set it has end work, as the program's save on a
+// hangup: the work makes DIR/started, waits for DIR/go, then uses the screen,
+// the keyboard, a delay and the speaker as a save's messages would, and adds
+// one line to DIR/saved naming the key it read and whether all that returned
+// at once.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "platform/platform.h"
@@ -36,10 +47,40 @@ void DrawFixed() {
     Put(80, 25, 0x02, "#");
 }
 
+std::string EndDir() {
+    const char* dir = std::getenv("TERM_PROBE_END_DIR");
+    return dir ? dir : "";
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+void EndWork() {
+    std::string dir = EndDir();
+    std::ofstream(dir + "/started").put('\n');
+    for (int i = 0; i < 1000 && !Exists(dir + "/go"); ++i) usleep(10 * 1000);
+    auto start = std::chrono::steady_clock::now();
+    plat::Backend& b = plat::Current();
+    Put(1, 12, 0x70, "Saving");
+    b.Idle();
+    b.DelayMs(5000);
+    bool available = b.KeyAvailable();
+    uint16_t key = b.ReadBiosKey();
+    b.Sound(440);
+    b.Sound(0);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    std::ofstream(dir + "/saved", std::ios::app)
+        << "saved key " << Hex4(key) << (available ? " available" : " none") << (ms < 1000 ? " quick" : " waited")
+        << "\n";
+}
+
 }  // namespace
 
 int main() {
     plat::InstallTerminal();
+    if (!EndDir().empty()) plat::SetEndWork(&EndWork);
     if (!plat::Current().Start()) return 1;
     plat::Backend& b = plat::Current();
     b.SetVideoMode(3);

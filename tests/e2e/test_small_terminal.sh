@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # A terminal made smaller than 80 x 25 while the program runs: the request to
 # enlarge shows; a click on it acts on nothing (it points at no cell of the
-# hidden screen); keys typed meanwhile wait in the keyboard buffer and act
-# once the screen is back.
+# hidden screen); keys typed meanwhile are refused with a bell.
 source "$(dirname "$0")/lib.sh"
 e2e_make_home
 # The help box setting (byte 7 of the configuration) off: no welcome box.
@@ -23,13 +22,21 @@ e2e_wait_for "Tips & Hints"
 e2e_expect_not "Note Pad"
 e2e_equal "$(e2e_screen)" "$main_screen" "the main screen after the enlarge request"
 
-# Keys typed on the request: Plants opens once the screen is back.
+# Keys typed on the request act on nothing: the screen is hidden, so Alt Q
+# and Yes (or p) would act unseen. Refused, they leave the main screen as it
+# was; a key typed once the screen is back acts.
 e2e_resize 70 20
 e2e_wait_for "Please enlarge"
 e2e_type p
+e2e_send M-q
+e2e_type y
 sleep 0.3
-e2e_expect_not "View Plants"
 e2e_resize 80 25
+e2e_wait_gone "Please enlarge"
+e2e_wait_for "Tips & Hints"
+sleep 0.3
+e2e_equal "$(e2e_screen)" "$main_screen" "the main screen after keys typed on the enlarge request"
+e2e_type p
 e2e_wait_for "View Plants"
 
 e2e_quit

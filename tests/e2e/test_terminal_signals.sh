@@ -57,6 +57,61 @@ stop_and_continue() {
     e2e_cleanup
 }
 
+# The program's end work (its save) runs once however many hangups come, and
+# nothing in it waits for the terminal: a delay, a key asked for and a beep
+# return at once, the key being Esc.
+end_dir() {
+    rm -rf "$E2E_WORK/end"
+    mkdir -p "$E2E_WORK/end"
+    echo "$E2E_WORK/end"
+}
+saved_once() {
+    local dir="$1"
+    e2e_equal "$(cat "$dir/saved" 2>/dev/null)" "saved key 011B available quick" "the end work's record"
+}
+
+# Hangups while the terminal stays: three more during the work, and a SIGCONT,
+# neither end the program before the work is done; the terminal is put back.
+hangups_while_saving() {
+    local dir pid
+    dir="$(end_dir)"
+    e2e_start -- bash -c "TERM_PROBE_END_DIR='$dir' '$probe'; echo \"EXIT=\$?\"; echo \"STTY \$(stty -a | tr ' ' '\n' | grep -xE -- '-?(icanon|echo|ixon|isig)' | tr '\n' ' ')\"; sleep 60"
+    e2e_wait_for "Terminal probe"
+    pid="$(e2e_child_pid)"
+    kill -s HUP "$pid"
+    e2e_wait_file "$dir/started"
+    kill -s HUP "$pid"; kill -s CONT "$pid"; kill -s HUP "$pid"; kill -s HUP "$pid"
+    touch "$dir/go"
+    e2e_wait_for "EXIT=0"
+    e2e_wait_for "STTY "
+    e2e_expect "STTY ixon isig icanon echo"
+    e2e_equal "$(e2e_pane '#{alternate_on} #{cursor_flag} #{mouse_any_flag}')" "0 1 0" "modes after the hangups"
+    saved_once "$dir"
+    e2e_cleanup
+}
+
+# The window closed under an interactive shell: the terminal is gone, and the
+# kernel's and the shell's hangups come; more are sent while the work waits.
+window_closed_while_saving() {
+    local dir pid
+    dir="$(end_dir)"
+    e2e_start -- env PS1='$ ' bash --norc --noprofile -i
+    e2e_wait_for '$'
+    e2e_send "TERM_PROBE_END_DIR='$dir' '$probe'" Enter
+    e2e_wait_for "Terminal probe"
+    pid="$(e2e_child_pid)"
+    "${E2E_TMUX[@]}" kill-session -t e2e
+    e2e_wait_file "$dir/started"
+    kill -s HUP "$pid"; kill -s HUP "$pid"
+    touch "$dir/go"
+    e2e_wait_ended "$pid"
+    saved_once "$dir"
+    e2e_cleanup
+}
+
+e2e_make_home
+hangups_while_saving
+window_closed_while_saving
 stop_and_continue
 run_and_end TERM 0
 run_and_end HUP 0

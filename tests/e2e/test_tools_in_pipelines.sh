@@ -82,7 +82,9 @@ grep -q "^2 plants added to $work/sheet (.*sheet.csv read as CSV, UTF-8)$" <<<"$
 grep -qF 'Line 1: column 4 "Colour" is no plant field' <<<"$out" || fail "the unknown column is not named: $out"
 grep -qF 'Line 4: plant "row" refused: it has 2 fields, not 6' <<<"$out" || fail "the short row: $out"
 [ "$(names "$work/sheet")" = "$(printf "Fern\nLamb's ear")" ] || fail "the sheet's plants: $(names "$work/sheet")"
-"$bin/tendril-export" "$work/sheet" - --csv 2>/dev/null | grep -q '^"Fern","Likes shade","4-9","","Jan: divide","Moist soil"' ||
+# grep reads to the end (no -q): a reader that quits early would end the
+# tool with SIGPIPE, which pipefail counts as a failure.
+"$bin/tendril-export" "$work/sheet" - --csv 2>/dev/null | grep '^"Fern","Likes shade","4-9","","Jan: divide","Moist soil"' >/dev/null ||
   fail "Fern's fields: $("$bin/tendril-export" "$work/sheet" - --csv 2>/dev/null)"
 # Without a Name column nothing is imported; with --no-header the columns
 # are taken by position.

@@ -20,6 +20,7 @@
 #include "platform/dosfs.h"
 #include "platform/headless.h"
 #include "support/scratch_book.h"
+#include "support/screen_loop.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ void AddSample(const std::string& name, const std::string& category, int lines) 
     p.Categories[0] = category;
     std::vector<std::string> text;
     for (int i = 0; i < lines; ++i) text.push_back("Line " + std::to_string(i) + " about " + name);
-    testing_support::SetBufferLines(NewReferenceBuffer, text);
-    testing_support::SetBufferLines(NewWorkTaskBuffer, {"Jan: plan", "Feb:", "Mar: sow"});
-    int32_t r = AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+    int32_t r = AddPlant(1, p, MakeTexts(text, {"Jan: plan", "Feb:", "Mar: sow"}));
     TagPlant(r, name);
 }
 
@@ -99,7 +98,7 @@ int32_t WalkBook() {
     FirstPlant(r, name);
     for (int32_t i = 0; i < count + 2 && i < 64; ++i) {
         PlantRecord p;
-        if (r > 0 && r != EndOfChain) ReadPlant(p, r, i % 2 == 0);
+        if (r > 0 && r != EndOfChain) ReadPlant(p, r);
         StepPlant(i % 3 == 0 ? kStepBackward : kStepForward, r, name);
     }
     LocatePlant("Basil", 3);
@@ -130,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int f = 0; f < kFileCount; ++f) intact = intact && files[f] == templateBytes[f];
     for (int f = 0; f < kFileCount; ++f) WriteHostFile(directory + "/" + kFiles[f], files[f]);
     try {
-        int32_t count = WalkBook();
+        int32_t count = 0;
+        testing_support::AsInTheScreenLoop([&] { count = WalkBook(); });
         // Patches that changed nothing leave the book of three plants.
         if (intact && count != 3) std::abort();
     } catch (const plat::ProgramExited&) {

@@ -7,6 +7,7 @@
 
 #include "common/config.h"
 #include "fuzz_home_support.h"
+#include "support/screen_loop.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetConfig();
     fuzz_home::PutFile(kConfigFileName, data, size);
     try {
-        LoadConfiguration();
+        testing_support::AsInTheScreenLoop([] { LoadConfiguration(); });
     } catch (const plat::ProgramExited& exited) {
         Require(size < kConfigRecordSize, "a whole record ends the program");
         Require(exited.code == plat::kExitFailed, "exit code 1");

@@ -17,6 +17,7 @@
 #include "db/index_file.h"
 #include "platform/dosfs.h"
 #include "platform/headless.h"
+#include "support/screen_loop.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     db::IndexFile x;
     soundAtOpen = false;
     try {
-        Exercise(x, keyLength, duplicates);
+        testing_support::AsInTheScreenLoop([&] { Exercise(x, keyLength, duplicates); });
     } catch (const plat::ProgramExited&) {
         if (soundAtOpen) {
             std::fprintf(stderr, "a sound index ended in the critical error screen\n");

@@ -21,6 +21,7 @@
 #include "platform/byte_layout.h"
 #include "platform/dosfs.h"
 #include "platform/headless.h"
+#include "support/screen_loop.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     db::RecordFile f;
     bool opened = false;
     try {
-        db::OpenRecordFile(f, "C:\\DATA.DB2", kUnit);
+        testing_support::AsInTheScreenLoop([&] { db::OpenRecordFile(f, "C:\\DATA.DB2", kUnit); });
         opened = db::DbOk;
     } catch (const plat::ProgramExited&) {
         int16_t code = db::DbError;

@@ -18,6 +18,7 @@
 #include "shell/startup.h"
 #include "support/book_fixture.h"
 #include "support/ordinary_user.h"
+#include "support/screen_loop.h"
 #include "support/temp_home.h"
 #include "ui/hooks.h"
 
@@ -62,9 +63,11 @@ protected:
     // Runs the start-up; returns the exit code when it ended the program, else -1.
     int Start(const std::vector<std::string>& parameters) {
         try {
-            ParseCommandLine(parameters);
-            InstallShellHooks();
-            StartTendril();
+            testing_support::AsInTheScreenLoop([&] {
+                ParseCommandLine(parameters);
+                InstallShellHooks();
+                StartTendril();
+            });
         } catch (const plat::ProgramExited& e) {
             return e.code;
         }
@@ -189,6 +192,21 @@ TEST_F(StartupTest, MissingBookFileEndsWithTheCriticalFileError) {
     EXPECT_NE(term->Console().find("Can not open or find file: TENDRIL.DX2"), std::string::npos);
 }
 
+// The error met deep in the book's open comes back to the program's own
+// loop, which shows it and ends the program as one that could not do its job.
+TEST_F(StartupTest, TheProgramLoopShowsACriticalErrorAndEnds) {
+    std::filesystem::remove(dir + "/TENDRIL.DX2");
+    char name[] = "tendril";
+    char* argv[] = {name, nullptr};
+    try {
+        RunTendril(1, argv);
+        ADD_FAILURE() << "the program did not end";
+    } catch (const plat::ProgramExited& e) {
+        EXPECT_EQ(e.code, plat::kExitFailed);
+    }
+    EXPECT_NE(term->Console().find("Can not open or find file: TENDRIL.DX2"), std::string::npos) << term->Console();
+}
+
 TEST_F(StartupTest, ViewSwitchTurnsTheNotePadEntryIntoMessage10) {
     ASSERT_EQ(Start({"VIEW"}), -1);
     term->Char('n');
@@ -288,7 +306,7 @@ protected:
 TEST_F(SaveTest, SaveFilesEmptiesTheBooksLog) {
     PlantRecord p;
     p.PlantName = "Saved Aster";
-    AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+    AddPlant(1, p, PlantTexts{});
     ASSERT_EQ(testing_support::LoggedCommits("C:\\"), 1) << "the add is in the log";
     term->Char('Y', 10);
     SaveAllFiles();

@@ -95,9 +95,7 @@ protected:
         p.Description = "A plant called " + name;
         p.Zone = "5-9";
         for (size_t i = 0; i < categories.size() && i < 6; ++i) p.Categories[i] = categories[i];
-        SetLines(NewReferenceBuffer, reference);
-        SetLines(NewWorkTaskBuffer, workTask);
-        return AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+        return AddPlant(1, p, MakeTexts(reference, workTask));
     }
     static void SetLines(EditorBuffer& b, const std::vector<std::string>& lines) { SetBufferLines(b, lines); }
     std::string HostFile(const std::string& name) const { return dir + "/" + name; }

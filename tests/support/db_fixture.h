@@ -15,6 +15,7 @@
 #include "db/engine.h"
 #include "platform/dosfs.h"
 #include "platform/headless.h"
+#include "support/screen_loop.h"
 
 namespace testing_support {
 
@@ -50,7 +51,7 @@ protected:
     template <typename F>
     std::string ExpectCriticalError(F&& call, int16_t code) {
         try {
-            call();
+            AsInTheScreenLoop(call);
         } catch (const plat::ProgramExited& e) {
             EXPECT_EQ(e.code, plat::kExitFailed);
             EXPECT_EQ(db::DbError, code);

@@ -19,11 +19,13 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "book/book_check.h"
 #include "db/check.h"
 #include "db/index_file.h"
 #include "support/book_fixture.h"
+#include "support/screen_loop.h"
 
 namespace testing_support {
 
@@ -102,31 +104,42 @@ inline std::multimap<int, int32_t> NumberedNameEntries(db::IndexFile& names, con
     return all;
 }
 
-// The build directory: the programs and the shipped home are made there,
-// the test program one level below.
-inline std::string BuildDirectory() {
-    const char* bin = std::getenv("TENDRIL_BINARY_DIR");
-    return bin ? std::string(bin) : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
-}
-
-// What the checker program said of a book directory, and its exit status.
+// What one of the book tools said (standard output and error together), and
+// its exit status.
 struct CheckToolRun {
     int status = -1;
     std::string said;
 };
 
-// Runs the engine's checker program on the host directory (with options
-// before it, such as --repair). The program is built next to the tests' own
-// directory; a check that cannot find it fails rather than passing unchecked.
-inline void RunCheckTool(const std::string& dir, CheckToolRun& run, const std::string& options = "") {
-    std::string tool = BuildDirectory() + "/tendril-check";
-    ASSERT_EQ(access(tool.c_str(), X_OK), 0) << "tendril-check is not built: " << tool;
-    std::string out = dir + "/../" + std::filesystem::path(dir).filename().string() + ".check";
-    std::string command = tool + " " + options + " '" + dir + "' >'" + out + "' 2>&1";
+// Runs a book tool on its arguments (host paths). The tools are built next
+// to the tests' own directory; a run that cannot find its tool fails rather
+// than passing unchecked.
+inline std::string ToolPath(const std::string& name) {
+    const char* bin = std::getenv("TENDRIL_BINARY_DIR");
+    return bin ? std::string(bin) + "/" + name
+               : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / name).string();
+}
+
+inline void RunTool(const std::string& name, const std::vector<std::string>& args, CheckToolRun& run) {
+    std::string tool = ToolPath(name);
+    ASSERT_EQ(access(tool.c_str(), X_OK), 0) << name << " is not built: " << tool;
+    std::string out = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()) + ".said");
+    std::string command = tool;
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " >'" + out + "' 2>&1";
     run.status = std::system(command.c_str());
     std::ifstream in(out);
     run.said.assign((std::istreambuf_iterator<char>(in)), {});
     std::filesystem::remove(out);
+}
+
+// Runs the engine's checker program on the host directory, with options
+// before it (such as --repair).
+inline void RunCheckTool(const std::string& dir, CheckToolRun& run, const std::string& options = "") {
+    std::vector<std::string> args;
+    if (!options.empty()) args.push_back(options);
+    args.push_back(dir);
+    RunTool("tendril-check", args, run);
 }
 
 // The checker's exit code and what it said.
@@ -147,7 +160,7 @@ protected:
         files = CheckBook("C:\\");
         for (const std::string& f : files.Faults) ADD_FAILURE() << "round " << round << ": " << f;
         try {
-            OpenBook(1, first);
+            testing_support::AsInTheScreenLoop([&] { OpenBook(1, first); });
         } catch (const plat::ProgramExited&) {
             FAIL() << "round " << round << ": the book did not open:\n" << term->Console();
         }

@@ -2,6 +2,7 @@
 
 #include "common/config.h"
 #include "platform/headless.h"
+#include "support/screen_loop.h"
 #include "support/temp_home.h"
 
 using testing_support::ReadHostFile;
@@ -17,7 +18,7 @@ protected:
     // program; empty when it returns normally.
     std::string LoadExpectingStop() {
         try {
-            LoadConfiguration();
+            testing_support::AsInTheScreenLoop([] { LoadConfiguration(); });
         } catch (const plat::ProgramExited& exited) {
             EXPECT_EQ(exited.code, plat::kExitFailed);
             return term->Console();

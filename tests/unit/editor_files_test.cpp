@@ -79,18 +79,72 @@ TEST_F(EditorFilesTest, SavedFileReadsBackIntoTheSameBuffer) {
     EXPECT_EQ(NewReferenceBuffer.Lines, before);
 }
 
-TEST_F(EditorFilesTest, LongFileLoads254LinesAndSavingDropsTheRest) {
-    std::string bytes;
-    for (int i = 1; i <= 300; ++i) bytes += "note " + std::to_string(i) + "\r\n";
-    WriteHostFile(File("TENDRIL.NPD"), bytes);
+// A file longer than its buffer gives its first 254 lines; the rest of its
+// text is kept aside and written back after them, so that no save cuts it.
+TEST_F(EditorFilesTest, LongFileKeepsEveryLineThroughAnEditAndASave) {
+    struct Case {
+        const char* file;
+        EditorBuffer* buffer;
+    } cases[] = {{"TENDRIL.NPD", &NotePadBuffer},
+                 {"TENDRIL.WLT", &WorkListBuffer},
+                 {"TENDRIL.M01", &NewReferenceBuffer},
+                 {"TENDRIL.M02", &NewWorkTaskBuffer}};
+    std::string rest;
+    for (int i = 255; i <= 300; ++i) rest += "note " + std::to_string(i) + "\r\n";
+    for (const Case& c : cases) {
+        std::string bytes;
+        for (int i = 1; i <= 254; ++i) bytes += "note " + std::to_string(i) + "\r\n";
+        WriteHostFile(File(c.file), bytes + rest + "\x1A\r\n");
+    }
     SetupEditorTexts();
-    EXPECT_EQ(LastUsedLine(NotePadBuffer), 254);
-    EXPECT_EQ(LineOf(NotePadBuffer, 254), Padded("note 254"));
-    EXPECT_EQ(LineOf(NotePadBuffer, 255), BlankLine);
+    for (const Case& c : cases) {
+        EXPECT_EQ(LineOf(*c.buffer, 254), Padded("note 254")) << c.file;
+        EXPECT_EQ(LineOf(*c.buffer, 255), BlankLine) << c.file;
+        SetLine(*c.buffer, 1, "changed");
+        SetLine(*c.buffer, 255, "typed on the free line");
+    }
+    EXPECT_TRUE(SaveEditorTexts().empty());
+    for (const Case& c : cases) {
+        std::string want = Padded("changed") + "\r\n";
+        for (int i = 2; i <= 254; ++i) want += Padded("note " + std::to_string(i)) + "\r\n";
+        want += Padded("typed on the free line") + "\r\n" + rest + "\x1A\r\n";
+        EXPECT_EQ(ReadHostFile(File(c.file)), want) << c.file;
+    }
+}
+
+// What is kept is the file's own text: long lines whole, its line ends, up to
+// the Ctrl Z that ends the text; a last line without a line end gets one. The
+// buffer's blank lines stand before it, so an unchanged text loads back the same.
+TEST_F(EditorFilesTest, KeptTextIsWrittenBackAsTheFileHeldIt) {
+    std::string bytes;
+    for (int i = 1; i <= 253; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+    bytes += "\r\n";  // line 254 blank
+    const std::string kept = std::string(60, 'k') + "\nunix line\n\ttab line\r\nlast";
+    WriteHostFile(File("TENDRIL.NPD"), bytes + kept + "\x1A\r\nafter the end\r\n");
+    SetupEditorTexts();
+    std::vector<std::string> loaded = NotePadBuffer.Lines;
     ASSERT_EQ(SaveEditorText(NotePadBuffer), 0);
     std::string saved = ReadHostFile(File("TENDRIL.NPD"));
-    EXPECT_EQ(saved.size(), 254u * 49u + 3u);
-    EXPECT_EQ(saved.find("note 255"), std::string::npos);
+    EXPECT_EQ(saved.substr(254 * 49), kept + "\r\n\x1A\r\n");
+    EXPECT_EQ(saved.substr(253 * 49, 49), BlankLine + "\r\n");
+    ResetEditorBuffers();
+    SetupEditorTexts();
+    EXPECT_EQ(NotePadBuffer.Lines, loaded);
+    ASSERT_EQ(SaveEditorText(NotePadBuffer), 0);
+    EXPECT_EQ(ReadHostFile(File("TENDRIL.NPD")), saved);
+}
+
+// A file of exactly 255 lines is whole in its buffer: nothing is kept aside.
+TEST_F(EditorFilesTest, FileOf255LinesLoadsWhole) {
+    std::string bytes;
+    for (int i = 1; i <= 255; ++i) bytes += "note " + std::to_string(i) + "\r\n";
+    WriteHostFile(File("TENDRIL.NPD"), bytes);
+    SetupEditorTexts();
+    EXPECT_EQ(LineOf(NotePadBuffer, 255), Padded("note 255"));
+    EXPECT_EQ(NotePadBuffer.KeptText, "");
+    DeleteLine(NotePadBuffer, 1);
+    ASSERT_EQ(SaveEditorText(NotePadBuffer), 0);
+    EXPECT_EQ(ReadHostFile(File("TENDRIL.NPD")).size(), 254u * 49u + 3u);
 }
 
 TEST_F(EditorFilesTest, TextOnTheLastLineComesBackAfterASave) {

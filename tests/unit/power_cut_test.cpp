@@ -17,10 +17,12 @@
 #include <sstream>
 
 #include "book/book_check.h"
+#include "book/book_text.h"
 #include "book/import.h"
 #include "book/plant_lists.h"
 #include "book/replace_plant.h"
 #include "common/config.h"
+#include "common/critical_errors.h"
 #include "db/book_log.h"
 #include "shelf/book_probe.h"
 #include "shelf/transfer.h"
@@ -45,9 +47,9 @@ std::vector<std::string> WorkTaskOf(const std::string& name) {
     return lines;
 }
 
-std::string Lines(const EditorBuffer& b) {
+std::string Lines(const BookText& t) {
     std::string text;
-    for (int k = 1; k <= LastUsedLine(b); ++k) text += LineOf(b, k) + "\n";
+    for (const std::string& line : t.Lines) text += line + "\n";
     return text;
 }
 
@@ -121,11 +123,13 @@ protected:
         BookSlot[1].Path = path;
         try {
             return ReadOpenedBook(path, hostDir, faults);
+        } catch (const CriticalError& error) {
+            faults.push_back(path + " met a critical error: " + error.what() + " " + error.text);
         } catch (const plat::ProgramExited&) {
             faults.push_back(path + " stopped the program: " + LastWords(term->Console()));
-            AbandonSlotOne();
-            return {};
         }
+        AbandonSlotOne();
+        return {};
     }
 
     std::string ReadOpenedBook(const std::string& path, const std::string& hostDir, std::vector<std::string>& faults) {
@@ -137,10 +141,10 @@ protected:
         FirstPlant(r, name);
         for (int32_t i = 0, n = PlantCount(); i < n; ++i) {
             PlantRecord p;
-            ReadPlant(p, r, true);
+            const PlantTexts texts = ReadPlant(p, r);
             text << p.PlantName << "|" << p.Description << "|" << p.Zone;
             for (const std::string& c : p.Categories) text << "|" << c;
-            text << "\n" << Lines(ReferenceViewBuffer) << "--\n" << Lines(WorkTaskViewBuffer) << "==\n";
+            text << "\n" << Lines(texts.Reference) << "--\n" << Lines(texts.WorkTask) << "==\n";
             StepPlant(kStepForward, r, name);
         }
         if (readCategories) text << "categories\n" << IndexEntries(BookSlot[1].Categories);
@@ -223,9 +227,8 @@ protected:
         p.Description = "Altered by the power cut test";
         p.Zone = "3-4";
         p.Categories[0] = "altered";
-        SetLines(NewReferenceBuffer, ReferenceOf(p.PlantName + " with a longer text to span blocks"));
-        SetLines(NewWorkTaskBuffer, WorkTaskOf(p.PlantName));
-        ReplacePlant(records.at("Base Plant 1017"), p, NewReferenceBuffer, NewWorkTaskBuffer);
+        const std::string longer = p.PlantName + " with a longer text to span blocks";
+        ReplacePlant(records.at("Base Plant 1017"), p, MakeTexts(ReferenceOf(longer), WorkTaskOf(p.PlantName)));
         rec.Done();
     }
 

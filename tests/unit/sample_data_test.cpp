@@ -408,9 +408,9 @@ std::string Trimmed(const std::string& s) {
     return end == std::string::npos ? std::string() : s.substr(0, end + 1);
 }
 
-std::vector<std::string> TextOf(const EditorBuffer& buffer) {
+std::vector<std::string> TextOf(const BookText& text) {
     std::vector<std::string> lines;
-    for (int n = 1; n <= LastUsedLine(buffer); ++n) lines.push_back(Trimmed(LineOf(buffer, n)));
+    for (const std::string& line : StoredLines(text)) lines.push_back(Trimmed(line));
     return lines;
 }
 
@@ -434,7 +434,7 @@ TEST_F(BookTest, SampleBookImportsAndReadsBackIntact) {
     FirstPlant(rec, name);
     for (int i = 0; i < imported.Added; ++i) {
         PlantRecord got;
-        ReadPlant(got, rec, true);
+        const PlantTexts texts = ReadPlant(got, rec);
         auto it = byName.find(Trimmed(got.PlantName));
         ASSERT_NE(it, byName.end()) << got.PlantName;
         const SamplePlant& want = *it->second;
@@ -442,8 +442,8 @@ TEST_F(BookTest, SampleBookImportsAndReadsBackIntact) {
         EXPECT_EQ(Trimmed(got.Zone), want.zone) << want.name;
         for (size_t c = 0; c < kMaxCategories; ++c)
             EXPECT_EQ(Trimmed(got.Categories[c]), c < want.categories.size() ? want.categories[c] : "") << want.name;
-        EXPECT_EQ(TextOf(WorkTaskViewBuffer), want.workTask) << want.name;
-        EXPECT_EQ(TextOf(ReferenceViewBuffer), want.reference) << want.name;
+        EXPECT_EQ(TextOf(texts.WorkTask), want.workTask) << want.name;
+        EXPECT_EQ(TextOf(texts.Reference), want.reference) << want.name;
         byName.erase(it);
         StepPlant(kStepForward, rec, name);
     }

@@ -112,8 +112,10 @@ TEST_F(ExportTest, StandardLayoutLineForLine) {
     WritePlantsFile("C:\\OUT.TXT", false, 1);
     std::vector<std::string> rose = Join({FieldLines("Ro\x0cse"),
                                           {"   Category : shrubs          ", "              roses           ", "",
-                                           "Work Task ", "", Pad("Jan: prune", 47), Pad("", 47)}});
-    for (const char* m : {"Mar:", "Apr:", "May:", "Jun:", "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"})
+                                           "Work Task ", "", Pad("Jan: prune", 47)}});
+    // A short Work Task is written as the view page shows it: the months
+    // after its last line keep their labels.
+    for (const char* m : {"Feb:", "Mar:", "Apr:", "May:", "Jun:", "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"})
         rose.push_back(Pad(m, 47));
     for (const std::string& l : std::vector<std::string>{"", "", "Reference ", "", Pad("Loves sun.", 47),
                                                          Pad("Esc \x1b[2J here", 47), "", "", std::string(55, '*'), ""})
@@ -131,8 +133,8 @@ TEST_F(ExportTest, TaggedLayoutLineForLine) {
     std::vector<std::string> expected = {"<1>", Pad("Bare", 50), Pad("A plant called Bare", 50), Pad("5-9", 20), "",
                                          "<2>", "<3>", "",
                                          "<1>", Pad("Rose", 50), Pad("A plant called Rose", 50), Pad("5-9", 20),
-                                         "shrubs:roses:", "<2>", Pad("Jan: prune", 47), Pad("Feb:", 47), Pad("", 47)};
-    for (const char* m : {"Apr:", "May:", "Jun:", "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"})
+                                         "shrubs:roses:", "<2>", Pad("Jan: prune", 47), Pad("Feb:", 47)};
+    for (const char* m : {"Mar:", "Apr:", "May:", "Jun:", "Jul:", "Aug:", "Sep:", "Oct:", "Nov:", "Dec:"})
         expected.push_back(Pad(m, 47));
     expected.push_back("<3>");
     expected.push_back("");

@@ -36,9 +36,9 @@ protected:
                       Pad("Jan: prune", 47),
                       Pad("Feb:", 47),
                       Pad("Mar: feed", 47),
-                      // The view buffer is laid out by month: below the blank line
-                      // that ends the stored text, the months keep their labels.
-                      Pad("", 47), Pad("May:", 47), Pad("Jun:", 47), Pad("Jul:", 47), Pad("Aug:", 47),
+                      // The view buffer is laid out by month: below the stored
+                      // text, the months keep their labels, none blanked.
+                      Pad("Apr:", 47), Pad("May:", 47), Pad("Jun:", 47), Pad("Jul:", 47), Pad("Aug:", 47),
                       Pad("Sep:", 47), Pad("Oct:", 47), Pad("Nov:", 47), Pad("Dec:", 47),
                       "",
                       "",

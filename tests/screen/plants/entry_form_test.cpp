@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "book/book.h"
+#include "book/book_export.h"
+#include "book/import.h"
 #include "book/plant_lists.h"
+#include "book/plant_scan.h"
 #include "common/config.h"
 #include "plants/entry_panes.h"
 #include "plants/plant_page.h"
@@ -179,7 +182,7 @@ TEST_F(EntryFormTest, SavingANewPlantEmptiesTheFormAndMakesThePlantCurrent) {
     EXPECT_GE(PleaseWaitShownMs(), 3000u);
     EXPECT_EQ(PlantCount(), 3);
     PlantRecord p;
-    ReadPlant(p, r, true);
+    ReadPlant(p, r);
     EXPECT_EQ(p.PlantName, Padded("Rosa rugosa", 50));
     EXPECT_EQ(p.Description, Padded("Beach rose", 50));
     EXPECT_EQ(p.Zone, Padded("4-8", 20));
@@ -283,7 +286,7 @@ TEST_F(EntryFormTest, UpperHalfLettersAreStoredButNeverBeginAName) {
     const int32_t r = RunToEnd(0, 0);
     ASSERT_EQ(PlantCount(), 1);
     PlantRecord p;
-    ReadPlant(p, r, true);
+    ReadPlant(p, r);
     EXPECT_EQ(p.PlantName, Padded("H\x82m\x82rocalle \x9a \xab", 50));
     EXPECT_EQ(p.Categories[0], Padded("vivaces \x82t\x82", 16));
 }
@@ -634,11 +637,10 @@ TEST_F(AlterFormTest, AlterKeepsTagListAndSearchListPlaces) {
     SearchList.On = false;
     EXPECT_EQ(PlantCount(), 3);
     PlantRecord p;
-    ReadPlant(p, r, true);
+    const PlantTexts texts = ReadPlant(p, r);
     EXPECT_EQ(p.PlantName, Padded("Bellis", 50));
     EXPECT_EQ(p.Description, Padded("Daisy of the lawn", 50));
-    EXPECT_EQ(LineOf(ReferenceViewBuffer, 1), Padded("bellis reference", 47)) << "texts kept";
-    EXPECT_EQ(LineOf(WorkTaskViewBuffer, 1), Padded("Mar: sow", 47));
+    EXPECT_EQ(texts, MakeTexts({"bellis reference"}, {"Mar: sow"})) << "texts kept";
     EXPECT_EQ(TagList.Entries[0].RecordNumber, c);
     EXPECT_EQ(TagList.Entries[1].RecordNumber, r);
     EXPECT_EQ(TagList.Entries[1].Name, Padded("Bellis", 50));
@@ -687,8 +689,58 @@ TEST_F(AlterFormTest, LeavingWithoutSavingChangesNothing) {
     Esc();
     EXPECT_EQ(RunToEnd(a, a), a);
     PlantRecord p;
-    ReadPlant(p, a, true);
+    ReadPlant(p, a);
     EXPECT_EQ(p.Description, Padded("A plant called Aster", 50));
+}
+
+// A Work Task of fewer than twelve lines, as tendril-import or an older book
+// leaves one: the form shows its lines and the labels of the months after
+// them, none blanked, and an alteration that changes nothing keeps every
+// character of both texts, so the export gives back the three lines.
+TEST_F(AlterFormTest, AnUnchangedAlterationKeepsAShortWorkTaskAsStored) {
+    const std::string file = "<1>\r\nDianthus\r\nPinks\r\n5-9\r\nperennial:\r\n<2>\r\n"
+                             "Jan: order seed\r\nFeb:\r\nMar: sow\r\n<3>\r\nScented.\r\n\r\n";
+    ASSERT_EQ(ImportTaggedPlants(file).Added, 1);
+    int32_t d = 0;
+    std::string name;
+    FirstPlant(d, name);
+    while (name.rfind("Dianthus", 0) != 0) StepPlant(kStepForward, d, name);
+    auto characters = [](int32_t record, bool workTask) {
+        PlantRecord p;
+        ReadPlant(p, record);
+        PlantScanRecord scan;
+        StartPlantScan(scan);
+        ScannedText text;
+        ScanTextCharacters(scan, workTask ? p.WorkTaskHead : p.ReferenceHead, workTask, text);
+        std::string chars(text.Characters());
+        EndPlantScan(scan);
+        return chars;
+    };
+    const std::string workTaskBefore = characters(d, true), referenceBefore = characters(d, false);
+    ASSERT_EQ(workTaskBefore, "Jan: order seed\rFeb:\rMar: sow\r");
+
+    Type("s");
+    Yes();
+    const int32_t altered = RunToEnd(d, d);
+    EXPECT_TRUE(ShownInRow(12, "Save altered plant ?"));
+    ASSERT_NE(altered, d);
+    // The form as it first stood: the three lines, then April to December.
+    const ui_testing::Snapshot* form = nullptr;
+    for (const ui_testing::Snapshot& shot : recorder.snapshots)
+        if (!form && ui_testing::ScreenRowText(shot.screen, 1).find("Alter existing Plant") != std::string::npos)
+            form = &shot;
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(ui_testing::ScreenRowText(form->screen, 11, 53, 67), "Jan: order seed");
+    EXPECT_EQ(ui_testing::ScreenRowText(form->screen, 13, 53, 60), "Mar: sow");
+    for (int m = 2; m <= 12; m += m == 2 ? 2 : 1)
+        EXPECT_EQ(ui_testing::ScreenRowText(form->screen, 10 + m, 53, 56), MonthLabels[static_cast<size_t>(m - 1)]) << m;
+    EXPECT_EQ(characters(altered, true), workTaskBefore) << "every byte of the Work Task as it was";
+    EXPECT_EQ(characters(altered, false), referenceBefore);
+    const std::string exported = ExportBook(false).Text;
+    EXPECT_NE(exported.find("<2>\r\nJan: order seed" + std::string(32, ' ') + "\r\nFeb:" + std::string(43, ' ') +
+                            "\r\nMar: sow" + std::string(39, ' ') + "\r\n<3>\r\n"),
+              std::string::npos)
+        << exported;
 }
 
 TEST(TidyWorkTaskLines, MonthLinesAndFollowOnLines) {
@@ -704,11 +756,17 @@ TEST(TidyWorkTaskLines, MonthLinesAndFollowOnLines) {
         {"Prune again", "     Prune again"},
         {"  two blanks", "       two blanks"},
         {"     indented", "     indented"},
-        {full, "     " + full.substr(0, 42)},
-        {"Mar:" + std::string(43, 'x'), "Mar: " + std::string(42, 'x')},
+        // A line with no room at its end for the blanks is left as it is:
+        // tidied, it lost its last characters.
+        {full, full},
+        {"Mar:" + std::string(43, 'x'), "Mar:" + std::string(43, 'x')},
+        {std::string(42, 'r'), "     " + std::string(42, 'r')},
+        {std::string(43, 'r'), std::string(43, 'r')},
+        {"Apr:" + std::string(42, 'x'), "Apr: " + std::string(42, 'x')},
     };
     EditorBuffer b;
     b.Title = " Work Task ";
+    b.MonthLayout = true;
     b.Lines.assign(255, BlankLine);
     int n = 1;
     for (const Case& c : cases) {

@@ -65,9 +65,7 @@ protected:
         p.Protected = isProtected;
         p.InfoByte1 = 7;
         p.InfoByte2 = 123;
-        SetLines(NewReferenceBuffer, reference);
-        SetLines(NewWorkTaskBuffer, workTask);
-        return AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+        return AddPlant(1, p, MakeTexts(reference, workTask));
     }
     static void SetLines(EditorBuffer& b, const std::vector<std::string>& lines) {
         testing_support::SetBufferLines(b, lines);

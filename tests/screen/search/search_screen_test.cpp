@@ -75,12 +75,10 @@ protected:
         birch = Add("Birch");
         for (int32_t r : {ash, oak, birch}) {
             PlantRecord p;
-            ReadPlant(p, r, true);
+            ReadPlant(p, r);
             p.Description = "A tall tree";
             RemovePlant(r);
-            SetLines(NewReferenceBuffer, {});
-            SetLines(NewWorkTaskBuffer, {});
-            int32_t n = AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+            int32_t n = AddPlant(1, p, PlantTexts{});
             if (r == ash) ash = n;
             if (r == oak) oak = n;
             if (r == birch) birch = n;

@@ -175,7 +175,7 @@ TEST_F(ChangeBookTest, RoundTripKeepsEachBooksTagList) {
     EXPECT_EQ(TagList.Entries[1].RecordNumber, tulip);
     EXPECT_EQ(TaggedCount(), 2);
     PlantRecord p;
-    ReadPlant(p, first, true);
+    ReadPlant(p, first);
     EXPECT_EQ(TrimTrailingBlanks(p.PlantName), "Aster");
     EXPECT_EQ(NamesIn("C:\\GARDEN2\\"), (std::vector<std::string>{"Mint"}));
 }

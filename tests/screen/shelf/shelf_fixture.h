@@ -93,9 +93,7 @@ protected:
         p.Description = "About " + name;
         p.Zone = "4-8";
         p.Categories[0] = category;
-        SetLines(NewReferenceBuffer, reference);
-        SetLines(NewWorkTaskBuffer, workTask);
-        return AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+        return AddPlant(1, p, MakeTexts(reference, workTask));
     }
     static void SetLines(EditorBuffer& b, const std::vector<std::string>& lines) {
         for (std::string& l : b.Lines) l = BlankLine;

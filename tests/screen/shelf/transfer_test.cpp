@@ -104,9 +104,7 @@ TEST_F(TransferTest, AllPlantsOfAOnePlantBookKeepTextsAndFlags) {
     p.Protected = true;
     p.InfoByte1 = 7;
     p.InfoByte2 = 200;
-    SetLines(NewReferenceBuffer, {"Needles in pairs.", "", "Cones ripen in the second year."});
-    SetLines(NewWorkTaskBuffer, {});
-    AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+    AddPlant(1, p, MakeTexts({"Needles in pairs.", "", "Cones ripen in the second year."}, {}));
     Choose('A', 'C');
     Key(' ');
     RunTransfer();
@@ -118,16 +116,15 @@ TEST_F(TransferTest, AllPlantsOfAOnePlantBookKeepTextsAndFlags) {
     int32_t first = 0;
     OpenBook(1, first);
     PlantRecord q;
-    ReadPlant(q, first, true);
+    const PlantTexts texts = ReadPlant(q, first);
     EXPECT_EQ(TrimTrailingBlanks(q.Description), "One tree");
     EXPECT_EQ(TrimTrailingBlanks(q.Zone), "3-7");
     EXPECT_EQ(TrimTrailingBlanks(q.Categories[0]), "conifers");
     EXPECT_TRUE(q.Protected);
     EXPECT_EQ(q.InfoByte1, 7);
     EXPECT_EQ(q.InfoByte2, 200);
-    EXPECT_EQ(LastUsedLine(ReferenceViewBuffer), 3);
-    EXPECT_EQ(LineOf(ReferenceViewBuffer, 1), FitLine("Needles in pairs."));
-    EXPECT_EQ(LineOf(ReferenceViewBuffer, 3), FitLine("Cones ripen in the second year."));
+    EXPECT_EQ(StoredLines(texts.Reference),
+              (std::vector<std::string>{FitLine("Needles in pairs."), FitLine(""), FitLine("Cones ripen in the second year.")}));
     EXPECT_EQ(q.WorkTaskHead, 0) << "no Work Task text arrives where there was none";
     std::string category = "conifers";
     FindCategory(category);

@@ -51,8 +51,6 @@ protected:
         p.PlantName = NameOf(id);
         p.Description = DescriptionOf(version);
         p.Zone = "6";
-        SetLines(ReferenceViewBuffer, ReferenceOf(id, version));
-        SetLines(WorkTaskViewBuffer, WorkTaskOf(id, version));
         return p;
     }
 
@@ -66,7 +64,7 @@ protected:
                 int id = nextId++;
                 LogLine(fd, "a " + std::to_string(id));
                 PlantRecord p = Load(id, 0);
-                int32_t r = AddPlant(1, p, ReferenceViewBuffer, WorkTaskViewBuffer);
+                int32_t r = AddPlant(1, p, MakeTexts(ReferenceOf(id, 0), WorkTaskOf(id, 0)));
                 LogLine(fd, "A " + std::to_string(id) + " " + std::to_string(r));
                 alive[id] = Version{r, 0};
             } else {
@@ -75,7 +73,7 @@ protected:
                 auto& [id, v] = *it;
                 LogLine(fd, "x " + std::to_string(id));
                 PlantRecord p = Load(id, v.Number + 1);
-                int32_t r = ReplacePlant(v.Record, p, ReferenceViewBuffer, WorkTaskViewBuffer);
+                int32_t r = ReplacePlant(v.Record, p, MakeTexts(ReferenceOf(id, v.Number + 1), WorkTaskOf(id, v.Number + 1)));
                 LogLine(fd, "X " + std::to_string(id) + " " + std::to_string(r));
                 v = Version{r, v.Number + 1};
             }
@@ -86,16 +84,12 @@ protected:
     // when it is not a whole plant of that id.
     int VersionAt(int id, int32_t r) {
         PlantRecord p;
-        ReadPlant(p, r, true);
+        const PlantTexts texts = ReadPlant(p, r);
         if (p.PlantName != FitLine(NameOf(id), 50)) return -1;
         const int version = std::atoi(p.Description.c_str() + 8);
         if (p.Description != FitLine(DescriptionOf(version), 50)) return -1;
-        std::vector<std::string> ref = ReferenceOf(id, version), wt = WorkTaskOf(id, version);
-        if (LastUsedLine(ReferenceViewBuffer) != ref.size() || LastUsedLine(WorkTaskViewBuffer) != wt.size()) return -1;
-        for (size_t k = 0; k < ref.size(); ++k)
-            if (LineOf(ReferenceViewBuffer, static_cast<int>(k + 1)) != FitLine(ref[k])) return -1;
-        for (size_t k = 0; k < wt.size(); ++k)
-            if (LineOf(WorkTaskViewBuffer, static_cast<int>(k + 1)) != FitLine(wt[k])) return -1;
+        if (texts.Reference != MakeText(ReferenceOf(id, version), false)) return -1;
+        if (texts.WorkTask != MakeText(WorkTaskOf(id, version), true)) return -1;
         return version;
     }
 

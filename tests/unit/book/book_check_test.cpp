@@ -35,7 +35,7 @@ TEST_F(BookTest, CheckFindsNoFaultAfterManyChanges) {
 TEST_F(BookTest, CheckReportsADamagedTextChain) {
     int32_t r = Add("Damaged", Lines(1, 3));
     PlantRecord p;
-    ReadPlant(p, r, true);
+    ReadPlant(p, r);
     CloseBook(1);
     {
         std::fstream f(HostFile("TENDRIL.DB2"), std::ios::in | std::ios::out | std::ios::binary);

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "common/critical_errors.h"
 #include "support/headless_fixture.h"
+#include "support/kill_harness.h"
+#include "support/scratch_book.h"
+#include "support/screen_loop.h"
 
 using testing_support::HeadlessTest;
 
@@ -11,7 +18,7 @@ namespace {
 template <typename F>
 int ExitCodeOf(F screen) {
     try {
-        screen();
+        testing_support::AsInTheScreenLoop(screen);
     } catch (const plat::ProgramExited& e) {
         return e.code;
     }
@@ -43,4 +50,25 @@ TEST_F(HeadlessTest, CreateBookErrorScreen) {
     EXPECT_EQ(term->Console(),
               "\n\n     Critical DOS error has occured while creating new database\n\n"
               "     Please write Quillfen if this problem continues\n\n\n");
+}
+
+// A creation that fails half-way (here the name index's place is taken by a
+// directory): tendril-newbook shows the error, fails, and removes the book
+// files it made, so that the directory is as it was and a new try works.
+TEST(NewBookTool, AFailedCreationLeavesTheDirectoryAsItWas) {
+    std::string dir = testing_support::MakeTempDirectory("newbook");
+    ASSERT_FALSE(dir.empty());
+    std::filesystem::create_directory(dir + "/TENDRIL.DX2");
+    testing_support::CheckToolRun run;
+    testing_support::RunTool("tendril-newbook", {dir, "Herbs", "HERBS"}, run);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.said;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.said;
+    EXPECT_NE(run.said.find("Critical error has occured!"), std::string::npos) << run.said;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"TENDRIL.DX2"});
+    std::filesystem::remove(dir + "/TENDRIL.DX2");
+    testing_support::RunTool("tendril-newbook", {dir, "Herbs", "HERBS"}, run);
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.said;
+    std::filesystem::remove_all(dir);
 }

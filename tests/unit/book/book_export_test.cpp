@@ -1,16 +1,23 @@
 // The whole book as text: the Sample Book exported in the tagged layout and
 // as CSV and imported into new books gives back every plant field for field
 // and line for line; the CSV rules one by one.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "book/book_export.h"
 #include "book/csv_layout.h"
 #include "book/import.h"
 #include "book/text_chain.h"
+#include "db/record_file.h"
 #include "support/book_fixture.h"
+#include "support/kill_harness.h"
 
 namespace {
 
@@ -38,17 +45,6 @@ struct StoredPlant {
     }
 };
 
-std::vector<std::string> LinesOf(int32_t head) {
-    std::vector<std::string> lines;
-    if (head <= 0) return lines;
-    EditorBuffer b;
-    AllocateBuffer(b);
-    LoadText(b, head);
-    for (int n = 1; n <= LastUsedLine(b); ++n) lines.push_back(LineOf(b, n));
-    ReleaseBuffer(b);
-    return lines;
-}
-
 // Every plant of the open book in name order.
 std::vector<StoredPlant> Snapshot() {
     std::vector<StoredPlant> all;
@@ -59,9 +55,9 @@ std::vector<StoredPlant> Snapshot() {
     rec = first;
     do {
         StoredPlant s;
-        ReadPlant(s.plant, rec, true);
-        s.workTask = LinesOf(s.plant.WorkTaskHead);
-        s.reference = LinesOf(s.plant.ReferenceHead);
+        const PlantTexts texts = ReadPlant(s.plant, rec);
+        s.workTask = StoredLines(texts.WorkTask);
+        s.reference = StoredLines(texts.Reference);
         all.push_back(s);
         StepPlant(kStepForward, rec, name);
     } while (rec != first);
@@ -328,9 +324,7 @@ TEST_F(BookExportTest, EveryPcCharacterComesBackThroughCsv) {
         p.PlantName = "Desc " + std::to_string(from);
         p.Description = description;
         p.Zone = "z\x01\x7f\xff";
-        SetLines(NewReferenceBuffer, {});
-        SetLines(NewWorkTaskBuffer, {});
-        ASSERT_GT(AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer), 0);
+        ASSERT_GT(AddPlant(1, p, PlantTexts{}), 0);
     }
     const std::vector<StoredPlant> original = Snapshot();
     BookExportResult csv = ExportBook(true);
@@ -403,3 +397,89 @@ TEST_F(BookExportTest, ProblemLinesShowControlCharactersSpeltOut) {
 }
 
 }  // namespace
+
+// A record that cannot be read stops tendril-export in the middle of the
+// book: the error comes back to the tool, which shows the critical error
+// text, fails, and removes the file it was writing. The old file stays.
+TEST_F(BookExportTest, TheToolStoppedByADamagedTextChainLeavesTheOldFile) {
+    Add("Aster", {"aster reference"});
+    int32_t broken = Add("Bellis", std::vector<std::string>(8, std::string(40, 'b')));
+    Add("Crocus", {"crocus reference"});
+    PlantRecord p;
+    ReadPlant(p, broken);
+    BlockImage image{};
+    db::ReadRecord(BookSlot[1].Text, p.ReferenceHead, image.data());
+    TextBlock block = TextBlockFromImage(image);
+    block.NextBlock = 1 << 20;  // past the end of the file
+    image = TextBlockImage(block);
+    db::WriteRecord(BookSlot[1].Text, p.ReferenceHead, image.data());
+    CloseBook(1);
+
+    const std::string out = dir + "/out";
+    std::filesystem::create_directory(out);
+    {
+        std::ofstream old(out + "/plants.txt");
+        old << "the old export";
+    }
+    testing_support::CheckToolRun run;
+    testing_support::RunTool("tendril-export", {dir, out + "/plants.txt"}, run);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.said;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.said;
+    EXPECT_NE(run.said.find("Critical error has occured!"), std::string::npos) << run.said;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"plants.txt"});
+    std::ifstream in(out + "/plants.txt");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "the old export");
+}
+
+// tendril-export killed at any moment leaves the old file or the whole new
+// one, and no file of its own beside them.
+TEST_F(BookExportTest, TheToolKilledAtAnyMomentLeavesNoFileOfItsOwn) {
+    std::string source = ReadSampleSource();
+    ASSERT_FALSE(source.empty()) << "sample book source not found (TENDRIL_SOURCE_DIR)";
+    std::string many;
+    for (int i = 0; i < 20; ++i) many += source;
+    std::istringstream input(many);
+    ImportOptions oneBatch;
+    oneBatch.BatchPlants = 1000;
+    ASSERT_EQ(ImportPlants(*TaggedPlantSource(input), oneBatch).Added, 1000);
+    CloseBook(1);
+    const std::string out = dir + "/out", target = out + "/plants.txt";
+    std::filesystem::create_directory(out);
+    const std::string tool = testing_support::ToolPath("tendril-export");
+    ASSERT_EQ(access(tool.c_str(), X_OK), 0) << tool;
+    auto start = [&] {
+        pid_t pid = fork();
+        if (pid == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(tool.c_str(), tool.c_str(), dir.c_str(), target.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    };
+    auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(testing_support::KillAfter(start(), -1), 0);
+    long runUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
+    std::ifstream whole(target, std::ios::binary);
+    const std::string complete((std::istreambuf_iterator<char>(whole)), {});
+    ASSERT_GT(complete.size(), 1000000u);
+    std::mt19937 rng(7);
+    for (int round = 0; round < testing_support::KillRounds(); ++round) {
+        {
+            std::ofstream old(target, std::ios::binary | std::ios::trunc);
+            old << "the old export";
+        }
+        testing_support::KillAfter(start(), static_cast<long>(rng() % static_cast<unsigned>(runUs)));
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(out)) left.push_back(entry.path().filename());
+        EXPECT_EQ(left, std::vector<std::string>{"plants.txt"}) << "round " << round;
+        std::ifstream in(target, std::ios::binary);
+        std::string now((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_TRUE(now == "the old export" || now == complete) << "round " << round << ": " << now.size() << " bytes";
+        for (const std::string& name : left)
+            if (name != "plants.txt") std::filesystem::remove(out + "/" + name);
+    }
+}

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "book/book_export.h"
+#include "common/critical_errors.h"
 #include "shelf/book_probe.h"
 #include "support/book_fixture.h"
 #include "support/kill_harness.h"
@@ -52,7 +53,7 @@ class DamagedSampleBookTest : public BookTest {
 protected:
     void SetUp() override {
         BookTest::SetUp();
-        const fs::path sample = fs::path(testing_support::BuildDirectory()) / "home-template" / "SAMPLE";
+        const fs::path sample = fs::path(testing_support::ToolPath("home-template")) / "SAMPLE";
         ASSERT_TRUE(fs::exists(sample / "TENDRIL.DB1")) << "the Sample Book is not built: " << sample;
         // An empty book's name index, taken before the Sample Book replaces it.
         CloseBook(1);
@@ -74,7 +75,8 @@ protected:
         try {
             OpenBook(1, first);
             ADD_FAILURE() << "the damaged book opened";
-        } catch (const plat::ProgramExited&) {
+        } catch (const CriticalError& error) {
+            ShowCriticalError(error);
             EXPECT_NE(term->Console().find("Critical File Error"), std::string::npos) << term->Console();
             EXPECT_NE(term->Console().find("the book in " + dir), std::string::npos) << term->Console();
             EXPECT_NE(term->Console().find("tendril-check --repair"), std::string::npos) << term->Console();

@@ -8,6 +8,7 @@
 #include "common/fill_char.h"
 #include "shell/wiring.h"
 #include "support/book_fixture.h"
+#include "support/screen_loop.h"
 #include "ui/hooks.h"
 
 using testing_support::BookTest;
@@ -91,29 +92,29 @@ TEST_F(BookTest, EmptyBookStepsGiveEmpty) {
 TEST_F(BookTest, TwelveCharacterLineIsOneBlockOfFourteen) {
     int32_t r = Add("Basil", {"Water weekly"});
     PlantRecord p;
-    ReadPlant(p, r, true);
+    const PlantTexts texts = ReadPlant(p, r);
     ASSERT_GT(p.ReferenceHead, 0);
     EXPECT_EQ(p.WorkTaskHead, 0);
     TextBlock head = Block(p.ReferenceHead);
     EXPECT_EQ(head.Chunk, "Water weekly\r\x1a");
     EXPECT_EQ(head.NextBlock, EndOfChain);
     EXPECT_EQ(head.OwnerPlant, r);
-    EXPECT_EQ(LineOf(ReferenceViewBuffer, 1), Padded("Water weekly", 47));
-    EXPECT_EQ(LastUsedLine(ReferenceViewBuffer), 1);
-    EXPECT_EQ(LineOf(WorkTaskViewBuffer, 1).substr(0, 4), "Jan:") << "an empty Work Task shows the months";
+    EXPECT_EQ(texts.Reference.Lines, std::vector<std::string>{Padded("Water weekly", 47)});
+    EXPECT_TRUE(texts.WorkTask.Lines.empty());
+    EXPECT_TRUE(texts.WorkTask.MonthLayout);
 }
 
 TEST_F(BookTest, HundredCharacterTextIsEmptyHeadAndTwoBlocks) {
     int32_t r = Add("Chive", {std::string(47, 'a'), std::string(47, 'b') + "   "}, {});
     PlantRecord p;
-    ReadPlant(p, r, true);
+    ReadPlant(p, r);
     // 47 + CR + 47 + CR + end = 97: a head of 47 and one block; make it 100:
     TextBlock head = Block(p.ReferenceHead);
     EXPECT_EQ(head.Chunk.size(), 47u);
     int32_t r2 = Add("Dill", {std::string(47, 'c'), std::string(47, 'd') + "", "x"});
     // 47+1+47+1+1+1+1 = 99; one more character makes 100.
     int32_t r3 = Add("Fennel", {std::string(47, 'e'), std::string(47, 'f'), "xy"});
-    ReadPlant(p, r3, true);
+    const PlantTexts texts = ReadPlant(p, r3);
     TextBlock h3 = Block(p.ReferenceHead);
     EXPECT_EQ(h3.Chunk, "");
     TextBlock b2 = Block(h3.NextBlock);
@@ -121,40 +122,32 @@ TEST_F(BookTest, HundredCharacterTextIsEmptyHeadAndTwoBlocks) {
     TextBlock b3 = Block(b2.NextBlock);
     EXPECT_EQ(b3.Chunk.size(), 50u);
     EXPECT_EQ(b3.NextBlock, EndOfChain);
-    EXPECT_EQ(LineOf(ReferenceViewBuffer, 3), Padded("xy", 47));
+    ASSERT_EQ(texts.Reference.Lines.size(), 3u);
+    EXPECT_EQ(texts.Reference.Lines[2], Padded("xy", 47));
     (void)r2;
 }
 
 TEST_F(BookTest, AllBlankBuffersStoreNoText) {
     int32_t r = Add("Empty texts");
     PlantRecord p;
-    ReadPlant(p, r, true);
+    const PlantTexts texts = ReadPlant(p, r);
     EXPECT_EQ(p.ReferenceHead, 0);
     EXPECT_EQ(p.WorkTaskHead, 0);
-    EXPECT_EQ(LastUsedLine(ReferenceViewBuffer), 0);
-    EXPECT_EQ(LastUsedLine(WorkTaskViewBuffer), 12);
+    EXPECT_TRUE(texts.Reference.Lines.empty());
+    EXPECT_TRUE(texts.WorkTask.Lines.empty());
     EXPECT_EQ(db::LiveRecords(BookSlot[1].Text), 0);
 }
 
-TEST_F(BookTest, TextsAndFieldsRoundTripAndDisplayFormUsesFillChar) {
+TEST_F(BookTest, TextsAndFieldsRoundTrip) {
     std::vector<std::string> ref = {"Sow in spring.", "", "  Keep moist", std::string(47, 'z')};
     std::vector<std::string> wt = {"Jan: order seed", "Feb:", "Mar: sow indoors"};
     int32_t r = Add("tomato", ref, wt, {"Vegetable", "Annuals"});
-    for (size_t i = 0; i < ref.size(); ++i)
-        EXPECT_EQ(LineOf(NewReferenceBuffer, i + 1), Padded(ref[i], 47)) << "the buffer's lines keep their width";
     PlantRecord p;
-    ReadPlant(p, r, true);
+    const PlantTexts texts = ReadPlant(p, r);
     EXPECT_EQ(p.PlantName, Padded("Tomato", 50)) << "stored at full width";
     EXPECT_EQ(p.Categories[0], Padded("vegetable", 16));
-    for (size_t i = 0; i < ref.size(); ++i) EXPECT_EQ(LineOf(ReferenceViewBuffer, i + 1), Padded(ref[i], 47));
-    for (size_t i = 0; i < wt.size(); ++i) EXPECT_EQ(LineOf(WorkTaskViewBuffer, i + 1), Padded(wt[i], 47));
-    ReadPlant(p, r, false);
-    ASSERT_EQ(p.PlantName.size(), 50u);
-    EXPECT_EQ(p.PlantName.substr(0, 6), "Tomato");
-    EXPECT_EQ(static_cast<uint8_t>(p.PlantName[6]), FillChar);
-    EXPECT_EQ(static_cast<uint8_t>(p.Description[1]), FillChar) << "inner blanks too";
-    EXPECT_EQ(p.Zone.size(), 20u);
-    EXPECT_EQ(p.Categories[2], std::string(16, FillCharByte));
+    EXPECT_EQ(texts.Reference, MakeText(ref, false));
+    EXPECT_EQ(texts.WorkTask, MakeText(wt, true)) << "three lines stored, three read";
     // The name on disk is masked.
     RecordImage raw{};
     db::ReadRecord(BookSlot[1].Primary, r, raw.data());
@@ -360,7 +353,7 @@ TEST_F(BookTest, MissingTagFileStartsEmptyAndIsCreated) {
 TEST_F(BookTest, MissingIndexEndsWithCriticalFileError) {
     CloseBook(1);
     std::filesystem::remove(HostFile("TENDRIL.DX2"));
-    EXPECT_THROW(OpenBook(1, first), plat::ProgramExited);
+    EXPECT_THROW(testing_support::AsInTheScreenLoop([&] { OpenBook(1, first); }), plat::ProgramExited);
     EXPECT_NE(term->Console().find("Critical File Error #2"), std::string::npos);
     EXPECT_NE(term->Console().find("Can not open or find file: TENDRIL.DX2"), std::string::npos);
     BookSlot[1] = BookSlotRecord{};

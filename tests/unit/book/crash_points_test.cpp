@@ -27,6 +27,7 @@
 #include "db/record_file.h"
 #include "support/book_fixture.h"
 #include "support/kill_harness.h"
+#include "support/screen_loop.h"
 
 using testing_support::BookTest;
 
@@ -138,9 +139,7 @@ protected:
         p.PlantName = "Crash Begonia Altered";
         p.Description = "Altered";
         p.Zone = "9";
-        SetLines(NewReferenceBuffer, ReferenceOf(p.PlantName));
-        SetLines(NewWorkTaskBuffer, WorkTaskOf(p.PlantName));
-        ReplacePlant(altered, p, NewReferenceBuffer, NewWorkTaskBuffer);
+        ReplacePlant(altered, p, MakeTexts(ReferenceOf(p.PlantName), WorkTaskOf(p.PlantName)));
         BeginPlantBatch(1);
         for (const char* name : {"Crash Batch One", "Crash Batch Two", "Crash Batch Three"}) AddNamed(name, "batched");
         EndPlantBatch(1);
@@ -167,14 +166,12 @@ protected:
 
     void ExpectIntact(const std::string& name, int32_t r) {
         PlantRecord p;
-        ReadPlant(p, r, true);
+        const PlantTexts texts = ReadPlant(p, r);
         std::string stored = name;
         stored.resize(50, ' ');
         ASSERT_EQ(p.PlantName, stored) << "record " << r;
-        std::vector<std::string> ref = ReferenceOf(name), wt = WorkTaskOf(name);
-        ASSERT_EQ(LastUsedLine(ReferenceViewBuffer), static_cast<int>(ref.size())) << name;
-        for (size_t k = 0; k < ref.size(); ++k) ASSERT_EQ(LineOf(ReferenceViewBuffer, k + 1), FitLine(ref[k])) << name;
-        for (size_t k = 0; k < wt.size(); ++k) ASSERT_EQ(LineOf(WorkTaskViewBuffer, k + 1), FitLine(wt[k])) << name;
+        ASSERT_EQ(texts.Reference, MakeText(ReferenceOf(name), false)) << name;
+        ASSERT_EQ(texts.WorkTask, MakeText(WorkTaskOf(name), true)) << name;
     }
 
     std::pair<int, std::string> RunCheck() { return testing_support::CheckToolSays(dir); }
@@ -234,7 +231,7 @@ TEST_F(CrashPointTest, AKillBetweenAnyTwoWritesLeavesEachChangeWholeOrNotAtAll) 
         auto [rc, said] = RunCheck();
         EXPECT_EQ(rc, 0) << said;
         try {
-            OpenBook(1, first);
+            testing_support::AsInTheScreenLoop([&] { OpenBook(1, first); });
         } catch (const plat::ProgramExited&) {
             FAIL() << "the book did not open:\n" << term->Console();
         }

@@ -62,14 +62,12 @@ protected:
 
     void ExpectIntact(int id, int32_t r) {
         PlantRecord p;
-        ReadPlant(p, r, true);
+        const PlantTexts texts = ReadPlant(p, r);
         std::string name = NameOf(id);
         name.resize(50, ' ');
         ASSERT_EQ(p.PlantName, name) << "record " << r;
-        std::vector<std::string> ref = ReferenceOf(id), wt = WorkTaskOf(id);
-        ASSERT_EQ(LastUsedLine(ReferenceViewBuffer), ref.size()) << NameOf(id);
-        for (size_t k = 0; k < ref.size(); ++k) ASSERT_EQ(LineOf(ReferenceViewBuffer, k + 1), FitLine(ref[k]));
-        for (size_t k = 0; k < wt.size(); ++k) ASSERT_EQ(LineOf(WorkTaskViewBuffer, k + 1), FitLine(wt[k]));
+        ASSERT_EQ(texts.Reference, MakeText(ReferenceOf(id), false)) << NameOf(id);
+        ASSERT_EQ(texts.WorkTask, MakeText(WorkTaskOf(id), true)) << NameOf(id);
     }
 
     // Reads the child's log and settles the expected plants: completed adds

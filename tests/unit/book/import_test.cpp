@@ -20,6 +20,7 @@
 #include "db/check.h"
 #include "support/book_fixture.h"
 #include "support/kill_harness.h"
+#include "support/screen_loop.h"
 
 using testing_support::BookTest;
 
@@ -146,19 +147,15 @@ protected:
 
     void ExpectIntact(int id, int32_t r) {
         PlantRecord p;
-        ReadPlant(p, r, true);
+        const PlantTexts texts = ReadPlant(p, r);
         std::vector<std::string> lines = PlantLines(id);
         ASSERT_EQ(TrimTrailingBlanks(p.PlantName), lines[1]);
         ASSERT_EQ(TrimTrailingBlanks(p.Description), lines[2]);
-        size_t at = 6;
-        int k = 1;
-        for (; lines[at] != "<3>"; ++at, ++k) ASSERT_EQ(LineOf(WorkTaskViewBuffer, k), FitLine(lines[at]));
-        if (k > 1) {
-            ASSERT_EQ(LineOf(WorkTaskViewBuffer, k), BlankLine) << "nothing after the text";
-        }
-        k = 1;
-        for (++at; !lines[at].empty(); ++at, ++k) ASSERT_EQ(LineOf(ReferenceViewBuffer, k), FitLine(lines[at]));
-        ASSERT_EQ(LastUsedLine(ReferenceViewBuffer), k - 1);
+        const auto workTaskAt = lines.begin() + 6;
+        const auto referenceAt = std::find(workTaskAt, lines.end(), "<3>") + 1;
+        ASSERT_EQ(texts.WorkTask, MakeText(std::vector<std::string>(workTaskAt, referenceAt - 1), true))
+            << "the Work Task as imported, nothing after it";
+        ASSERT_EQ(texts.Reference, MakeText(std::vector<std::string>(referenceAt, lines.end() - 1), false));
     }
 
     // The checker program on the book: its exit code and what it said.
@@ -202,7 +199,7 @@ protected:
 
     void ReopenWithoutCriticalError(const std::string& when) {
         try {
-            OpenBook(1, first);
+            testing_support::AsInTheScreenLoop([&] { OpenBook(1, first); });
         } catch (const plat::ProgramExited&) {
             FAIL() << when << ": the book did not open:\n" << term->Console();
         }

@@ -140,19 +140,6 @@ TEST(TaggedLayout, AnInputIsTakenAsUtfEightOnlyWhenItIsAndHoldsMoreThanAscii) {
     }
 }
 
-TEST_F(BookTest, ImportWithoutRoomForTheTextsAddsNothing) {
-    // Room for one text buffer of the two.
-    constexpr uint32_t kLarge = 1u << 30;
-    plat::SetMemoryBudget(kLarge);
-    const uint32_t reserved = kLarge - plat::LargestFreeBlock();
-    plat::SetMemoryBudget(reserved + 255 * 48);
-    ImportResult r = ImportTaggedPlants(kTwoPlants);
-    EXPECT_EQ(r.Added, 0);
-    EXPECT_EQ(PlantCount(), 0);
-    ASSERT_EQ(r.Problems.size(), 1u);
-    EXPECT_NE(r.Problems[0].find("not enough memory"), std::string::npos);
-}
-
 TEST_F(BookTest, ImportAddsPlantsWithTextsAndCategories) {
     ImportResult r = ImportTaggedPlants(kTwoPlants);
     EXPECT_EQ(r.Added, 2);
@@ -161,13 +148,14 @@ TEST_F(BookTest, ImportAddsPlantsWithTextsAndCategories) {
     std::string name;
     FirstPlant(rec, name);
     PlantRecord p;
-    ReadPlant(p, rec, true);
+    const PlantTexts texts = ReadPlant(p, rec);
     EXPECT_EQ(p.PlantName.substr(0, 9), "Lavender ");
     EXPECT_EQ(p.Categories[1], "fragrant        ");
-    EXPECT_EQ(LineOf(WorkTaskViewBuffer, 3).substr(0, 18), "Mar: cut back hard");
-    EXPECT_EQ(LastUsedLine(ReferenceViewBuffer), 2);
+    ASSERT_GE(texts.WorkTask.Lines.size(), 3u);
+    EXPECT_EQ(texts.WorkTask.Lines[2].substr(0, 18), "Mar: cut back hard");
+    EXPECT_EQ(StoredLines(texts.Reference).size(), 2u);
     StepPlant(12, rec, name);
-    ReadPlant(p, rec, true);
+    ReadPlant(p, rec);
     EXPECT_EQ(p.WorkTaskHead, 0) << "no Work Task lines: no text stored";
     EXPECT_EQ(p.ReferenceHead, 0);
 }

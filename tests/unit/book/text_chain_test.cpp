@@ -4,24 +4,12 @@
 
 namespace {
 
-struct BufferFixture : ::testing::Test {
-    void SetUp() override {
-        ResetEditorBuffers();
-        buffer.Title = " Reference ";
-        AllocateBuffer(buffer);
-    }
-    void TearDown() override { ReleaseBuffer(buffer); }
-    EditorBuffer buffer;
-};
-
-std::vector<std::string> Join(const std::vector<std::string>& chunks, EditorBuffer& b) {
+std::vector<std::string> Join(const std::vector<std::string>& chunks) {
     TextJoiner join;
-    StartJoin(join, b);
+    std::vector<std::string> lines;
     for (const std::string& c : chunks)
-        if (!JoinChunk(join, c, b)) break;
-    std::vector<std::string> used;
-    for (int n = 1; n <= LastUsedLine(b); ++n) used.push_back(LineOf(b, n));
-    return used;
+        if (!JoinChunk(join, c, lines)) break;
+    return lines;
 }
 
 }  // namespace
@@ -55,30 +43,28 @@ TEST(TextChain, CutFromTheEndLeavesShortHead) {
     EXPECT_EQ(chunks[2].size(), 50u);
 }
 
-TEST_F(BufferFixture, JoinRestoresLinesPaddedToFortySeven) {
+TEST(TextChain, JoinRestoresTheStoredLinesPaddedToFortySeven) {
     std::vector<std::string> lines = {"First line", "", "  indented third", std::string(47, 'w')};
-    auto got = Join(CutIntoChunks(StoredTextOf(lines)), buffer);
-    ASSERT_EQ(got.size(), 4u);
+    auto got = Join(CutIntoChunks(StoredTextOf(lines)));
+    ASSERT_EQ(got.size(), 4u) << "the carriage return before the end mark starts no fifth line";
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(got[i], FitLine(lines[i])) << i;
-    EXPECT_EQ(LineOf(buffer, 5), BlankLine);
 }
 
-TEST_F(BufferFixture, JoinStopsAtTheBufferCapacity) {
+TEST(TextChain, JoinKeepsALastLineWithoutCarriageReturn) {
+    EXPECT_EQ(Join({"one\rtwo\x1a"}), (std::vector<std::string>{FitLine("one"), FitLine("two")}));
+    EXPECT_EQ(Join({"one\r\r\x1a"}), (std::vector<std::string>{FitLine("one"), FitLine("")}));
+    EXPECT_TRUE(Join({"\x1a"}).empty());
+}
+
+TEST(TextChain, JoinStopsAt255Lines) {
     std::vector<std::string> lines;
     for (int i = 1; i <= 300; ++i) lines.push_back("line " + std::to_string(i));
     auto chunks = CutIntoChunks(StoredTextOf(lines));
     TextJoiner join;
-    StartJoin(join, buffer);
+    std::vector<std::string> got;
     size_t used = 0;
-    while (used < chunks.size() && JoinChunk(join, chunks[used], buffer)) ++used;
-    EXPECT_LT(used + 1, chunks.size()) << "chunks past the capacity are not asked for";
-    EXPECT_EQ(LineOf(buffer, 255), FitLine("line 255"));
-    EXPECT_EQ(LastUsedLine(buffer), 255);
-}
-
-TEST_F(BufferFixture, WorkTaskBufferKeepsItsMonthsWhenJoinStarts) {
-    buffer.Title = " Work Task ";
-    auto got = Join({}, buffer);
-    ASSERT_EQ(got.size(), 12u);
-    EXPECT_EQ(got[0].substr(0, 4), "Jan:");
+    while (used < chunks.size() && JoinChunk(join, chunks[used], got)) ++used;
+    EXPECT_LT(used + 1, chunks.size()) << "chunks past the last line are not asked for";
+    ASSERT_EQ(got.size(), 255u);
+    EXPECT_EQ(got.back(), FitLine("line 255"));
 }

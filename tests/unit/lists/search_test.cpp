@@ -17,6 +17,7 @@
 #include "db/record_file.h"
 #include "lists/search.h"
 #include "support/book_fixture.h"
+#include "support/screen_loop.h"
 
 namespace {
 
@@ -55,9 +56,7 @@ protected:
         p.Description = description;
         p.Zone = zone;
         for (size_t i = 0; i < categories.size() && i < 6; ++i) p.Categories[i] = categories[i];
-        SetLines(NewReferenceBuffer, reference);
-        SetLines(NewWorkTaskBuffer, workTask);
-        return AddPlant(1, p, NewReferenceBuffer, NewWorkTaskBuffer);
+        return AddPlant(1, p, MakeTexts(reference, workTask));
     }
 
     // The names the search selects, in Search List order.
@@ -288,9 +287,10 @@ TEST_F(SearchTest, EveryStopGivesTheNameWalksResult) {
         const int32_t start = rec;
         do {
             PlantRecord p;
-            ReadPlant(p, rec, true);
-            std::string hay = f.field == kSearchName ? name : f.field == kSearchDescription ? p.Description
-                                                                                              : LineOf(ReferenceViewBuffer, 1);
+            const PlantTexts texts = ReadPlant(p, rec);
+            std::string hay = f.field == kSearchName          ? name
+                              : f.field == kSearchDescription ? p.Description
+                                                              : ShownLines(texts.Reference).at(0);
             for (char& c : hay) c = SearchUpper(c);
             std::string needle = f.text;
             for (char& c : needle) c = SearchUpper(c);
@@ -351,7 +351,7 @@ TEST_F(SearchTest, TagListLoadsWithItsEmptyEntries) {
     EXPECT_EQ(SearchList.Count, 3);
 }
 
-// The scan reader gives exactly the lines LoadText puts in the view buffers,
+// The scan reader gives exactly the lines a view buffer shows of a text read,
 // whatever the text: long lines, empty lines, more lines than a buffer holds.
 TEST_F(SearchTest, ScannedTextsEqualLoadedTexts) {
     std::mt19937 random(7);
@@ -377,7 +377,7 @@ TEST_F(SearchTest, ScannedTextsEqualLoadedTexts) {
         StartPlantScan(scan);
         for (bool months : {false, true}) {
             EditorBuffer& b = months ? WorkTaskViewBuffer : ReferenceViewBuffer;
-            LoadText(b, link);
+            CopyTextToBuffer(ReadText(link, months), b);
             ScanText(scan, link, months, *text);
             for (int n = 1; n <= kEditorLineCount; ++n)
                 ASSERT_EQ(FitLine(std::string(text->Line(n))), LineOf(b, n)) << "round " << round << " line " << n;
@@ -392,7 +392,7 @@ TEST_F(SearchTest, ScannedTextsEqualLoadedTexts) {
 }
 
 // Chains that another writer could have cut otherwise read the same through
-// the scan as through LoadText: chunks of any length from 0 to 50, a length
+// the scan as through ReadText: chunks of any length from 0 to 50, a length
 // byte above 50, blocks after the end mark, no end mark at all.
 TEST_F(SearchTest, OddChainsScanAsTheyLoad) {
     std::mt19937 random(23);
@@ -426,7 +426,7 @@ TEST_F(SearchTest, OddChainsScanAsTheyLoad) {
         StartPlantScan(scan);
         for (bool months : {false, true}) {
             EditorBuffer& b = months ? WorkTaskViewBuffer : ReferenceViewBuffer;
-            LoadText(b, link);
+            CopyTextToBuffer(ReadText(link, months), b);
             ScanText(scan, link, months, *text);
             for (int n = 1; n <= kEditorLineCount; ++n)
                 ASSERT_EQ(FitLine(std::string(text->Line(n))), LineOf(b, n)) << "round " << round << " line " << n;
@@ -441,7 +441,7 @@ TEST_F(SearchTest, DamagedTextChainsEndInTheCriticalScreen) {
     std::vector<std::string> lines(8, std::string(40, 'x'));
     int32_t plant = AddFull("Broken", "d", "z", {}, lines);
     PlantRecord p;
-    ReadPlant(p, plant, true);
+    ReadPlant(p, plant);
     struct Case {
         int32_t next;
         int16_t code;
@@ -456,7 +456,8 @@ TEST_F(SearchTest, DamagedTextChainsEndInTheCriticalScreen) {
         db::DbError = 0;
         SearchText(kSearchReference) = Display("zzz");
         Recorder w;
-        EXPECT_THROW(RunSearch(PrepareSearch(kSearchReference), w), plat::ProgramExited);
+        EXPECT_THROW(testing_support::AsInTheScreenLoop([&] { RunSearch(PrepareSearch(kSearchReference), w); }),
+                     plat::ProgramExited);
         EXPECT_EQ(db::DbError, c.code);
         EXPECT_NE(term->Console().find("Critical error has occured!"), std::string::npos);
     }

@@ -120,9 +120,8 @@ protected:
         aster = Add("Aster", {}, {"Jan:", "Feb:", "Mar: Stake", "Apr:"});
         basil = Add("Basil", {}, {"Jan:", "Feb:", "Mar: Sow indoors", "     under lights", "Apr:"});
         canna = Add("Canna");  // no Work Task text: the month markers only
-        // A text read back gets a blank line after its last line (in place of
-        // the marker the cleared buffer had there), which starts with three
-        // blanks: a short text's last task takes it as a follow-on line.
+        // A text shorter than twelve lines reads back with the markers of the
+        // months after it, none blanked: April ends March's tasks.
         dahlia = Add("Dahlia", {}, {"Mar: Start tubers"});
     }
     int32_t aster = 0, basil = 0, canna = 0, dahlia = 0;
@@ -131,16 +130,16 @@ protected:
 TEST_F(CompileTest, AllPlantsInNameOrderAfterTheHeading) {
     SetLine(WorkListBuffer, 1, "Old list");
     Watcher w;
-    EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::AllPlants, 3, w));
+    EXPECT_TRUE(CompileWorkList(WorkListBuffer, kSetAllPlants, 3, w));
     EXPECT_EQ(w.counts, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(w.names, (std::vector<std::string>{"Aster", "Basil", "Canna", "Dahlia"}));
     EXPECT_EQ(Lines(1, 16), (std::vector<std::string>{"Old list", "", "Task for the month of March", "", "Aster",
                                                       kMark + " Stake", "", "Basil", kMark + " Sow indoors",
                                                       kMark + " under lights", "", "Dahlia",
-                                                      kMark + " Start tubers", kMark, "", ""}));
+                                                      kMark + " Start tubers", "", "", ""}));
     // Compiling again appends the same tasks again.
-    EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::AllPlants, 3, w));
-    EXPECT_EQ(LastUsedLine(WorkListBuffer), 27);
+    EXPECT_TRUE(CompileWorkList(WorkListBuffer, kSetAllPlants, 3, w));
+    EXPECT_EQ(LastUsedLine(WorkListBuffer), 25);
 }
 
 TEST_F(CompileTest, TheTagListSkipsItsEmptyEntriesAndTheCountJumps) {
@@ -148,12 +147,12 @@ TEST_F(CompileTest, TheTagListSkipsItsEmptyEntriesAndTheCountJumps) {
     TagList.Entries[2] = PlantListEntry{aster, "Aster"};
     TagList.Entries[6] = PlantListEntry{canna, "Canna"};
     Watcher w;
-    EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::TagList, 3, w));
+    EXPECT_TRUE(CompileWorkList(WorkListBuffer, kSetTagList, 3, w));
     EXPECT_EQ(w.counts, (std::vector<int>{1, 3, 7}));
     EXPECT_EQ(w.names, (std::vector<std::string>{"Dahlia", "Aster", "Canna"}));
     EXPECT_EQ(TrimTrailingBlanks(LineOf(WorkListBuffer, 4)), "Dahlia");
-    EXPECT_EQ(TrimTrailingBlanks(LineOf(WorkListBuffer, 8)), "Aster");
-    EXPECT_EQ(LastUsedLine(WorkListBuffer), 9);
+    EXPECT_EQ(TrimTrailingBlanks(LineOf(WorkListBuffer, 7)), "Aster");
+    EXPECT_EQ(LastUsedLine(WorkListBuffer), 8);
 }
 
 TEST_F(CompileTest, TheSearchListInItsOrderAndAllPlantsFollowItWhileOn) {
@@ -161,11 +160,11 @@ TEST_F(CompileTest, TheSearchListInItsOrderAndAllPlantsFollowItWhileOn) {
     (void)AddToSearchList(basil, "Basil");
     (void)AddToSearchList(aster, "Aster");
     Watcher w;
-    EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::SearchList, 3, w));
+    EXPECT_TRUE(CompileWorkList(WorkListBuffer, kSetSearchList, 3, w));
     EXPECT_EQ(w.names, (std::vector<std::string>{"Basil", "Aster"}));
     SearchList.On = true;
     Watcher all;
-    EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::AllPlants, 3, all));
+    EXPECT_TRUE(CompileWorkList(WorkListBuffer, kSetAllPlants, 3, all));
     EXPECT_EQ(all.names, (std::vector<std::string>{"Basil", "Aster"}));
 }
 
@@ -177,7 +176,7 @@ TEST_F(CompileTest, AllPlantsOfAnEmptyBookCompilesOnlyTheHeading) {
     for (int32_t r : {aster, basil, canna, dahlia}) RemovePlant(r);
     ASSERT_EQ(PlantCount(), 0);
     Watcher w;
-    EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::AllPlants, 3, w));
+    EXPECT_TRUE(CompileWorkList(WorkListBuffer, kSetAllPlants, 3, w));
     EXPECT_TRUE(w.counts.empty());
     EXPECT_EQ(LastUsedLine(WorkListBuffer), 2);
 }
@@ -185,7 +184,7 @@ TEST_F(CompileTest, AllPlantsOfAnEmptyBookCompilesOnlyTheHeading) {
 TEST_F(CompileTest, AStoppedCompilationKeepsExactlyTheLinesAppended) {
     Watcher w;
     w.stopAfter = 2;
-    EXPECT_FALSE(CompileWorkList(WorkListBuffer, PlantSet::AllPlants, 3, w));
+    EXPECT_FALSE(CompileWorkList(WorkListBuffer, kSetAllPlants, 3, w));
     EXPECT_EQ(w.counts, (std::vector<int>{1, 2}));
     EXPECT_EQ(LastUsedLine(WorkListBuffer), 9);  // heading, Aster's three lines, Basil's four
     EXPECT_EQ(TrimTrailingBlanks(LineOf(WorkListBuffer, 9)), kMark + " under lights");
@@ -194,7 +193,7 @@ TEST_F(CompileTest, AStoppedCompilationKeepsExactlyTheLinesAppended) {
 TEST_F(CompileTest, AFullWorkListKeepsTheLastLineAppended) {
     for (int n = 1; n <= 250; ++n) SetLine(WorkListBuffer, n, "old " + std::to_string(n));
     Watcher w;
-    EXPECT_TRUE(CompileWorkList(WorkListBuffer, PlantSet::AllPlants, 3, w));
+    EXPECT_TRUE(CompileWorkList(WorkListBuffer, kSetAllPlants, 3, w));
     EXPECT_EQ(w.counts.size(), 4u);
     EXPECT_EQ(TrimTrailingBlanks(LineOf(WorkListBuffer, 251)), "");
     EXPECT_EQ(TrimTrailingBlanks(LineOf(WorkListBuffer, 252)), "Task for the month of March");

@@ -7,6 +7,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -31,12 +32,12 @@ protected:
         plat::Current().Stop();
         for (int fd : {in_[0], in_[1], out_[0], out_[1]}) close(fd);
     }
-    void StartTerminal(const char* type = "xterm-256color") {
+    void StartTerminal(const char* type = "xterm-256color", int rows = 25) {
         plat::TerminalOptions o;
         o.inputFd = in_[0];
         o.outputFd = out_[1];
         o.terminalType = type;
-        o.fixedRows = 25;
+        o.fixedRows = rows;
         o.fixedColumns = 80;
         o.handleSignals = false;
         o.requireTerminal = false;
@@ -151,6 +152,18 @@ TEST_F(TerminalPipeTest, KeysArriveAsBiosPairs) {
         ASSERT_TRUE(b->KeyAvailable());
         EXPECT_EQ(b->ReadBiosKey(), want);
     }
+    EXPECT_FALSE(b->KeyAvailable());
+}
+
+// Below 80 x 25 only the request to enlarge shows: keys typed on it would act
+// unseen (Alt Q and y quit), so they are refused, one bell for those of a read.
+TEST_F(TerminalPipeTest, KeysTypedOnTheRequestToEnlargeAreRefusedWithABell) {
+    StartTerminal("xterm-256color", 20);
+    Type("p\x1bqy\r");
+    EXPECT_FALSE(b->KeyAvailable());
+    std::string sent = Sent();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), '\a'), 1) << sent;
+    b->DelayMs(50);
     EXPECT_FALSE(b->KeyAvailable());
 }
 

@@ -11,6 +11,7 @@
 
 #include "shelf/book_probe.h"
 #include "support/book_fixture.h"
+#include "support/screen_loop.h"
 
 using testing_support::BookTest;
 
@@ -32,13 +33,15 @@ protected:
     // the program ended on the way.
     bool OpensAndWalks() {
         try {
-            int32_t r = 0;
-            OpenBook(1, r);
-            std::string name;
-            int32_t count = PlantCount();
-            FirstPlant(r, name);
-            for (int32_t i = 0; i <= count; ++i) StepPlant(kStepForward, r, name);
-            CloseBook(1);
+            testing_support::AsInTheScreenLoop([] {
+                int32_t r = 0;
+                OpenBook(1, r);
+                std::string name;
+                int32_t count = PlantCount();
+                FirstPlant(r, name);
+                for (int32_t i = 0; i <= count; ++i) StepPlant(kStepForward, r, name);
+                CloseBook(1);
+            });
             return true;
         } catch (const plat::ProgramExited&) {
             db::ResetEngine();
@@ -106,7 +109,7 @@ TEST_F(BookProbeTest, ABookThatPassesNeverEndsTheProgramAtOpen) {
         Put(kFiles[f], bytes);
         bool clean = false;
         try {
-            clean = BookOpenFaults("C:\\").empty();
+            testing_support::AsInTheScreenLoop([&] { clean = BookOpenFaults("C:\\").empty(); });
         } catch (const plat::ProgramExited&) {
             FAIL() << "round " << round << ": the look ended the program\n" << term->Console();
         }

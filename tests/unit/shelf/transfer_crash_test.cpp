@@ -23,6 +23,7 @@
 #include "shelf/transfer.h"
 #include "support/book_fixture.h"
 #include "support/kill_harness.h"
+#include "support/screen_loop.h"
 
 using testing_support::BookTest;
 
@@ -107,7 +108,7 @@ protected:
         int32_t r = 0;
         std::multiset<int> ids;
         try {
-            OpenBook(1, r);
+            testing_support::AsInTheScreenLoop([&] { OpenBook(1, r); });
         } catch (const plat::ProgramExited&) {
             ADD_FAILURE() << "round " << round << ": " << path << " did not open:\n" << term->Console();
             return ids;
@@ -119,11 +120,9 @@ protected:
             int id = std::atoi(name.c_str() + 6);
             ids.insert(id);
             PlantRecord p;
-            ReadPlant(p, r, true);
-            std::vector<std::string> ref = ReferenceOf(id);
-            EXPECT_EQ(LastUsedLine(ReferenceViewBuffer), static_cast<int>(ref.size())) << path << " " << name;
-            for (size_t k = 0; k < ref.size(); ++k) EXPECT_EQ(LineOf(ReferenceViewBuffer, k + 1), FitLine(ref[k]));
-            EXPECT_EQ(LineOf(WorkTaskViewBuffer, 1), FitLine("Jan: task " + std::to_string(id)));
+            const PlantTexts texts = ReadPlant(p, r);
+            EXPECT_EQ(texts.Reference, MakeText(ReferenceOf(id), false)) << path << " " << name;
+            EXPECT_EQ(texts.WorkTask.Lines.at(0), FitLine("Jan: task " + std::to_string(id))) << path << " " << name;
             StepPlant(kStepForward, r, name);
         }
         CloseBook(1);

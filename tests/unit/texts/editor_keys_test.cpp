@@ -23,6 +23,7 @@ EditorBuffer SmallBuffer(const std::vector<std::string>& lines, Cursor at, bool 
                          bool insert = true) {
     EditorBuffer b;
     b.Title = month ? " Work Task " : " Note Pad ";
+    b.MonthLayout = month;
     b.LineCount = 10;
     b.WindowHeight = 4;
     b.WindowLeft = 3;
