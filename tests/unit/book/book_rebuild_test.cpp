@@ -14,6 +14,7 @@
 #include "shelf/book_probe.h"
 #include "support/book_fixture.h"
 #include "support/kill_harness.h"
+#include "support/other_program_lock.h"
 
 namespace {
 
@@ -135,4 +136,21 @@ TEST_F(DamagedSampleBookTest, APrimaryDatabaseCutShortIsRefusedAndTheRepairNames
     const auto kept = PlantsOf(ExportBook(false).Text);
     EXPECT_EQ(kept.size(), 10u);
     for (const auto& [name, plant] : kept) EXPECT_EQ(sound.at(name), plant) << name;
+}
+
+// The repair holds the book's lock: a book open in another Tendril is left
+// as it is, with one line saying so and exit code 1.
+TEST_F(DamagedSampleBookTest, TheRepairLeavesABookInUseAsItIs) {
+    std::ofstream(HostFile("TENDRIL.DX2"), std::ios::binary | std::ios::trunc) << emptyNames;
+    const auto before = DirectoryBytes(dir);
+    testing_support::OtherProgramLock other;
+    ASSERT_NO_FATAL_FAILURE(other.Take("C:\\"));
+    auto [rc, said] = testing_support::CheckToolSays(dir, "--repair");
+    EXPECT_EQ(rc, 1) << said;
+    EXPECT_NE(said.find("in use"), std::string::npos) << said;
+    EXPECT_NE(said.find("nothing was changed"), std::string::npos) << said;
+    other.Release();
+    const auto after = DirectoryBytes(dir);
+    for (const auto& [name, bytes] : before)
+        EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " changed by the refused repair";
 }
