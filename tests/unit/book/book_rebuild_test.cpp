@@ -154,3 +154,27 @@ TEST_F(DamagedSampleBookTest, TheRepairLeavesABookInUseAsItIs) {
     for (const auto& [name, bytes] : before)
         EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " changed by the refused repair";
 }
+
+// A book left with its log (a crash after a commit whose in-place writes
+// never reached the disk) and then damaged: the repair writes the log's plant
+// records and texts into the files first, so the plant committed last is
+// kept, and the log is gone afterwards.
+TEST_F(DamagedSampleBookTest, TheRepairKeepsWhatTheLogHolds) {
+    const auto db1 = Bytes(HostFile("TENDRIL.DB1")), db2 = Bytes(HostFile("TENDRIL.DB2"));
+    OpenBook(1, first);
+    Add("Logged Aster", {"Committed to the log only."});
+    const std::string crash = dir + ".crash";
+    fs::create_directories(crash);
+    for (const char* name : {"TENDRIL.DB1", "TENDRIL.DB2", "TENDRIL.DX1", "TENDRIL.WAL"})
+        fs::copy_file(HostFile(name), crash + "/" + name, fs::copy_options::overwrite_existing);
+    // What the disk held had the power gone before the writes in place.
+    std::ofstream(crash + "/TENDRIL.DB1", std::ios::binary | std::ios::trunc) << db1;
+    std::ofstream(crash + "/TENDRIL.DB2", std::ios::binary | std::ios::trunc) << db2;
+    std::ofstream(crash + "/TENDRIL.DX2", std::ios::binary | std::ios::trunc) << emptyNames;
+
+    auto [rc, said] = testing_support::CheckToolSays(crash, "--repair");
+    EXPECT_EQ(rc, 0) << said;
+    EXPECT_NE(said.find("51 plants kept, 0 not kept"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(crash + "/TENDRIL.WAL")) << "the log is left beside the repaired book";
+    fs::remove_all(crash);
+}
