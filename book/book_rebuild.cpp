@@ -32,7 +32,10 @@ bool SettleLogIntoDataFiles(const std::string& path) {
     for (int i = kPrimary; i <= kText && view.found; ++i) {
         const db::LoggedRecords& logged = view.files[i];
         plat::DosHandle h = -1;
-        if (plat::DosOpen(path + db::kBookFiles[i].name, plat::DosOpenMode::ReadWrite, h) != plat::kDosOk) return false;
+        if (plat::DosOpen(path + db::kBookFiles[i].name, plat::DosOpenMode::ReadWrite, h) != plat::kDosOk) {
+            ok = false;
+            break;
+        }
         std::vector<uint8_t> bytes(static_cast<size_t>(units[i]));
         for (const auto& [n, at] : logged.at) {
             uint32_t done = 0;

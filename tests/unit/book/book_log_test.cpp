@@ -119,8 +119,6 @@ TEST_F(BookLogTest, AfterACheckpointAndACleanCloseTheFilesHoldWhatDirectWritesLe
         CloseBook(1);
         EXPECT_FALSE(fs::exists(HostFile("TENDRIL.WAL"))) << "a clean close leaves no log";
         atClose[pass] = BookBytes(dir);
-        fs::create_directories("/tmp/pass" + std::to_string(pass));
-        for (int i = 0; i < 4; ++i) std::ofstream("/tmp/pass" + std::to_string(pass) + "/" + kBookFiles[i], std::ios::binary) << atClose[pass][i];
         OpenBook(1, first);
     }
     EXPECT_EQ(logAtCheckpoint, 0) << "the checkpoint empties the log";

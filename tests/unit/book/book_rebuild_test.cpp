@@ -14,6 +14,7 @@
 #include "shelf/book_probe.h"
 #include "support/book_fixture.h"
 #include "support/kill_harness.h"
+#include "support/other_program_lock.h"
 
 namespace {
 
@@ -135,4 +136,45 @@ TEST_F(DamagedSampleBookTest, APrimaryDatabaseCutShortIsRefusedAndTheRepairNames
     const auto kept = PlantsOf(ExportBook(false).Text);
     EXPECT_EQ(kept.size(), 10u);
     for (const auto& [name, plant] : kept) EXPECT_EQ(sound.at(name), plant) << name;
+}
+
+// The repair holds the book's lock: a book open in another Tendril is left
+// as it is, with one line saying so and exit code 1.
+TEST_F(DamagedSampleBookTest, TheRepairLeavesABookInUseAsItIs) {
+    std::ofstream(HostFile("TENDRIL.DX2"), std::ios::binary | std::ios::trunc) << emptyNames;
+    const auto before = DirectoryBytes(dir);
+    testing_support::OtherProgramLock other;
+    ASSERT_NO_FATAL_FAILURE(other.Take("C:\\"));
+    auto [rc, said] = testing_support::CheckToolSays(dir, "--repair");
+    EXPECT_EQ(rc, 1) << said;
+    EXPECT_NE(said.find("in use"), std::string::npos) << said;
+    EXPECT_NE(said.find("nothing was changed"), std::string::npos) << said;
+    other.Release();
+    const auto after = DirectoryBytes(dir);
+    for (const auto& [name, bytes] : before)
+        EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " changed by the refused repair";
+}
+
+// A book left with its log (a crash after a commit whose in-place writes
+// never reached the disk) and then damaged: the repair writes the log's plant
+// records and texts into the files first, so the plant committed last is
+// kept, and the log is gone afterwards.
+TEST_F(DamagedSampleBookTest, TheRepairKeepsWhatTheLogHolds) {
+    const auto db1 = Bytes(HostFile("TENDRIL.DB1")), db2 = Bytes(HostFile("TENDRIL.DB2"));
+    OpenBook(1, first);
+    Add("Logged Aster", {"Committed to the log only."});
+    const std::string crash = dir + ".crash";
+    fs::create_directories(crash);
+    for (const char* name : {"TENDRIL.DB1", "TENDRIL.DB2", "TENDRIL.DX1", "TENDRIL.WAL"})
+        fs::copy_file(HostFile(name), crash + "/" + name, fs::copy_options::overwrite_existing);
+    // What the disk held had the power gone before the writes in place.
+    std::ofstream(crash + "/TENDRIL.DB1", std::ios::binary | std::ios::trunc) << db1;
+    std::ofstream(crash + "/TENDRIL.DB2", std::ios::binary | std::ios::trunc) << db2;
+    std::ofstream(crash + "/TENDRIL.DX2", std::ios::binary | std::ios::trunc) << emptyNames;
+
+    auto [rc, said] = testing_support::CheckToolSays(crash, "--repair");
+    EXPECT_EQ(rc, 0) << said;
+    EXPECT_NE(said.find("51 plants kept, 0 not kept"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(crash + "/TENDRIL.WAL")) << "the log is left beside the repaired book";
+    fs::remove_all(crash);
 }
