@@ -4,6 +4,7 @@
 
 #include "book/book.h"
 #include "book/book_files.h"
+#include "book/book_repair.h"
 #include "book/records.h"
 #include "db/book_log.h"
 #include "db/check.h"
@@ -130,11 +131,7 @@ template <typename F>
 void ForEachOldEntry(const std::string& path, int i, F each) {
     db::IndexFile old;
     db::OpenIndexFile(old, path + db::kBookFiles[i].name, db::kBookFiles[i].keyLength, db::kBookFiles[i].duplicates);
-    db::ResetPosition(old);
-    int32_t ref = 0;
-    std::string key;
-    for (db::NextEntry(old, ref, key); db::DbOk; db::NextEntry(old, ref, key))
-        if (key != LowSentinel && key != HighSentinel) each(ref, key);
+    ForEachEntry(old, each);
     db::CloseIndexFile(old);
 }
 

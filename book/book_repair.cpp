@@ -17,15 +17,7 @@ constexpr int32_t kBookInfoRecord = 1;
 // The record numbers of every name entry between the sentinels.
 std::vector<int32_t> NamedPlants(db::IndexFile& names) {
     std::vector<int32_t> plants;
-    db::ResetPosition(names);
-    int32_t ref = 0;
-    std::string key;
-    while (true) {
-        db::NextEntry(names, ref, key);
-        if (!db::DbOk) break;
-        if (key != LowSentinel && key != HighSentinel) plants.push_back(ref);
-    }
-    db::ResetPosition(names);
+    ForEachEntry(names, [&](int32_t ref, const std::string&) { plants.push_back(ref); });
     return plants;
 }
 
@@ -74,20 +66,23 @@ std::string BookStamps(const std::string& path) {
 
 }  // namespace
 
+void ForEachEntry(db::IndexFile& index, const std::function<void(int32_t, const std::string&)>& each) {
+    db::ResetPosition(index);
+    int32_t ref = 0;
+    std::string key;
+    for (db::NextEntry(index, ref, key); db::DbOk; db::NextEntry(index, ref, key))
+        if (key != LowSentinel && key != HighSentinel) each(ref, key);
+    db::ResetPosition(index);
+}
+
 std::string BookDamage(BookSlotRecord& slot) {
     // Counted, not listed: a large book is walked in constant memory.
     int64_t named = 0;
     int32_t outside = 0;
-    db::IndexFile& names = slot.Names;
-    db::ResetPosition(names);
-    int32_t ref = 0;
-    std::string key;
-    for (db::NextEntry(names, ref, key); db::DbOk; db::NextEntry(names, ref, key)) {
-        if (key == LowSentinel || key == HighSentinel) continue;
+    ForEachEntry(slot.Names, [&](int32_t ref, const std::string&) {
         ++named;
         if ((ref < kFirstPlantRecord || ref >= db::RecordCount(slot.Primary)) && outside == 0) outside = ref;
-    }
-    db::ResetPosition(names);
+    });
     int64_t plants = db::LiveRecords(slot.Primary) - 1;
     if (outside != 0)
         return "TENDRIL.DB1 holds " + std::to_string(db::RecordCount(slot.Primary)) +

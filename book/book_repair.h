@@ -4,9 +4,14 @@
 // other end the open walks the name index and refuses a damaged book.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "book/book.h"
+
+// Calls each(reference, key) for every entry between the sentinels, in key
+// order; the index's position is reset before and after.
+void ForEachEntry(db::IndexFile& index, const std::function<void(int32_t, const std::string&)>& each);
 
 // Empty when the name index reaches exactly the plant records of the
 // primary database; else what is wrong, starting with the file at fault.
