@@ -31,6 +31,8 @@
 #   e2e_pass_welcome           waits for the welcome box and passes it with Space
 #   e2e_start_tendril          both, then waits for the main screen's menu bar
 #   e2e_quit                   Alt Q and Yes; waits for EXIT=0
+#   e2e_save_files             Alt S and Yes; waits until "Saving text files to disk" is gone
+#   e2e_new_plant_name_field   from the main menu: Plants, New Plant, and into its name field
 #   e2e_check_book PATTERN     tendril-checkbook on E2E_HOME succeeds and its report matches
 #                              the grep pattern
 #   e2e_tag_entry RECORD NAME  one entry of a Tag List file on standard output
@@ -293,6 +295,23 @@ e2e_quit() {
     e2e_wait_for "Do you want to quit ?"
     e2e_send y
     e2e_wait_for "EXIT=0"
+}
+
+e2e_new_plant_name_field() {
+    e2e_send p
+    e2e_wait_for "New Plant"
+    e2e_send n
+    e2e_wait_for "Enter New Plant"
+    e2e_send p
+    e2e_wait_for "press ESC exit pane"
+}
+
+e2e_save_files() {
+    e2e_send M-s
+    e2e_wait_for "Save files to disk ?"
+    e2e_send y
+    e2e_wait_for "Saving text files to disk"
+    e2e_wait_gone "Saving text files to disk"
 }
 
 e2e_check_book() {

@@ -96,11 +96,7 @@ e2e_pass_welcome
 e2e_compile_march
 e2e_send Space
 e2e_wait_gone "Process complete"
-e2e_send M-s
-e2e_wait_for "Save files to disk ?"
-e2e_send y
-e2e_wait_for "Saving text files to disk"
-e2e_wait_gone "Saving text files to disk"
+e2e_save_files
 e2e_send Escape
 e2e_wait_gone "Select Month (Mar)"
 e2e_send m

@@ -36,12 +36,7 @@ grep -q "Lift the dahlias before the frost" "$E2E_HOME/TENDRIL.NPD" || e2e_fail 
 
 # SIGTERM while the New Plant name is being typed in its field.
 start_tendril
-e2e_send p
-e2e_wait_for "New Plant"
-e2e_send n
-e2e_wait_for "Enter New Plant"
-e2e_send p
-e2e_wait_for "press ESC exit pane"
+e2e_new_plant_name_field
 e2e_type "Sweet Pea"
 e2e_wait_for "Sweet·Pea"
 kill -s TERM "$(e2e_child_pid)"

@@ -32,11 +32,7 @@ e2e_send F10
 e2e_wait_gone "Note Pad"
 e2e_equal "$(e2e_screen | sed 's/█/ /g')" "$main_screen" "main screen restored"
 
-e2e_send M-s
-e2e_wait_for "Save files to disk ?"
-e2e_send y
-e2e_wait_for "Saving text files to disk"
-e2e_wait_gone "Saving text files to disk"
+e2e_save_files
 e2e_quit
 
 expected="$(printf '%-47s\r\n%-47s\r\n\032\r\n' "$line1" "$line2" | od -An -c)"

@@ -23,11 +23,7 @@ start_tendril() {
 }
 
 save_files() {
-    e2e_send M-s
-    e2e_wait_for "Save files to disk ?"
-    e2e_send y
-    e2e_wait_for "Saving text files to disk"
-    e2e_wait_gone "Saving text files to disk"
+    e2e_save_files
 }
 
 note="Order the seed potatoes"

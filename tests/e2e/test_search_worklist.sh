@@ -106,11 +106,7 @@ e2e_expect "· Repot into fresh mix; remove extra crowns."
 e2e_send F10
 e2e_wait_gone "Edit Work List    press F10 to exit"
 
-e2e_send M-s
-e2e_wait_for "Save files to disk ?"
-e2e_send y
-e2e_wait_for "Saving text files to disk"
-e2e_wait_gone "Saving text files to disk"
+e2e_save_files
 wlt="$E2E_HOME/TENDRIL.WLT"
 [ -f "$wlt" ] || e2e_fail "no TENDRIL.WLT"
 line() { sed -n "${1}p" "$wlt" | tr -d '\r'; }

@@ -26,11 +26,7 @@ done
 e2e_send Space
 e2e_wait_gone "Welcome to Tendril"
 
-e2e_send M-s
-e2e_wait_for "Save files to disk ?"
-e2e_send y
-e2e_wait_for "Saving text files to disk"
-e2e_wait_gone "Saving text files to disk"
+e2e_save_files
 [ "$(stat -c %s "$E2E_HOME/TENDRIL.TAG")" -eq 1100 ] || e2e_fail "Save Files did not write the Tag List"
 e2e_equal "$(head_bytes "$E2E_HOME/TENDRIL.CFG" 2334)" "$(head_bytes "$E2E_WORK/shipped.cfg" 2334)" "settings saved unchanged"
 [ "$(tail_bytes "$E2E_HOME/TENDRIL.CFG" 199)" != "$(tail_bytes "$E2E_WORK/shipped.cfg" 199)" ] ||

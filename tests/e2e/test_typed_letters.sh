@@ -79,11 +79,7 @@ e2e_equal "$(e2e_cells 4 3 49)" "$line" "the NotePad line"
 e2e_equal "$(e2e_cells 2 3 41)" "  Line   1      Col 16       Insert    " "status after the refused characters"
 e2e_send F10
 e2e_wait_gone "Note Pad"
-e2e_send M-s
-e2e_wait_for "Save files to disk ?"
-e2e_send y
-e2e_wait_for "Saving text files to disk"
-e2e_wait_gone "Saving text files to disk"
+e2e_save_files
 e2e_quit
 
 e2e_check_book "^1 plants, "

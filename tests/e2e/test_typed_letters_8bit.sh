@@ -47,11 +47,7 @@ e2e_send F10
 e2e_wait_gone "Note Pad"
 LC_ALL=C grep -qaF $'H\xe9m\xe9rocalle \xdc \xbd' "$typescript" ||
     e2e_fail "the NotePad line is not drawn in ISO-8859-1: $(LC_ALL=C grep -ao 'H.m.rocalle...' "$typescript" | od -c | head)"
-e2e_send M-s
-e2e_wait_for "Save files to disk ?"
-e2e_send y
-e2e_wait_for "Saving text files to disk"
-e2e_wait_gone "Saving text files to disk"
+e2e_save_files
 e2e_quit
 
 expected="$(LC_ALL=C printf '%-47s\r\n\032\r\n' "$cp437" | od -An -c)"

@@ -31,12 +31,7 @@ e2e_send t
 e2e_wait_for "Tagged  <-->"
 e2e_send Escape
 e2e_wait_gone "List of Plants"
-e2e_send p
-e2e_wait_for "New Plant"
-e2e_send n
-e2e_wait_for "Enter New Plant"
-e2e_send p
-e2e_wait_for "press ESC exit pane"
+e2e_new_plant_name_field
 e2e_type "Sweet Pea"
 e2e_wait_for "Sweet·Pea"
 e2e_send F2
