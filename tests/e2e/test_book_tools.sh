@@ -4,11 +4,7 @@
 # refuses, a new book is never made over an existing one, and the books
 # made pass the checks (tendril-checkbook, and the engine's tendril-check
 # where it is built).
-set -euo pipefail
-bin="${TENDRIL_BINARY_DIR:-$(cd "$(dirname "$0")/../.." && pwd)/build}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/tool_lib.sh"
 
 "$bin/tendril-newbook" "$work" "Garden Notes" NOTES >/dev/null
 [ "$(stat -c %s "$work/TENDRIL.DB1")" = 484 ] || fail "TENDRIL.DB1 is not 484 bytes"

@@ -3,13 +3,7 @@
 # and as CSV, both read back by tendril-import into new books that export the
 # same text again; a locked book refused in one line; no book, a destination
 # that cannot be written, and a CSV file of bad rows each fail with exit 1.
-set -euo pipefail
-bin="${TENDRIL_BINARY_DIR:-$(cd "$(dirname "$0")/../.." && pwd)/build}"
-src="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-newbook() { mkdir -p "$1" && "$bin/tendril-newbook" "$1" "$2" "$3" >/dev/null; }
+source "$(dirname "$0")/tool_lib.sh"
 
 newbook "$work/sample" "Tendril Sample Book" SAMPLE
 "$bin/tendril-import" "$work/sample" "$src/data/books/sample/plants.txt" >/dev/null

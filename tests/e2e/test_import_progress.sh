@@ -2,11 +2,7 @@
 # The importer's progress line: on a terminal it shows the plants added and
 # the bytes read of the file's size, and is cleared before the closing line;
 # with its output in a file or a pipe it prints the closing line alone.
-set -euo pipefail
-bin="${TENDRIL_BINARY_DIR:-$(cd "$(dirname "$0")/../.." && pwd)/build}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/tool_lib.sh"
 command -v script >/dev/null || { echo "SKIP: script(1) is not installed"; exit 77; }
 
 for i in $(seq 1 300); do

@@ -4,13 +4,7 @@
 # directory that cannot be read is an error with its reason, every failure
 # names the directory given and why; a spreadsheet's CSV is read by its
 # header's column names; a tagged file written in UTF-8 is taken as UTF-8.
-set -euo pipefail
-bin="${TENDRIL_BINARY_DIR:-$(cd "$(dirname "$0")/../.." && pwd)/build}"
-src="${TENDRIL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-newbook() { mkdir -p "$1" && "$bin/tendril-newbook" "$1" "$2" "$3" >/dev/null; }
+source "$(dirname "$0")/tool_lib.sh"
 # Runs a command; out holds what it wrote (both outputs), rc its status.
 run() {
   set +e

@@ -362,13 +362,18 @@ TEST_F(PowerCutTest, AnImportWithABatchBoundary) {
 // copied is a change, and so is the removal of a move.
 class TransferPowerCutTest : public PowerCutTest {
 protected:
-    void Transfer(bool move) {
+    // The base book in C:\ and an empty "Other Book" in C:\OTHER\.
+    void MakeBaseAndOtherBook() {
         MakeBaseBook();
         std::filesystem::create_directories(dir + "/OTHER");
         BookInfo info;
         info.BookTitle = "Other Book";
         info.DirectoryName = "OTHER";
         CreateBookAt("C:\\OTHER\\", info);
+    }
+
+    void Transfer(bool move) {
+        MakeBaseAndOtherBook();
         PowerCutModel base(dir);
         Trace trace = Record([move](TraceRecorder& rec) {
             BookSlot[2].Path = "C:\\OTHER\\";
@@ -405,12 +410,7 @@ TEST_F(TransferPowerCutTest, MoveOfTheTagList) { Transfer(true); }
 // emptied, its files replaced by those of an empty book one by one. A power
 // cut leaves the book with all its plants or with none.
 TEST_F(TransferPowerCutTest, MoveOfAllPlantsEmptiesTheBook) {
-    MakeBaseBook();
-    std::filesystem::create_directories(dir + "/OTHER");
-    BookInfo info;
-    info.BookTitle = "Other Book";
-    info.DirectoryName = "OTHER";
-    CreateBookAt("C:\\OTHER\\", info);
+    MakeBaseAndOtherBook();
     BookSlot[1].Path = "C:\\";
     int32_t r = 0;
     OpenBook(1, r);
