@@ -385,31 +385,21 @@ int DosClose(DosHandle handle) {
     return kDosOk;
 }
 
-int DosRead(DosHandle handle, void* buffer, uint32_t count, uint32_t& done) {
-    done = 0;
-    auto* p = static_cast<char*>(buffer);
-    while (done < count) {
-        ssize_t n = ::read(handle, p + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno == EIO ? kDosReadFault : DosErrorFromErrno(errno);
-        }
-        if (n == 0) break;
-        done += static_cast<uint32_t>(n);
-    }
-    return kDosOk;
-}
-
 namespace {
 
-int WriteAll(DosHandle handle, const char* p, uint32_t count, uint32_t& done) {
+// Repeats a transfer until count bytes have moved: step(from) moves the bytes
+// from done on and returns what read or write returns. A transfer that moves
+// nothing ends it with nothingMoved (the end of the file for a read, a full
+// disk for a write); an I/O error is ioFault.
+template <typename Step>
+int MoveBytes(Step step, uint32_t count, uint32_t& done, int ioFault, int nothingMoved) {
     while (done < count) {
-        ssize_t n = ::write(handle, p + done, count - done);
+        ssize_t n = step(done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
+            return errno == EIO ? ioFault : DosErrorFromErrno(errno);
         }
-        if (n == 0) return kDosDiskFull;
+        if (n == 0) return nothingMoved;
         done += static_cast<uint32_t>(n);
     }
     return kDosOk;
@@ -417,10 +407,19 @@ int WriteAll(DosHandle handle, const char* p, uint32_t count, uint32_t& done) {
 
 }  // namespace
 
+int DosRead(DosHandle handle, void* buffer, uint32_t count, uint32_t& done) {
+    done = 0;
+    auto* p = static_cast<char*>(buffer);
+    return MoveBytes([&](uint32_t from) { return ::read(handle, p + from, count - from); }, count, done,
+                     kDosReadFault, kDosOk);
+}
+
 int DosWrite(DosHandle handle, const void* buffer, uint32_t count, uint32_t& done) {
     done = 0;
     const off_t at = changeRecorder ? ::lseek(handle, 0, SEEK_CUR) : 0;
-    int rc = WriteAll(handle, static_cast<const char*>(buffer), count, done);
+    auto* p = static_cast<const char*>(buffer);
+    int rc = MoveBytes([&](uint32_t from) { return ::write(handle, p + from, count - from); }, count, done,
+                       kDosWriteFault, kDosDiskFull);
     if (done > 0) Tell(DosChangeKind::Write, handle, {}, {}, at, buffer, done);
     return rc;
 }
@@ -448,35 +447,17 @@ int DosTruncate(DosHandle handle, int64_t size) {
 int DosReadAt(DosHandle handle, int64_t offset, void* buffer, uint32_t count, uint32_t& done) {
     done = 0;
     auto* p = static_cast<char*>(buffer);
-    while (done < count) {
-        ssize_t n = ::pread(handle, p + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno == EIO ? kDosReadFault : DosErrorFromErrno(errno);
-        }
-        if (n == 0) break;
-        done += static_cast<uint32_t>(n);
-    }
-    return kDosOk;
+    return MoveBytes(
+        [&](uint32_t from) { return ::pread(handle, p + from, count - from, static_cast<off_t>(offset + from)); },
+        count, done, kDosReadFault, kDosOk);
 }
 
 int DosWriteAt(DosHandle handle, int64_t offset, const void* buffer, uint32_t count) {
     uint32_t done = 0;
     auto* p = static_cast<const char*>(buffer);
-    int rc = kDosOk;
-    while (done < count) {
-        ssize_t n = ::pwrite(handle, p + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            rc = errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno);
-            break;
-        }
-        if (n == 0) {
-            rc = kDosDiskFull;
-            break;
-        }
-        done += static_cast<uint32_t>(n);
-    }
+    const int rc = MoveBytes(
+        [&](uint32_t from) { return ::pwrite(handle, p + from, count - from, static_cast<off_t>(offset + from)); },
+        count, done, kDosWriteFault, kDosDiskFull);
     if (done > 0) Tell(DosChangeKind::Write, handle, {}, {}, offset, buffer, done);
     return rc;
 }
