@@ -71,7 +71,11 @@ void LockHome() {
     if (plat::DosLockHome(HomePath, handle)) return;
     plat::Backend& console = plat::Current();
     console.Stop();
-    console.ConsoleWrite("Tendril: the home " + HomePath + " is in use by another Tendril; close it there first.\n");
+    // Written to the shell after the screen is gone: the directory as the
+    // host names it, not the DOS drive it is mapped to.
+    std::string host;
+    const std::string shown = plat::HostPath(HomePath, host) == plat::kDosOk ? host : HomePath;
+    console.ConsoleWrite("Tendril: the home " + shown + " is in use by another Tendril; close it there first.\n");
     plat::ExitProgram(plat::kExitFailed);
 }
 

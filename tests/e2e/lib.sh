@@ -365,7 +365,8 @@ e2e_second_refused() {
     e2e_equal "$rc" 1 "exit code of the second Tendril"
     lines="$(printf '%s' "$second" | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b[()][0-9A-B]//g; s/\x1b[=>]//g; s/\r/\n/g' |
         grep -v '^[[:space:]]*$' | grep -v 'Please enlarge')"
-    e2e_equal "$lines" "Tendril: the home C:\\ is in use by another Tendril; close it there first." "the second Tendril's output"
+    e2e_equal "$lines" "Tendril: the home $E2E_HOME is in use by another Tendril; close it there first." \
+        "the second Tendril's output"
     e2e_equal "$("$sums")" "$before" "files after the second Tendril"
 }
 
