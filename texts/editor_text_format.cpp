@@ -8,6 +8,23 @@ void EditorTextReader::EndLine() {
     if (lines_.size() >= maxLines_) done_ = true;
 }
 
+// A full line that goes on is broken after its last blank (at the width where
+// it has none) and the rest begins the next line. At the line limit the rest
+// and the byte being read are given back: what follows begins with them.
+void EditorTextReader::WrapLine() {
+    const size_t blank = current_.rfind(' ');
+    const size_t cut = blank == std::string::npos || blank == 0 ? current_.size() : blank + 1;
+    std::string rest = current_.substr(cut);
+    current_.resize(cut);
+    EndLine();
+    if (done_) {
+        taken_ -= rest.size() + 1;
+        return;
+    }
+    current_ = std::move(rest);
+    inLine_ = true;
+}
+
 bool EditorTextReader::Feed(const uint8_t* bytes, size_t size) {
     if (lines_.size() >= maxLines_) done_ = true;
     for (size_t i = 0; i < size && !done_; ++i) {
@@ -23,7 +40,8 @@ bool EditorTextReader::Feed(const uint8_t* bytes, size_t size) {
             EndLine();
         } else {
             inLine_ = true;
-            if (current_.size() < static_cast<size_t>(kEditorLineWidth)) current_ += static_cast<char>(b);
+            if (current_.size() == static_cast<size_t>(kEditorLineWidth)) WrapLine();
+            if (!done_) current_ += static_cast<char>(b);
         }
     }
     return !done_;

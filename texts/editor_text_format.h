@@ -13,7 +13,9 @@ constexpr uint8_t kCtrlZ = 26;
 
 // Takes the bytes of a text file piece by piece, as a buffer takes its lines:
 // reading stops at the end of the bytes or at a Ctrl Z, a line ends at CR LF
-// (a lone LF or CR ends it too), each line is cut or blank-filled to 47
+// (a lone LF or CR ends it too), a line wider than 47 characters goes on in
+// the next line (broken after its last blank that fits, so that a file
+// written elsewhere loses no character), each line is blank-filled to 47
 // characters, and at most maxLines lines are taken. The rest of the file is
 // never looked at, so a huge file costs no more than its first lines.
 class EditorTextReader {
@@ -29,6 +31,7 @@ public:
 
 private:
     void EndLine();
+    void WrapLine();
     size_t maxLines_;
     std::vector<std::string> lines_;
     std::string current_;

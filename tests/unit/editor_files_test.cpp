@@ -134,6 +134,47 @@ TEST_F(EditorFilesTest, KeptTextIsWrittenBackAsTheFileHeldIt) {
     EXPECT_EQ(ReadHostFile(File("TENDRIL.NPD")), saved);
 }
 
+// A line wider than the buffer, as a file written elsewhere may hold, goes on
+// in the lines after it, broken after a blank: every character is there
+// after a load and a save. Lines that this pushes past the buffer are kept
+// aside with the rest of the file.
+TEST_F(EditorFilesTest, WideLinesGoOnInTheNextLinesAndNothingIsCut) {
+    const std::string words = "Order seed potatoes, onion sets and sweet peas before the catalogues sell out";
+    const std::string unbroken(100, 'x');
+    WriteHostFile(File("TENDRIL.NPD"), "first\r\n" + words + "\r\n" + unbroken + "\r\nlast\r\n\x1A\r\n");
+    SetupEditorTexts();
+    EXPECT_EQ(LineOf(NotePadBuffer, 1), Padded("first"));
+    EXPECT_EQ(LineOf(NotePadBuffer, 2), Padded("Order seed potatoes, onion sets and sweet peas "));
+    EXPECT_EQ(LineOf(NotePadBuffer, 3), Padded("before the catalogues sell out"));
+    EXPECT_EQ(LineOf(NotePadBuffer, 4), std::string(47, 'x'));
+    EXPECT_EQ(LineOf(NotePadBuffer, 5), std::string(47, 'x'));
+    EXPECT_EQ(LineOf(NotePadBuffer, 6), Padded(std::string(6, 'x')));
+    EXPECT_EQ(LineOf(NotePadBuffer, 7), Padded("last"));
+    ASSERT_EQ(SaveEditorText(NotePadBuffer), 0);
+    std::string joined;
+    for (char c : ReadHostFile(File("TENDRIL.NPD")))
+        if (c != ' ' && c != '\r' && c != '\n') joined += c;
+    std::string want;
+    for (char c : "first" + words + unbroken + "last\x1A")
+        if (c != ' ') want += c;
+    EXPECT_EQ(joined, want);
+
+    // 254 lines, the last of them wide: its second half is kept aside.
+    std::string bytes;
+    for (int i = 1; i <= 253; ++i) bytes += "note " + std::to_string(i) + "\r\n";
+    WriteHostFile(File("TENDRIL.M01"), bytes + words + "\r\nnote 255\r\n\x1A\r\n");
+    ResetEditorBuffers();
+    SetupEditorTexts();
+    EXPECT_EQ(LineOf(NewReferenceBuffer, 254), Padded("Order seed potatoes, onion sets and sweet peas "));
+    EXPECT_EQ(NewReferenceBuffer.KeptText, "before the catalogues sell out\r\nnote 255\r\n");
+    ASSERT_EQ(SaveEditorText(NewReferenceBuffer), 0);
+    const std::string tail = Padded("Order seed potatoes, onion sets and sweet peas ") +
+                             "\r\nbefore the catalogues sell out\r\nnote 255\r\n\x1A\r\n";
+    const std::string saved = ReadHostFile(File("TENDRIL.M01"));
+    ASSERT_GE(saved.size(), tail.size());
+    EXPECT_EQ(saved.substr(saved.size() - tail.size()), tail);
+}
+
 // A file of exactly 255 lines is whole in its buffer: nothing is kept aside.
 TEST_F(EditorFilesTest, FileOf255LinesLoadsWhole) {
     std::string bytes;
@@ -158,12 +199,13 @@ TEST_F(EditorFilesTest, TextOnTheLastLineComesBackAfterASave) {
     EXPECT_EQ(LineOf(NotePadBuffer, 255), Padded("the very last line"));
 }
 
-TEST_F(EditorFilesTest, LongLineCutAndCtrlZLineEndsTheText) {
+TEST_F(EditorFilesTest, WideLineGoesOnAndCtrlZLineEndsTheText) {
     WriteHostFile(File("TENDRIL.WLT"), std::string(60, 'k') + "\r\nsecond\r\n\x1A\r\nhidden\r\n");
     SetupEditorTexts();
     EXPECT_EQ(LineOf(WorkListBuffer, 1), std::string(47, 'k'));
-    EXPECT_EQ(LineOf(WorkListBuffer, 2), Padded("second"));
-    EXPECT_EQ(LastUsedLine(WorkListBuffer), 2);
+    EXPECT_EQ(LineOf(WorkListBuffer, 2), Padded(std::string(13, 'k')));
+    EXPECT_EQ(LineOf(WorkListBuffer, 3), Padded("second"));
+    EXPECT_EQ(LastUsedLine(WorkListBuffer), 3);
 }
 
 TEST_F(EditorFilesTest, LoadKeepsCursorMarkAndMode) {

@@ -39,18 +39,42 @@ TEST(EditorTextLines, LineEndsAndEndMarks) {
     for (const Case& c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << c.what;
 }
 
-TEST(EditorTextLines, LongLineCutTo47) {
+// A line wider than the buffer goes on in the next lines, broken after a
+// blank where it has one, at the width where it has none; no character is lost.
+TEST(EditorTextLines, WideLineGoesOnInTheNextLines) {
     std::string sixty(60, 'x');
     for (int i = 0; i < 60; ++i) sixty[i] = static_cast<char>('A' + i % 26);
     auto lines = Lines(sixty + "\r\nnext\r\n");
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], sixty.substr(0, 47));
-    EXPECT_EQ(lines[1], Padded("next"));
+    EXPECT_EQ(lines[1], Padded(sixty.substr(47)));
+    EXPECT_EQ(lines[2], Padded("next"));
     std::string huge(1000, 'y');
     lines = Lines(huge + "\r\nz");
+    ASSERT_EQ(lines.size(), 23u);
+    for (int i = 0; i < 21; ++i) EXPECT_EQ(lines[i], std::string(47, 'y')) << i;
+    EXPECT_EQ(lines[21], Padded(std::string(13, 'y')));
+    EXPECT_EQ(lines[22], Padded("z"));
+    lines = Lines(" lead " + std::string(45, 'w'));
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], std::string(47, 'y'));
-    EXPECT_EQ(lines[1], Padded("z"));
+    EXPECT_EQ(lines[0], Padded(" lead "));
+    EXPECT_EQ(lines[1], Padded(std::string(45, 'w')));
+    // Its only blank the first character: broken at the width.
+    lines = Lines(" " + std::string(50, 'v'));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], " " + std::string(46, 'v'));
+    EXPECT_EQ(lines[1], Padded(std::string(4, 'v')));
+}
+
+// At the line limit the rest of a wide line is left for what follows.
+TEST(EditorTextLines, TheLimitFallingInsideAWideLineLeavesItsRest) {
+    const std::string text = "one\r\n" + std::string(40, 'a') + " " + std::string(20, 'b') + "\r\nthree\r\n";
+    EditorTextReader reader(2);
+    reader.Feed(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    auto lines = reader.Finish();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], Padded(std::string(40, 'a') + " "));
+    EXPECT_EQ(text.substr(reader.Taken()), std::string(20, 'b') + "\r\nthree\r\n");
 }
 
 TEST(EditorTextLines, StopsAtTheLineLimit) {
