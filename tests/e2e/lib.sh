@@ -33,6 +33,8 @@
 #   e2e_quit                   Alt Q and Yes; waits for EXIT=0
 #   e2e_save_files             Alt S and Yes; waits until "Saving text files to disk" is gone
 #   e2e_new_plant_name_field   from the main menu: Plants, New Plant, and into its name field
+#   e2e_save_new_plant         the New Plant form's Save and Yes; waits until the plant is added
+#   e2e_tag_in_plant_list      from the main menu: Plants, List Plants, and T on the first plant
 #   e2e_check_book PATTERN     tendril-checkbook on E2E_HOME succeeds and its report matches
 #                              the grep pattern
 #   e2e_tag_entry RECORD NAME  one entry of a Tag List file on standard output
@@ -304,6 +306,23 @@ e2e_new_plant_name_field() {
     e2e_wait_for "Enter New Plant"
     e2e_send p
     e2e_wait_for "press ESC exit pane"
+}
+
+e2e_save_new_plant() {
+    e2e_send s
+    e2e_wait_for "Save new plant ?"
+    e2e_send y
+    e2e_wait_for "Updating Tendril ..."
+    e2e_wait_gone "Updating Tendril ..." 15
+}
+
+e2e_tag_in_plant_list() {
+    e2e_send p
+    e2e_wait_for "List Plants"
+    e2e_send l
+    e2e_wait_for "List of Plants"
+    e2e_send t
+    e2e_wait_for "Tagged  <-->"
 }
 
 e2e_save_files() {

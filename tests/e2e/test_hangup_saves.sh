@@ -19,12 +19,7 @@ start_tendril() {
 
 # SIGHUP with the NotePad open and a plant tagged in the list.
 start_tendril
-e2e_send p
-e2e_wait_for "List Plants"
-e2e_send l
-e2e_wait_for "List of Plants"
-e2e_send t
-e2e_wait_for "Tagged  <-->"
+e2e_tag_in_plant_list
 e2e_send F2
 e2e_wait_for "Note Pad"
 e2e_type "Lift the dahlias before the frost"

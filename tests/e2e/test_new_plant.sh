@@ -68,11 +68,7 @@ e2e_wait_for "Press R or W to explode text windows"
 e2e_equal "$(e2e_cells 11 53 67)" "Jan: Prune hard" "January's task"
 e2e_equal "$(e2e_cells 14 53 61)" "Apr: Feed" "April's task"
 
-e2e_send s
-e2e_wait_for "Save new plant ?"
-e2e_send y
-e2e_wait_for "Updating Tendril ..."
-e2e_wait_gone "Updating Tendril ..." 15
+e2e_save_new_plant
 e2e_equal "$(e2e_cells 4 21 70)" "$(dots 50)" "the form is empty after the save"
 e2e_equal "$(e2e_cells 11 3 36)" "$(printf '%34s' '')" "and so is its Reference"
 

@@ -59,11 +59,7 @@ e2e_send Tab
 e2e_type "3-9"
 e2e_send Escape
 e2e_wait_for "Press R or W to explode text windows"
-e2e_send s
-e2e_wait_for "Save new plant ?"
-e2e_send y
-e2e_wait_for "Updating Tendril ..."
-e2e_wait_gone "Updating Tendril ..." 15
+e2e_save_new_plant
 e2e_equal "$(e2e_cells 4 21 70)" "$(dots 50)" "the form is empty after the save"
 
 e2e_send F2

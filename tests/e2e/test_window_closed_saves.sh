@@ -23,12 +23,7 @@ start_from_shell() {
 }
 
 start_from_shell
-e2e_send p
-e2e_wait_for "List Plants"
-e2e_send l
-e2e_wait_for "List of Plants"
-e2e_send t
-e2e_wait_for "Tagged  <-->"
+e2e_tag_in_plant_list
 e2e_send Escape
 e2e_wait_gone "List of Plants"
 e2e_new_plant_name_field
