@@ -240,20 +240,6 @@ std::string PlantOfRow(const std::vector<std::string>& utf8, TaggedPlant& p) {
     return "";
 }
 
-}  // namespace
-
-std::string Cp437ToUtf8(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 128)
-            out += static_cast<char>(c);
-        else
-            plat::AppendUtf8(out, plat::Cp437ToUnicode(c));
-    }
-    return out;
-}
-
-namespace {
 
 // The next character of UTF-8 text at i (advanced past it); false for bytes
 // that are no UTF-8 (overlong forms and surrogates among them).
@@ -391,7 +377,7 @@ std::string CsvPlantRow(const PlantRecord& plant, const std::vector<std::string>
                                              TrimTrailingBlanks(plant.Zone),      cats,
                                              JoinLines(workTask),                 JoinLines(reference)};
     std::string row;
-    for (size_t i = 0; i < kFieldCount; ++i) row += (i ? "," : "") + Quoted(Cp437ToUtf8(fields[i]));
+    for (size_t i = 0; i < kFieldCount; ++i) row += (i ? "," : "") + Quoted(plat::Cp437ToUtf8(fields[i]));
     return row + "\r\n";
 }
 

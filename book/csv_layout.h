@@ -46,11 +46,10 @@ std::unique_ptr<PlantSource> CsvPlantSource(std::istream& in, bool header = true
 // The same over a whole text in memory.
 TaggedParseResult ParseCsvPlants(const std::string& text, bool header = true);
 
-// Code page 437 text as UTF-8, and back (false when a character has no place
-// in code page 437 or the text is not UTF-8; unplaced, when given, then names
-// the character, as in "\"—\" (U+2014), which the PC character set has no
-// place for").
-std::string Cp437ToUtf8(const std::string& text);
+// UTF-8 text as code page 437 (plat::Cp437ToUtf8 is the way back); false when
+// a character has no place in code page 437 or the text is not UTF-8;
+// unplaced, when given, then names the character, as in "\"—\" (U+2014),
+// which the PC character set has no place for".
 bool Utf8ToCp437(const std::string& text, std::string& out, std::string* unplaced = nullptr);
 // Whether a whole input is UTF-8 holding at least one character above 127
 // (read to its end): a text written as UTF-8 rather than in code page 437.

@@ -125,7 +125,7 @@ std::string Cp437ToConsoleText(const std::string& text, bool utf8) {
     return out;
 }
 
-std::string Cp437ToPrinterText(const std::string& text) {
+std::string Cp437ToUtf8(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {

@@ -32,8 +32,8 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // return), which pass through. With utf8 false the glyphs become ASCII.
 std::string Cp437ToConsoleText(const std::string& cp437Text, bool utf8);
 
-// Text for a print queue that reads UTF-8: bytes above 127 as their glyphs in
-// UTF-8, all others (control characters among them) unchanged.
-std::string Cp437ToPrinterText(const std::string& cp437Text);
+// Text in UTF-8, as a print queue or another program reads it: bytes above
+// 127 as their glyphs, all others (control characters among them) unchanged.
+std::string Cp437ToUtf8(const std::string& cp437Text);
 
 }  // namespace plat

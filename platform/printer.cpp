@@ -415,7 +415,7 @@ void WriteToDestination(const std::string& bytes) {
 
 // Text mode: the job's bytes in UTF-8, its trailing page end held back.
 void WriteText(const std::string& bytes) {
-    std::string text = job.heldPageEnd + Cp437ToPrinterText(bytes);
+    std::string text = job.heldPageEnd + Cp437ToUtf8(bytes);
     size_t keep = text.find_last_not_of("\f\r\n");
     keep = keep == std::string::npos ? 0 : keep + 1;
     job.heldPageEnd = text.substr(keep);
