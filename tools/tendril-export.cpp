@@ -15,10 +15,7 @@
 #include "book/book_export.h"
 #include "book/book_files.h"
 #include "common/critical_errors.h"
-#include "db/engine.h"
-#include "platform/console_backend.h"
 #include "platform/dosfs.h"
-#include "platform/exit.h"
 #include "platform/output_file.h"
 #include "tools/export_calendar.h"
 #include "tools/tool_usage.h"
@@ -97,19 +94,7 @@ int main(int argc, char** argv) try {
     }
     if (request.calendar.workList) return ExportWorkList(request);
     const std::vector<std::string>& args = request.args;
-    plat::InstallConsoleBackend();
-    // The book layer ends the program on a locked book; for this tool it is
-    // a failure.
-    plat::SetExitHandler([](int) { std::exit(1); });
-    const std::string problem = UseBookDirectory(args[0]);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "tendril-export: %s: %s\n", args[0].c_str(), problem.c_str());
-        return 1;
-    }
-    db::InitEngine();
-    BookSlot[1].Path = "C:\\";
-    int32_t first = 0;
-    OpenBook(1, first);
+    if (!OpenToolBook("tendril-export", args[0])) return 1;
     if (request.calendar.choice == kSetSearchList && !export_calendar::RunRequestedSearch(request.calendar)) {
         CloseBook(1);
         return 1;

@@ -23,9 +23,6 @@
 #include "book/csv_layout.h"
 #include "book/import.h"
 #include "common/critical_errors.h"
-#include "db/engine.h"
-#include "platform/console_backend.h"
-#include "platform/exit.h"
 #include "tools/tool_usage.h"
 
 namespace {
@@ -125,20 +122,8 @@ int main(int argc, char** argv) try {
         std::fprintf(stderr, "tendril-import: cannot read %s: %s\n", file, std::strerror(errno ? errno : EIO));
         return 1;
     }
-    plat::InstallConsoleBackend();
-    // The book layer ends the program on a locked book; for this tool it is
-    // a failure.
-    plat::SetExitHandler([](int) { std::exit(1); });
-    const std::string problem = UseBookDirectory(call.book);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "tendril-import: %s: %s\n", call.book.c_str(), problem.c_str());
-        return 1;
-    }
     const std::string encoding = call.csv ? "utf-8" : TaggedEncoding(call);
-    db::InitEngine();
-    BookSlot[1].Path = "C:\\";
-    int32_t first = 0;
-    OpenBook(1, first);
+    if (!OpenToolBook("tendril-import", call.book)) return 1;
     std::unique_ptr<PlantSource> source = call.csv ? CsvPlantSource(in, call.header)
                                                    : TaggedPlantSource(in, kDefaultReadBuffer, encoding == "utf-8");
     ImportOptions options;

@@ -6,11 +6,18 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "book/book.h"
+#include "book/book_files.h"
+#include "db/engine.h"
+#include "platform/console_backend.h"
 #include "platform/dosfs.h"
+#include "platform/exit.h"
 
 #ifndef TENDRIL_VERSION
 #define TENDRIL_VERSION "unknown"
@@ -49,4 +56,22 @@ inline std::string UseBookDirectory(const std::string& dir) {
     if (std::string why = DirectoryProblem(dir); !why.empty()) return why;
     if (!plat::DosFileExists("C:\\TENDRIL.DB1")) return "holds no book (TENDRIL.DB1 is missing)";
     return "";
+}
+
+// Opens the book in dir as the current book of a tool that reads or adds
+// plants. The book layer ends the program on a locked book, and for a tool
+// that is a failure (exit code 1). False, with "TOOL: DIR: REASON" on the
+// error output, when dir holds no book.
+inline bool OpenToolBook(const char* tool, const std::string& dir) {
+    plat::InstallConsoleBackend();
+    plat::SetExitHandler([](int) { std::exit(1); });
+    if (std::string why = UseBookDirectory(dir); !why.empty()) {
+        std::fprintf(stderr, "%s: %s: %s\n", tool, dir.c_str(), why.c_str());
+        return false;
+    }
+    db::InitEngine();
+    BookSlot[1].Path = "C:\\";
+    int32_t first = 0;
+    OpenBook(1, first);
+    return true;
 }
