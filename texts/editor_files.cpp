@@ -16,7 +16,6 @@ namespace {
 
 // A longer file leaves the last line of its buffer free.
 constexpr size_t kLoadableLines = kEditorLineCount - 1;
-constexpr uint32_t kReadChunk = 4096;
 
 void Trace(const std::string& text) {
     if (StartOptions.Debug) plat::Current().ConsoleWrite(text);
@@ -70,16 +69,6 @@ void CreateMissingFile(const std::string& path) {
     if (plat::DosCreate(path, handle) == plat::kDosOk) plat::DosClose(handle);
 }
 
-// The whole file: the text past what the buffer holds is kept too.
-std::string ReadWholeFile(plat::DosHandle handle) {
-    std::string bytes;
-    uint8_t chunk[kReadChunk];
-    uint32_t done = 0;
-    while (plat::DosRead(handle, chunk, kReadChunk, done) == plat::kDosOk && done > 0)
-        bytes.append(reinterpret_cast<const char*>(chunk), done);
-    return bytes;
-}
-
 // The text from byte `from` up to the Ctrl Z that ends it, in whole lines.
 std::string TextFrom(const std::string& bytes, size_t from) {
     if (from > 0 && from < bytes.size() && bytes[from - 1] == '\r' && bytes[from] == '\n') ++from;
@@ -128,13 +117,13 @@ void SetupEditorTexts() {
 
 void LoadEditorText(EditorBuffer& buffer) {
     if (!BufferAllocated(buffer)) return;
-    plat::DosHandle handle = -1;
-    if (plat::DosOpen(buffer.TextFileName, plat::DosOpenMode::Read, handle) != plat::kDosOk) {
+    // The whole file: the text past what the buffer holds is kept too.
+    std::vector<uint8_t> bytes;
+    if (plat::DosReadWholeFile(buffer.TextFileName, bytes) != plat::kDosOk) {
         CreateMissingFile(buffer.TextFileName);
         return;
     }
-    LoadedText text = SplitTextFile(ReadWholeFile(handle));
-    plat::DosClose(handle);
+    LoadedText text = SplitTextFile(std::string(bytes.begin(), bytes.end()));
     for (size_t k = 0; k < text.Lines.size() && k < buffer.Lines.size(); ++k)
         buffer.Lines[k] = FitLine(text.Lines[k], buffer.LineWidth);
     buffer.KeptText = std::move(text.KeptText);
