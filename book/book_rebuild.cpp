@@ -6,6 +6,7 @@
 #include "book/book_files.h"
 #include "book/book_repair.h"
 #include "book/records.h"
+#include "book/text_chain.h"
 #include "db/book_log.h"
 #include "db/check.h"
 #include "db/index_file.h"
@@ -94,8 +95,6 @@ bool WholeChain(Survey& s, int32_t head, int32_t owner, std::vector<int32_t>& bl
     return true;
 }
 
-std::string Trimmed(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
-
 void SurveyPlants(Survey& s) {
     db::StoredFile& primary = s.book.files[kPrimary];
     std::vector<uint8_t> bytes;
@@ -104,12 +103,12 @@ void SurveyPlants(Survey& s) {
         RecordImage image{};
         std::copy(bytes.begin(), bytes.begin() + kPlantRecordSize, image.begin());
         PlantRecord p = PlantRecordFromImage(image, true);
-        if (Trimmed(p.PlantName).empty()) continue;
+        if (TrimTrailingBlanks(p.PlantName).empty()) continue;
         std::vector<int32_t> blocks;
         bool whole = (p.ReferenceHead <= 0 || WholeChain(s, p.ReferenceHead, r, blocks)) &&
                      (p.WorkTaskHead <= 0 || WholeChain(s, p.WorkTaskHead, r, blocks));
         if (!whole) {
-            s.lost.push_back(Trimmed(p.PlantName) + " (record " + std::to_string(r) + "): its text does not read back whole");
+            s.lost.push_back(TrimTrailingBlanks(p.PlantName) + " (record " + std::to_string(r) + "): its text does not read back whole");
             continue;
         }
         s.usedPlants[r] = true;
@@ -234,7 +233,7 @@ BookRebuildReport RebuildBookIndexes(const std::string& path) {
     if (namesSound)
         ForEachOldEntry(path, kNames, [&](int32_t ref, const std::string& key) {
             if (ref < kFirstPlantRecord || ref >= static_cast<int32_t>(s.usedPlants.size()))
-                s.lost.push_back(Trimmed(key) + ": its plant record is no longer in TENDRIL.DB1");
+                s.lost.push_back(TrimTrailingBlanks(key) + ": its plant record is no longer in TENDRIL.DB1");
         });
     const bool written = WriteNewIndexes(path, s, oldCategories);
     db::CloseStoredBook(s.book);

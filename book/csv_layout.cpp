@@ -53,12 +53,6 @@ std::vector<std::string> SplitTextLines(const std::string& text) {
     return lines;
 }
 
-std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return "";
-    return TrimTrailingBlanks(s.substr(a));
-}
-
 // A column name as a spreadsheet may spell it: lower case, without blanks,
 // "_" and "-" ("Work Task", "work_task" and "WorkTask" are one name).
 std::string ColumnKey(const std::string& name) {
@@ -209,7 +203,7 @@ std::string PlantOfRow(const std::vector<std::string>& utf8, TaggedPlant& p) {
     while (at <= f[3].size()) {
         size_t end = f[3].find(';', at);
         if (end == std::string::npos) end = f[3].size();
-        std::string c = Trim(f[3].substr(at, end - at));
+        std::string c = TrimBlanks(f[3].substr(at, end - at));
         if (!c.empty()) cats.push_back(c);
         at = end + 1;
     }
@@ -443,10 +437,10 @@ private:
         std::vector<std::string> leftOut;
         bool named = false;
         for (size_t i = 0; i < cells.size(); ++i) {
-            std::string shown = "column " + std::to_string(i + 1) + " \"" + ShownText(Trim(cells[i]).substr(0, 40), false) + "\"";
-            int field = FieldOfColumn(Trim(cells[i]));
+            std::string shown = "column " + std::to_string(i + 1) + " \"" + ShownText(TrimBlanks(cells[i]).substr(0, 40), false) + "\"";
+            int field = FieldOfColumn(TrimBlanks(cells[i]));
             if (field < 0) {
-                if (!Trim(cells[i]).empty() || i + 1 < cells.size())
+                if (!TrimBlanks(cells[i]).empty() || i + 1 < cells.size())
                     leftOut.push_back(at + shown + " is no plant field (" + FieldList() + "); it is left out");
                 continue;
             }

@@ -12,6 +12,12 @@ std::string TrimTrailingBlanks(const std::string& line) {
     return end == std::string::npos ? std::string() : line.substr(0, end + 1);
 }
 
+std::string TrimBlanks(std::string_view text) {
+    const size_t from = text.find_first_not_of(' ');
+    if (from == std::string_view::npos) return "";
+    return std::string(text.substr(from, text.find_last_not_of(' ') - from + 1));
+}
+
 std::string StoredTextOf(const std::vector<std::string>& lines, size_t count) {
     const auto end = lines.begin() + static_cast<long>(std::min(count, lines.size()));
     size_t total = 1;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/editor_buffer.h"
@@ -15,6 +16,8 @@ constexpr char kLineEnd = 13;
 constexpr size_t kChunkLength = 50;
 
 std::string TrimTrailingBlanks(const std::string& line);
+// The text without its leading and trailing blanks.
+std::string TrimBlanks(std::string_view text);
 // The stored form of lines (trailing blanks removed here): all of them, or
 // the first count.
 std::string StoredTextOf(const std::vector<std::string>& lines, size_t count = SIZE_MAX);

@@ -8,6 +8,7 @@
 #include "book/book_files.h"
 #include "book/plant_scan.h"
 #include "book/plant_set.h"
+#include "book/text_chain.h"
 #include "common/editor_buffer.h"
 #include "lists/work_list.h"
 #include "platform/cp437.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr size_t kFoldOctets = 75;
-const std::string kLineEnd = "\r\n";
+const std::string kIcsLineEnd = "\r\n";
 const char kTaskMarkChar = kTaskMark;
 const std::string kHeading = "Task for the month of ";
 
@@ -29,13 +30,6 @@ std::string HashText(std::string_view text) {
     char out[17];
     std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
     return out;
-}
-
-std::string Trimmed(std::string_view text) {
-    const size_t from = text.find_first_not_of(' ');
-    if (from == std::string_view::npos) return "";
-    const size_t to = text.find_last_not_of(' ');
-    return std::string(text.substr(from, to - from + 1));
 }
 
 std::string Digits(int value, int width) {
@@ -66,7 +60,7 @@ std::string UniqueUid(CalendarRecord& calendar, const std::string& stem) {
 std::string JoinedLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {
-        const std::string t = Trimmed(line);
+        const std::string t = TrimBlanks(line);
         if (t.empty()) continue;
         if (!text.empty()) text += '\n';
         text += t;
@@ -78,7 +72,7 @@ std::string CategoriesProperty(const PlantRecord& plant) {
     std::string value;
     for (const std::string& category : plant.Categories) {
         if (!(category > BlankCategory)) continue;
-        const std::string t = Trimmed(category);
+        const std::string t = TrimBlanks(category);
         if (t.empty()) continue;
         if (!value.empty()) value += ',';
         value += IcsEscape(IcsUtf8(t));
@@ -126,7 +120,7 @@ std::string YearlyDates(const CalendarRecord& calendar, int month) {
 // The month named in a Work List heading line, 0 when the line is none.
 int HeadingMonth(const std::string& line) {
     if (line.compare(0, kHeading.size(), kHeading) != 0) return 0;
-    const std::string name = Trimmed(line.substr(kHeading.size()));
+    const std::string name = TrimBlanks(line.substr(kHeading.size()));
     for (int m = 1; m <= kMonthCount; ++m)
         if (name == MonthName(m)) return m;
     return 0;
@@ -152,7 +146,7 @@ std::vector<WorkListItem> WorkListItems(const std::vector<std::string>& lines, i
         }
         inTask = false;
         if (marked && !name.empty()) {
-            items.push_back(WorkListItem{name, Trimmed(line.substr(1)), {}, month});
+            items.push_back(WorkListItem{name, TrimBlanks(line.substr(1)), {}, month});
             inTask = true;
             name.clear();
             continue;
@@ -162,7 +156,7 @@ std::vector<WorkListItem> WorkListItems(const std::vector<std::string>& lines, i
             name.clear();
             continue;
         }
-        name = marked ? "" : Trimmed(line);
+        name = marked ? "" : TrimBlanks(line);
     }
     return items;
 }
@@ -206,13 +200,13 @@ std::string FoldIcsLine(std::string_view line) {
         // Never between the bytes of one UTF-8 character.
         while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
         out.append(line.substr(0, cut));
-        out += kLineEnd;
+        out += kIcsLineEnd;
         out += ' ';
         line.remove_prefix(cut);
         limit = kFoldOctets - 1;
     }
     out.append(line);
-    out += kLineEnd;
+    out += kIcsLineEnd;
     return out;
 }
 
@@ -245,7 +239,7 @@ CalendarRecord StartWorkListCalendar(const plat::DosDateTime& utc) {
 std::string CalendarBegin(std::string_view nameCp437) {
     std::string out = FoldIcsLine("BEGIN:VCALENDAR") + FoldIcsLine("VERSION:2.0") +
                       FoldIcsLine("PRODID:-//Tendril//Garden Record Keeper//EN") + FoldIcsLine("CALSCALE:GREGORIAN");
-    const std::string name = Trimmed(nameCp437);
+    const std::string name = TrimBlanks(nameCp437);
     if (!name.empty()) out += TextProperty("X-WR-CALNAME", name);
     return out;
 }
@@ -256,8 +250,8 @@ std::string PlantEvents(CalendarRecord& calendar, const PlantRecord& plant,
                         const std::vector<std::string>& workTask) {
     auto text = std::make_unique<ScannedText>();
     text->Assign(workTask);
-    const std::string name = Trimmed(plant.PlantName);
-    const std::string zone = Trimmed(plant.Zone);
+    const std::string name = TrimBlanks(plant.PlantName);
+    const std::string zone = TrimBlanks(plant.Zone);
     const std::string categories = CategoriesProperty(plant);
     const std::string nameHash = HashText(name);
     std::string out;
@@ -268,7 +262,7 @@ std::string PlantEvents(CalendarRecord& calendar, const PlantRecord& plant,
         item.Kind = "VEVENT";
         item.Uid = UniqueUid(calendar, calendar.Source + "-" + nameHash + "-m" + Digits(month, 2));
         item.Dates = YearlyDates(calendar, month);
-        item.Summary = name + ": " + Trimmed(task.First);
+        item.Summary = name + ": " + TrimBlanks(task.First);
         item.Description = JoinedLines(task.FollowOn);
         if (!zone.empty()) item.Description += (item.Description.empty() ? "" : "\n") + std::string("Zone: ") + zone;
         item.Extra = categories + FoldIcsLine("TRANSP:TRANSPARENT");
