@@ -33,7 +33,6 @@ const char* const kNameIndexName = "TENDRIL.DX2";
 const char* const kTagName = "TENDRIL.TAG";
 const char* const kTipsName = "TENDRIL.TIP";
 constexpr size_t kPathLimit = 79;
-constexpr int32_t kBookInfoRecord = 1;
 constexpr int kTagLookupSteps = 101;  // as far as LocatePlant steps through equal names
 constexpr int kBookFileUnits[db::kLogFiles] = {kPlantRecordSize, kTextBlockSize, db::PageSize(kCategoryKeyLength),
                                                db::PageSize(kNameKeyLength)};

@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kStageName = "TENDRIL.FIX";
 constexpr const char* kCleanCloseName = ".tendril-closed";
 constexpr int kChainLimit = 1000;
-constexpr int32_t kFirstPlantRecord = 2;
 constexpr int kPrimary = 0, kText = 1, kCategories = 2, kNames = 3;
 
 // The log's records of the two data files written in place, each file cut

@@ -2,17 +2,15 @@
 
 #include <vector>
 
+#include "db/check.h"
 #include "platform/byte_layout.h"
 #include "platform/dosfs.h"
 
 namespace {
 
 constexpr const char* kCleanCloseName = ".tendril-closed";
-constexpr const char* kBookFileNames[] = {"TENDRIL.DB1", "TENDRIL.DB2", "TENDRIL.DX1", "TENDRIL.DX2"};
 constexpr const char* kEmptyingName = ".tendril-emptying";
-constexpr int32_t kFirstPlantRecord = 2;
 constexpr int kChainLimit = 1000;
-constexpr int32_t kBookInfoRecord = 1;
 
 // The record numbers of every name entry between the sentinels.
 std::vector<int32_t> NamedPlants(db::IndexFile& names) {
@@ -56,10 +54,10 @@ int FreeUnreached(db::RecordFile& f, const std::vector<bool>& reached) {
 // One line per file: its name and its stamp; empty when one cannot be had.
 std::string BookStamps(const std::string& path) {
     std::string all;
-    for (const char* name : kBookFileNames) {
+    for (const db::BookFileSpec& file : db::kBookFiles) {
         std::string stamp;
-        if (plat::DosFileStamp(path + name, stamp) != plat::kDosOk) return "";
-        all += std::string(name) + " " + stamp + "\n";
+        if (plat::DosFileStamp(path + file.name, stamp) != plat::kDosOk) return "";
+        all += std::string(file.name) + " " + stamp + "\n";
     }
     return all;
 }
@@ -83,10 +81,13 @@ std::string BookDamage(BookSlotRecord& slot) {
         ++named;
         if ((ref < kFirstPlantRecord || ref >= db::RecordCount(slot.Primary)) && outside == 0) outside = ref;
     });
-    int64_t plants = db::LiveRecords(slot.Primary) - 1;
+    return NameIndexDamage(named, db::LiveRecords(slot.Primary) - 1, outside, db::RecordCount(slot.Primary));
+}
+
+std::string NameIndexDamage(int64_t named, int64_t plants, int32_t outside, int32_t records) {
     if (outside != 0)
-        return "TENDRIL.DB1 holds " + std::to_string(db::RecordCount(slot.Primary)) +
-               " records, but its name index leads to record " + std::to_string(outside);
+        return "TENDRIL.DB1 holds " + std::to_string(records) + " records, but its name index leads to record " +
+               std::to_string(outside);
     if (plants != named)
         return "TENDRIL.DX2 names " + std::to_string(named) + " plants, TENDRIL.DB1 holds " + std::to_string(plants);
     return "";

@@ -16,6 +16,10 @@ void ForEachEntry(db::IndexFile& index, const std::function<void(int32_t, const 
 // Empty when the name index reaches exactly the plant records of the
 // primary database; else what is wrong, starting with the file at fault.
 std::string BookDamage(BookSlotRecord& slot);
+// The same rule on what was counted, for a look at the files before the
+// book is opened: named entries against the plants the primary database
+// holds, and the first entry leading outside its records (0 for none).
+std::string NameIndexDamage(int64_t named, int64_t plants, int32_t outside, int32_t records);
 
 // The record of a clean close of the book in path: written after the close,
 // read by the next open. It holds only while the four files are as the

@@ -138,7 +138,6 @@ void EndPlantScan(PlantScanRecord& scan) {
 }
 
 std::vector<uint8_t> PlantRecordsInUse(PlantScanRecord& scan) {
-    constexpr int32_t kFirstPlantRecord = 2;  // 0 the file's header, 1 the book's record
     std::vector<uint8_t> inUse(static_cast<size_t>(std::max(scan.Records, 0)), 1);
     for (int32_t r = 0; r < kFirstPlantRecord && r < scan.Records; ++r) inUse[r] = 0;
     const db::RecordFile& file = BookSlot[1].Primary;

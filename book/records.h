@@ -21,6 +21,11 @@ constexpr int kCategoryCount = 6;
 // Last block of a text chain; also the high sentinel's data reference.
 constexpr int32_t EndOfChain = 0x7FFFFFFF;
 
+// The primary database's records: 0 the file's header, 1 the book's own
+// record, the plants from 2 on.
+constexpr int32_t kBookInfoRecord = 1;
+constexpr int32_t kFirstPlantRecord = 2;
+
 using RecordImage = std::array<uint8_t, kPlantRecordSize>;
 using BlockImage = std::array<uint8_t, kTextBlockSize>;
 

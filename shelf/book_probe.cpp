@@ -59,19 +59,16 @@ std::vector<std::string> BookOpenFaults(const std::string& path) {
         const db::HeaderValues& primary = headers[0];
         if (primary.RecordTotal < 2) Fault(out, "TENDRIL.DB1", "the book header record is missing");
         const std::vector<int32_t>& refs = nameTree.entryRefs;
-        for (size_t i = 1; i + 1 < refs.size(); ++i)
-            if (refs[i] < 2 || refs[i] >= primary.RecordTotal) {
-                Fault(out, "TENDRIL.DX2", "an entry leads to record " + std::to_string(refs[i]) + ", outside the plants");
-                break;
-            }
-        // The open refuses a name index that misses plants (unless a move of
-        // all plants was cut short while the book was emptied: the open
-        // gives those back); so does the look.
+        int32_t outside = 0;
+        for (size_t i = 1; i + 1 < refs.size() && outside == 0; ++i)
+            if (refs[i] < kFirstPlantRecord || refs[i] >= primary.RecordTotal) outside = refs[i];
+        // The open's rule: a name index leading outside the plants, or (with
+        // no other fault) one that misses plants, unless a move of all plants
+        // was cut short while the book was emptied: the open gives those back.
         int64_t named = refs.size() >= 2 ? static_cast<int64_t>(refs.size()) - 2 : 0;
-        int64_t plants = static_cast<int64_t>(primary.RecordTotal) - primary.FreeCount - 2;
-        if (out.empty() && named != plants && !EmptyingCutShort(path))
-            Fault(out, "TENDRIL.DX2", "names " + std::to_string(named) + " plants, TENDRIL.DB1 holds " +
-                                          std::to_string(plants));
+        int64_t plants = EmptyingCutShort(path) ? named : static_cast<int64_t>(primary.RecordTotal) - primary.FreeCount - 2;
+        std::string damage = NameIndexDamage(named, plants, outside, primary.RecordTotal);
+        if (!damage.empty() && (outside != 0 || out.empty())) out.push_back(damage);
     }
     db::CloseStoredBook(book);
     return out;
