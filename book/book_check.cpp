@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kChainLimit = 1000;
 
 struct LoadedFile {
     db::StoredFile* stored = nullptr;
@@ -50,7 +49,7 @@ void CheckChain(int32_t head, int32_t owner, LoadedFile& text, std::vector<bool>
     std::vector<uint8_t> bytes;
     for (int steps = 0; at != EndOfChain; ++steps) {
         std::string where = "plant " + std::to_string(owner) + " text block " + std::to_string(at);
-        if (steps >= kChainLimit || at < 1 || at >= text.header.RecordTotal || used[at]) {
+        if (steps >= kChainBlockLimit || at < 1 || at >= text.header.RecordTotal || used[at]) {
             out.Faults.push_back(where + ": outside the file, used twice or a chain too long");
             return;
         }

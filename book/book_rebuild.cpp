@@ -17,8 +17,6 @@
 namespace {
 
 constexpr const char* kStageName = "TENDRIL.FIX";
-constexpr const char* kCleanCloseName = ".tendril-closed";
-constexpr int kChainLimit = 1000;
 constexpr int kPrimary = 0, kText = 1, kCategories = 2, kNames = 3;
 
 // The log's records of the two data files written in place, each file cut
@@ -80,7 +78,7 @@ bool WholeChain(Survey& s, int32_t head, int32_t owner, std::vector<int32_t>& bl
     db::StoredFile& text = s.book.files[kText];
     std::vector<uint8_t> bytes;
     for (int32_t at = head, steps = 0; at != EndOfChain; ++steps) {
-        if (steps >= kChainLimit || at < 1 || at >= text.records || s.freeBlocks[at] || s.usedBlocks[at] ||
+        if (steps >= kChainBlockLimit || at < 1 || at >= text.records || s.freeBlocks[at] || s.usedBlocks[at] ||
             std::find(blocks.begin(), blocks.end(), at) != blocks.end() || !db::ReadStored(text, at, bytes))
             return false;
         BlockImage image{};
@@ -244,7 +242,7 @@ BookRebuildReport RebuildBookIndexes(const std::string& path) {
     std::vector<bool> plants = s.usedPlants;
     RebuildFreeChain(path, kPrimary, plants, kFirstPlantRecord);
     RebuildFreeChain(path, kText, s.usedBlocks, 1);
-    plat::DosDeleteHiddenFile(path, kCleanCloseName);
+    ForgetCleanClose(path);
     plat::DosUnlockDirectory(lock);
     out.Kept = static_cast<int>(s.kept.size());
     out.Lost = s.lost;

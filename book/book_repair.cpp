@@ -10,7 +10,6 @@ namespace {
 
 constexpr const char* kCleanCloseName = ".tendril-closed";
 constexpr const char* kEmptyingName = ".tendril-emptying";
-constexpr int kChainLimit = 1000;
 
 // The record numbers of every name entry between the sentinels.
 std::vector<int32_t> NamedPlants(db::IndexFile& names) {
@@ -32,7 +31,7 @@ void MarkFreeChain(db::RecordFile& f, std::vector<bool>& reached) {
 
 void MarkChain(db::RecordFile& text, int32_t head, std::vector<bool>& reached) {
     BlockImage image{};
-    for (int32_t at = head, steps = 0; at != EndOfChain && InFile(text, at) && steps < kChainLimit; ++steps) {
+    for (int32_t at = head, steps = 0; at != EndOfChain && InFile(text, at) && steps < kChainBlockLimit; ++steps) {
         if (reached[at]) return;
         reached[at] = true;
         db::ReadRecord(text, at, image.data());
@@ -103,6 +102,8 @@ bool ClosedCleanly(const std::string& path) {
     if (plat::DosReadHiddenFile(path, kCleanCloseName, recorded) != plat::kDosOk) return false;
     return !recorded.empty() && recorded == BookStamps(path);
 }
+
+void ForgetCleanClose(const std::string& path) { plat::DosDeleteHiddenFile(path, kCleanCloseName); }
 
 int ReclaimUnreachedRecords(BookSlotRecord& slot) {
     db::RecordFile& primary = slot.Primary;

@@ -27,6 +27,8 @@ std::string NameIndexDamage(int64_t named, int64_t plants, int32_t outside, int3
 // since, by this program or another, voids it.
 void RecordCleanClose(const std::string& path);
 bool ClosedCleanly(const std::string& path);
+// Drops the record, for a change made to the files behind the engine's back.
+void ForgetCleanClose(const std::string& path);
 
 // Emptying a book by putting the files of an empty one in its place (a move
 // of all its plants) is recorded beside it while it lasts: a kill between

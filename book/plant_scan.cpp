@@ -14,9 +14,6 @@ namespace {
 constexpr size_t kChunkWidth = 50;
 constexpr size_t kNextBlockAt = 51;
 constexpr size_t kPendingLimit = 255;  // the joining's pending text is a 255-character string
-// A text of 255 lines of 47 characters takes at most 245 blocks: a chain that
-// goes on past this many blocks can only run in a circle.
-constexpr int kChainBlockLimit = 1000;
 
 // How the windows are read: a record just past a window (a walk in record
 // order) moves the window on by a large piece (small enough to stay in the

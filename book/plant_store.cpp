@@ -23,9 +23,6 @@ namespace {
 constexpr uint64_t kLeastFreeSpace = 9200;
 constexpr int kLocateStepLimit = 101;
 constexpr int kCategoryStepLimit = 501;
-// A text of 255 lines of 47 characters takes at most 245 blocks; a longer
-// chain can only be a damaged one (perhaps a cycle) and is not followed.
-constexpr int kChainBlockLimit = 1000;
 constexpr uint8_t kCurrentDrive = 3;
 
 // Forward step with the wrap-around rule: past the high sentinel the walk

@@ -20,6 +20,10 @@ constexpr int kCategoryCount = 6;
 
 // Last block of a text chain; also the high sentinel's data reference.
 constexpr int32_t EndOfChain = 0x7FFFFFFF;
+// A text of 255 lines of 47 characters takes at most 245 blocks: a chain that
+// goes on past this many blocks is a damaged one (perhaps a circle) and is
+// not followed further.
+constexpr int kChainBlockLimit = 1000;
 
 // The primary database's records: 0 the file's header, 1 the book's own
 // record, the plants from 2 on.
